@@ -1,0 +1,47 @@
+// App's one exported entry: the engine calls it once with its context.
+
+#include "config/tarvo_config.h"
+#include "engine/engine_context.h"
+#include "engine/plugin_registry.h"
+#include "platform/plugin_names.h"
+#include "platform/preferences/preference_store.h"
+#include "tarvo_app.h"
+
+#include <QLayout>
+#include <QVBoxLayout>
+#include <QWidget>
+
+using namespace tarvo;
+
+extern "C" Q_DECL_EXPORT int tarvo_app_main(engine::EngineContext* context)
+{
+    // Step 1: the binding to the host. Without a view and a messenger nothing else can run.
+    if (!context || context->abiVersion != engine::EngineContext::currentAbiVersion ||
+        !context->view || !context->messenger || !context->registry) {
+        qWarning("TARVO app: the engine context is incomplete");
+        return 1;
+    }
+
+    auto* prefs = context->registry->get<platform::PreferenceStore>(platform::plugins::preferences);
+    if (!prefs) {
+        qWarning("TARVO app: no preference store plug-in");
+        return 1;
+    }
+
+    // Step 4: every launch begins in production. The launch option switches this run to the local
+    // stack without storing anything.
+    TarvoConfig::load(*prefs);
+    if (context->arguments.contains(QStringLiteral("--developer-mode")))
+        TarvoConfig::developerMode().setValue(true);
+
+    // Step 6: the application object, placed in the engine's view.
+    QWidget* view = context->view;
+    if (!view->layout()) {
+        auto* layout = new QVBoxLayout(view);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    auto* app = new TarvoApp(*context, view);
+    view->layout()->addWidget(app);
+    return 0;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+namespace tarvo::platform {
+class PreferenceStore;
+}
+
+namespace tarvo {
+
+// Observable developer-mode flag: a value holder that tells listeners when it changes.
+class DeveloperModeValue : public QObject {
+    Q_OBJECT
+public:
+    bool value() const { return value_; }
+    void setValue(bool on);
+
+Q_SIGNALS:
+    void changed(bool on);
+
+private:
+    bool value_ = false;
+};
+
+// The one place that knows which environment the app talks to and how the product's hosts are
+// named. All members are static; nothing is cached, so every value follows a change of mode.
+class TarvoConfig {
+public:
+    TarvoConfig() = delete;
+
+    static inline const QString developerModeKey = QStringLiteral("tarvo.developerMode");
+
+    // Settings (build-time values).
+    static QString productionApexHost();
+    static QString localDevDomain();
+    static QString developerApexHost();
+    static QString defaultOrgLabel();
+    static QString defaultOrgDomain();
+    static QStringList identityProviderHosts();
+    static QString googleParentDomain();
+
+    // Process-wide state.
+    static DeveloperModeValue& developerMode();
+    static QString appVersion();
+    static void setAppVersion(const QString& version);
+    static qint64 buildNumber();
+    static void setBuildNumber(qint64 build);
+
+    // Start-up reset: developer mode off, and a stored true written back as false.
+    static void load(platform::PreferenceStore& store);
+    // Listeners are told before the store is written; a store failure is ignored.
+    static void setDeveloperMode(bool on, platform::PreferenceStore* store);
+    static bool isDeveloperMode() { return developerMode().value(); }
+
+    static QString apexHost();
+    static QString baseUrl();
+    static QString apiBaseUrl();
+    static QString workspaceUrl();
+    static QString morvenaSettingsUrl();
+    static QString analyticsOrigin();
+
+    static QUrl entryUri(const QString& path = QStringLiteral("/"));
+    static QUrl systemBrowserLoginUri();
+    static QUrl workspaceUri(const QString& path = QStringLiteral("/"));
+    static QUrl resolveOnOrigin(const QString& origin, const QString& path);
+
+    static QString webViewUserAgent();
+    static QString versionWithBuild();
+
+    static QString normalizeHost(const QString& host);
+    static QString remapHost(const QString& host);
+    static QString toProductionHost(const QString& host);
+    static QString toLocalHost(const QString& host);
+    static bool isApexHost(const QString& host);
+    static bool isAllowedInAppUri(const QUrl& uri);
+    static bool isAllowedInAppHost(const QString& host);
+    static bool isOAuthNavigation(const QUrl& uri);
+};
+
+} // namespace tarvo

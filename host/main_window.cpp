@@ -1,0 +1,76 @@
+#include "main_window.h"
+
+#include "engine/engine_context.h"
+#include "platform/plugin_names.h"
+#include "platform/preferences/preference_store.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace tarvo::host {
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+{
+    // 1-2: the engine's view fills the window.
+    view_ = new QWidget(this);
+    view_->setObjectName(QStringLiteral("engineView"));
+    setCentralWidget(view_);
+    // 3-5: window settings, plug-ins, channels.
+    applyWindowSettings();
+    registerPlugins();
+    createChannels();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::applyWindowSettings()
+{
+    setWindowTitle(QStringLiteral("TARVO"));
+    setMinimumSize(880, 600);
+    resize(1280, 840);
+    // One window for the life of the program: closing hides it and quits, never deletes it.
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor::fromRgbF(0.047f, 0.047f, 0.055f, 1.0f));
+    setPalette(pal);
+    setAutoFillBackground(true);
+}
+
+void MainWindow::registerPlugins()
+{
+    preferences_ = std::make_unique<platform::PreferenceStore>();
+    registry_.registerPlugin(QLatin1String(platform::plugins::preferences), preferences_.get());
+}
+
+void MainWindow::createChannels() {}
+
+bool MainWindow::startApp(const QStringList& arguments)
+{
+    const QString path = engine::AppLoader::defaultLibraryPath();
+    if (!loader_.load(path)) {
+        error_ = loader_.errorString();
+        return false;
+    }
+    engine::EngineContext context;
+    context.messenger = bus_.appEnd();
+    context.registry = &registry_;
+    context.view = view_;
+    context.arguments = arguments;
+    const int rc = loader_.run(&context);
+    if (rc != 0) {
+        error_ = QStringLiteral("App entry failed with %1").arg(rc);
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::bringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+} // namespace tarvo::host

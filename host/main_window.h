@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/app_loader.h"
+#include "engine/binary_messenger.h"
+#include "engine/plugin_registry.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+namespace tarvo::platform {
+class PreferenceStore;
+}
+
+namespace tarvo::host {
+
+// The single main window: the engine's view, the platform plug-ins and the host's channels.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Loads App and runs its entry with `arguments`. False (with errorString) when App is missing.
+    bool startApp(const QStringList& arguments);
+    QString errorString() const { return error_; }
+
+    engine::BinaryMessenger* hostMessenger() { return bus_.hostEnd(); }
+    engine::PluginRegistry* registry() { return &registry_; }
+    QWidget* engineView() const { return view_; }
+
+    // Make the window key, bring it to the front and activate the program.
+    void bringToFront();
+
+private:
+    void applyWindowSettings();
+    void registerPlugins();
+    void createChannels();
+
+    engine::ChannelBus bus_;
+    engine::PluginRegistry registry_;
+    engine::AppLoader loader_;
+    QWidget* view_ = nullptr;
+    std::unique_ptr<platform::PreferenceStore> preferences_;
+    QString error_;
+};
+
+} // namespace tarvo::host

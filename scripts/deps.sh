@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the app, the tests and the benchmarks need.
+# Idempotent: does nothing when everything is already installed.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config git clang-format
+  # Qt 6 and friends
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
+  qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev
+  qt6-httpserver-dev qt6-websockets-dev qt6-multimedia-dev
+  qcoro-qt6-dev qtkeychain-qt6-dev
+  libsqlite3-dev libcld2-dev
+  # running headless, outside programs the app uses, test servers
+  xvfb xauth dbus dbus-x11 openssl util-linux xdg-utils
+  fonts-dejavu-core fonts-noto-core libgl1-mesa-dri
+  sqlite3 curl
+  # benchmarks
+  libbenchmark-dev wrk nginx-light
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+sudo=""
+if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+echo "deps: installing ${missing[*]}" >&2
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
