@@ -1,6 +1,7 @@
 #include "tarvo_app.h"
 
 #include "config/tarvo_config.h"
+#include "native/native_menu_bridge.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -8,8 +9,12 @@
 namespace tarvo {
 
 TarvoApp::TarvoApp(const engine::EngineContext& context, QWidget* parent)
-    : QWidget(parent), context_(context)
+    : QWidget(parent)
+    , context_(context)
+    , nativeMenu_(std::make_unique<NativeMenuBridge>(context.messenger))
 {
+    // Answer the native menu from the start; the workspace shell installs its actions when it opens.
+    nativeMenu_->listen({}, {}, {}, {});
     setObjectName(QStringLiteral("tarvo.home"));
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(QStringLiteral("TARVO"), this);
@@ -28,5 +33,7 @@ TarvoApp::TarvoApp(const engine::EngineContext& context, QWidget* parent)
     layout->addWidget(mode);
     layout->addStretch();
 }
+
+TarvoApp::~TarvoApp() = default;
 
 } // namespace tarvo

@@ -80,12 +80,13 @@ void EventChannel::setStreamHandler(StreamHandler handler)
                                                    {}));
             return;
         }
+        // True when a session was still running (one that ended by itself needs no cancel).
         const auto stopActive = [&] {
             if (!activeSink_)
                 return false;
-            activeSink_->active = false;
+            const bool wasActive = activeSink_->active.exchange(false);
             activeSink_.reset();
-            return true;
+            return wasActive;
         };
         if (call->method == QLatin1String("listen")) {
             // A second listen replaces the first session, as a fresh subscription.
