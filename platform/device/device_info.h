@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace tarvo::platform {
+
+// What the app may know about the machine. Each read may fail (nullopt).
+class DeviceInfo : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // DMI product name (e.g. "ThinkPad X1 Carbon Gen 11"), else the product family.
+    virtual std::optional<QString> model() const;
+    // PRETTY_NAME of os-release (e.g. "Debian GNU/Linux 12 (bookworm)"), else the kernel release.
+    virtual std::optional<QString> osRelease() const;
+    // The CPU architecture name (e.g. "x86_64", "arm64").
+    virtual std::optional<QString> architecture() const;
+    // The app's version and build number, from the package.
+    virtual std::optional<QString> appVersion() const;
+    virtual std::optional<QString> buildNumber() const;
+};
+
+} // namespace tarvo::platform
