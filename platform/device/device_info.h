@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <optional>
 
 namespace tarvo::platform {
@@ -11,7 +10,10 @@ namespace tarvo::platform {
 class DeviceInfo : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit DeviceInfo(QObject* parent = nullptr);
+    // Reads the system files under `rootDir` instead of "/" (a fixture tree in tests).
+    explicit DeviceInfo(const QString& rootDir, QObject* parent = nullptr);
+
     // DMI product name (e.g. "ThinkPad X1 Carbon Gen 11"), else the product family.
     virtual std::optional<QString> model() const;
     // PRETTY_NAME of os-release (e.g. "Debian GNU/Linux 12 (bookworm)"), else the kernel release.
@@ -21,6 +23,12 @@ public:
     // The app's version and build number, from the package.
     virtual std::optional<QString> appVersion() const;
     virtual std::optional<QString> buildNumber() const;
+
+    // The value of `key` in an os-release file, with its shell quoting removed.
+    static std::optional<QString> osReleaseValue(const QByteArray& contents, const QString& key);
+
+private:
+    QString rootDir_;
 };
 
 } // namespace tarvo::platform

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 class QWidget;
 
 namespace tarvo::platform {
+
+class ShareDialog;
+class UrlLauncher;
 
 struct ShareRequest {
     QString text;    // sent only when there is no link
@@ -28,6 +33,18 @@ class ShareSheet : public QObject {
 public:
     using QObject::QObject;
     virtual ShareResult share(const ShareRequest& request, QWidget* parent);
+
+    // E-mail goes out through this launcher; without one, a private default is used.
+    void setUrlLauncher(UrlLauncher* launcher) { launcher_ = launcher; }
+    // Called with the dialog before it runs. Setting one also lets the dialog run on a platform
+    // without a real display (offscreen), which is how tests drive it.
+    void setDialogObserver(std::function<void(ShareDialog&)> observer) {
+        observer_ = std::move(observer);
+    }
+
+private:
+    QPointer<UrlLauncher> launcher_;
+    std::function<void(ShareDialog&)> observer_;
 };
 
 } // namespace tarvo::platform
