@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/value.h"
+#include "http_request.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace tarvo::host {
+
+class IMessageSender;
+class IMessageStore;
+
+// Answers the BlueBubbles-style routes. Reads only its immutable fields and calls the store and
+// the sender, which keep no per-call state, so it may serve several threads at once.
+class ApiRouter {
+public:
+    ApiRouter(const IMessageStore& store, const IMessageSender& sender, QString password);
+
+    // True for the routes that read the database or run a script: they go to a worker.
+    bool isSlow(const HttpRequest& request) const;
+    QByteArray respond(const HttpRequest& request) const;
+
+    bool authorized(const QMap<QString, QString>& query,
+                    const QMap<QString, QString>& headers) const;
+
+    static QByteArray json(int status, const engine::Value::Map& object);
+    static engine::Value::Map decodeJson(const QString& body);
+    static std::optional<QString> chatGuidAddress(const std::optional<QString>& chatGuid);
+
+private:
+    QByteArray sendMessage(const HttpRequest& request) const;
+    QByteArray chatList(int limit) const;
+
+    const IMessageStore& store_;
+    const IMessageSender& sender_;
+    QByteArray password_;
+    QByteArray pingAnswer_;
+    QByteArray unauthorizedAnswer_;
+    QByteArray notFoundAnswer_;
+};
+
+// Equal texts in time that depends only on their lengths, not on where they first differ.
+bool constantTimeEquals(const QByteArray& a, const QByteArray& b);
+
+} // namespace tarvo::host

@@ -1,0 +1,207 @@
+#include "imessage_channel.h"
+
+#include "api_password.h"
+#include "apple_script_runner.h"
+#include "imessage_api_server.h"
+#include "imessage_sender.h"
+#include "imessage_store.h"
+#include "platform/preferences/preference_store.h"
+#include "secret_keyring.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace tarvo::host {
+
+using engine::Value;
+
+const QString IMessageChannel::methodChannelName = QStringLiteral("com.halvern.tarvo/imessage");
+const QString IMessageChannel::eventChannelName =
+    QStringLiteral("com.halvern.tarvo/imessage_events");
+
+namespace {
+
+const QString enabledKey = QStringLiteral("tarvo.imessage.enabled");
+const QString accountModeKey = QStringLiteral("tarvo.imessage.accountMode");
+const QString personal = QStringLiteral("personal");
+const QString dedicated = QStringLiteral("dedicated");
+
+} // namespace
+
+IMessageChannel::IMessageChannel(engine::BinaryMessenger* messenger,
+                                 platform::PreferenceStore& preferences, QObject* parent)
+    : IMessageChannel(messenger, preferences, Options{}, parent) {}
+
+IMessageChannel::IMessageChannel(engine::BinaryMessenger* messenger,
+                                 platform::PreferenceStore& preferences, Options options,
+                                 QObject* parent)
+    : QObject(parent)
+    , preferences_(preferences)
+    , options_(std::move(options))
+    , store_(std::make_unique<IMessageStore>(options_.databasePath.isEmpty()
+                                                 ? IMessageStore::defaultDatabasePath()
+                                                 : options_.databasePath))
+    , sender_(std::make_unique<IMessageSender>(
+          options_.runner ? options_.runner : std::make_shared<OsascriptRunner>()))
+    , keyring_(options_.keyring ? options_.keyring : std::make_shared<SystemKeyring>())
+    , password_(std::make_unique<ApiPassword>(preferences_, *keyring_))
+    , channel_(messenger, methodChannelName)
+    , events_(messenger, eventChannelName) {
+    channel_.setMethodCallHandler(
+        [this](const engine::MethodCall& call, engine::MethodResult result) {
+            handle(call, std::move(result));
+        });
+    events_.setStreamHandler({
+        [this](const Value&, engine::EventSink sink) -> std::optional<engine::MethodReply> {
+            sink_ = std::move(sink);
+            return std::nullopt;
+        },
+        [this](const Value&) { sink_.reset(); },
+    });
+    if (preferences_.getBool(enabledKey).value_or(false))
+        startApi();
+}
+
+IMessageChannel::~IMessageChannel() {
+    store_->stopWatching();
+    stopApi();
+}
+
+void IMessageChannel::handle(const engine::MethodCall& call, engine::MethodResult result) {
+    const QString& method = call.method;
+    const Value& args = call.arguments;
+    if (method == QLatin1String("status")) {
+        result.success(status());
+    } else if (method == QLatin1String("requestPermissions")) {
+        result.success(requestPermissions());
+    } else if (method == QLatin1String("openPrivacyPane")) {
+        const Value pane = args[QStringLiteral("pane")];
+        openPrivacyPane(pane.isString() ? pane.toString() : QStringLiteral("fda"));
+        result.success(true);
+    } else if (method == QLatin1String("setAccountMode")) {
+        const Value mode = args[QStringLiteral("mode")];
+        setAccountMode(mode.isString() ? mode.toString() : dedicated);
+        result.success(status());
+    } else if (method == QLatin1String("setEnabled")) {
+        const bool enabled = args[QStringLiteral("enabled")].isTrue();
+        preferences_.setBool(enabledKey, enabled);
+        if (enabled)
+            startApi();
+        else
+            stopApi();
+        result.success(status());
+    } else if (method == QLatin1String("listRecentChats")) {
+        const Value limit = args[QStringLiteral("limit")];
+        const qint64 wanted =
+            limit.isInt() || limit.isDouble() || limit.isString() ? limit.asInt(40) : 40;
+        const auto chats = store_->listRecentChats(int(qBound(qint64(-1), wanted, qint64(1000))));
+        if (chats.ok())
+            result.success(
+                Value::Map{{QStringLiteral("ok"), true}, {QStringLiteral("chats"), chats.value()}});
+        else
+            result.success(Value::Map{{QStringLiteral("ok"), false},
+                                      {QStringLiteral("chats"), Value::List{}},
+                                      {QStringLiteral("error"), chats.error().text}});
+    } else if (method == QLatin1String("send")) {
+        const Value address = args[QStringLiteral("address")];
+        const Value body = args[QStringLiteral("body")];
+        result.success(sender_->send(address.toString(), body.toString()));
+    } else if (method == QLatin1String("startWatching")) {
+        QPointer<IMessageChannel> self(this);
+        store_->startWatching([self](const Value::Map& message) {
+            // Hop to a later turn of the loop, as a separate delivery per message.
+            QTimer::singleShot(0, self, [self, message] {
+                if (self)
+                    self->sendEvent(QStringLiteral("message"), message);
+            });
+        });
+        result.success(true);
+    } else if (method == QLatin1String("stopWatching")) {
+        store_->stopWatching();
+        result.success(true);
+    } else {
+        result.notImplemented();
+    }
+}
+
+void IMessageChannel::sendEvent(const QString& type, const Value::Map& payload) {
+    if (sink_ && sink_->isActive())
+        sink_->success(
+            Value::Map{{QStringLiteral("type"), type}, {QStringLiteral("payload"), payload}});
+}
+
+Value::Map IMessageChannel::status() {
+    const Value::Map probe = store_->probeAccess();
+    const Value::Map automation = sender_->automationStatus();
+    const bool enabled = preferences_.getBool(enabledKey).value_or(false);
+    const bool running = api_ && api_->running();
+    const bool readable = probe.value(QStringLiteral("readable")).isTrue();
+    const bool granted = automation.value(QStringLiteral("granted")).isTrue();
+    const Value automationText = automation.value(QStringLiteral("status"));
+    const Value error = probe.value(QStringLiteral("error"));
+    return Value::Map{
+        {QStringLiteral("platform"), QStringLiteral("macos")},
+        {QStringLiteral("accountMode"), currentAccountMode()},
+        {QStringLiteral("enabled"), enabled},
+        {QStringLiteral("apiRunning"), running},
+        {QStringLiteral("apiPort"), api_ ? int(api_->port()) : 0},
+        {QStringLiteral("apiUrl"),
+         running ? QStringLiteral("http://127.0.0.1:%1").arg(api_->port()) : QString()},
+        {QStringLiteral("apiPasswordSet"), !apiPassword().isEmpty()},
+        {QStringLiteral("databaseExists"), probe.value(QStringLiteral("exists")).isTrue()},
+        {QStringLiteral("fullDiskAccess"), readable},
+        {QStringLiteral("automationGranted"), granted},
+        {QStringLiteral("automationStatus"),
+         automationText.isString() ? automationText.toString() : QStringLiteral("unknown")},
+        {QStringLiteral("messageCount"), probe.value(QStringLiteral("messageCount")).toInt(0)},
+        {QStringLiteral("chatDbPath"), probe.value(QStringLiteral("path")).toString()},
+        {QStringLiteral("error"), error.isString() ? error.toString() : QString()},
+        {QStringLiteral("ready"), enabled && readable && granted},
+    };
+}
+
+Value::Map IMessageChannel::requestPermissions() {
+    // Nothing to open on this desktop: there are no privacy panes to send the user to.
+    openPrivacyPane(QStringLiteral("fda"));
+    const Value::Map automation = sender_->automationStatus();
+    sendEvent(QStringLiteral("permission"), automation);
+    return status();
+}
+
+bool IMessageChannel::openPrivacyPane(const QString& pane) {
+    Q_UNUSED(pane);
+    return false;
+}
+
+bool IMessageChannel::startApi() {
+    if (api_ && api_->running())
+        return true;
+    auto server = std::make_unique<IMessageApiServer>(*sender_, *store_, apiPassword());
+    if (!server->start(options_.preferredPort)) {
+        qWarning("iMessage API server not started: %s", qPrintable(server->errorString()));
+        return false;
+    }
+    api_ = std::move(server);
+    return true;
+}
+
+void IMessageChannel::stopApi() {
+    if (api_)
+        api_->stop();
+    api_.reset();
+}
+
+QString IMessageChannel::apiPassword() {
+    return password_->value();
+}
+
+QString IMessageChannel::currentAccountMode() const {
+    return preferences_.getString(accountModeKey).value_or(QString()) == personal ? personal
+                                                                                  : dedicated;
+}
+
+void IMessageChannel::setAccountMode(const QString& mode) {
+    preferences_.setString(accountModeKey, mode == personal ? personal : dedicated);
+}
+
+} // namespace tarvo::host

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/event_channel.h"
+#include "engine/method_channel.h"
+
+#include <QObject>
+#include <memory>
+#include <optional>
+
+namespace tarvo::platform {
+class PreferenceStore;
+}
+
+namespace tarvo::host {
+
+class AppleScriptRunner;
+class ApiPassword;
+class IMessageApiServer;
+class IMessageSender;
+class IMessageStore;
+class SecretKeyring;
+
+// The host's side of the iMessage integration: the method channel "com.halvern.tarvo/imessage"
+// and the event channel "com.halvern.tarvo/imessage_events". Owns the store, the sender and,
+// while the host is enabled, the API server.
+class IMessageChannel : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        QString databasePath;                            // empty: the store's default
+        std::shared_ptr<const AppleScriptRunner> runner; // null: osascript
+        std::shared_ptr<SecretKeyring> keyring;          // null: the login keyring
+        quint16 preferredPort = 1234;
+    };
+
+    static const QString methodChannelName;
+    static const QString eventChannelName;
+
+    IMessageChannel(engine::BinaryMessenger* messenger, platform::PreferenceStore& preferences,
+                    QObject* parent = nullptr);
+    IMessageChannel(engine::BinaryMessenger* messenger, platform::PreferenceStore& preferences,
+                    Options options, QObject* parent = nullptr);
+    ~IMessageChannel() override;
+
+    engine::Value::Map status();
+    engine::Value::Map requestPermissions();
+    bool startApi();
+    void stopApi();
+    QString apiPassword();
+    QString currentAccountMode() const;
+    void setAccountMode(const QString& mode);
+    bool openPrivacyPane(const QString& pane);
+
+    IMessageStore& store() { return *store_; }
+    const IMessageApiServer* api() const { return api_.get(); }
+
+private:
+    void handle(const engine::MethodCall& call, engine::MethodResult result);
+    void sendEvent(const QString& type, const engine::Value::Map& payload);
+
+    platform::PreferenceStore& preferences_;
+    Options options_;
+    std::unique_ptr<IMessageStore> store_;
+    std::unique_ptr<IMessageSender> sender_;
+    std::shared_ptr<SecretKeyring> keyring_;
+    std::unique_ptr<ApiPassword> password_;
+    std::unique_ptr<IMessageApiServer> api_;
+    std::optional<engine::EventSink> sink_;
+    engine::MethodChannel channel_;
+    engine::EventChannel events_;
+};
+
+} // namespace tarvo::host

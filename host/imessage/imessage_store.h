@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/value.h"
+#include "store_error.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QTimer;
+
+namespace tarvo::host {
+
+// Reads the local Messages database (never writes it) and turns rows into channel maps. Every
+// call opens and closes its own connection, so the chat list may be read from any thread; the
+// watcher state belongs to the thread the store lives on.
+class IMessageStore : public QObject {
+    Q_OBJECT
+public:
+    using MessageCallback = std::function<void(const engine::Value::Map& message)>;
+
+    // $TARVO_MESSAGES_DB when set, else ~/Library/Messages/chat.db; always absolute.
+    static QString defaultDatabasePath();
+
+    explicit IMessageStore(QString databasePath = defaultDatabasePath(), QObject* parent = nullptr);
+    ~IMessageStore() override;
+
+    const QString& databasePath() const { return path_; }
+    bool databaseExists() const;
+    // "readable", "exists", "path" and "messageCount" or "error"; never fails.
+    engine::Value::Map probeAccess() const;
+    // Newest conversation first; the limit is clamped to 1..200.
+    StoreResult<engine::Value::List> listRecentChats(int limit) const;
+
+    void startWatching(MessageCallback onMessage);
+    void stopWatching();
+    bool isWatching() const { return watchTimer_ != nullptr; }
+    // One watcher tick: deliver the messages after lastRowID (at most 50).
+    void pollOnce();
+    qint64 lastRowId() const { return lastRowId_; }
+
+    StoreResult<qint64> maxRowId() const;
+    StoreResult<engine::Value::List> messagesAfter(qint64 rowId, int limit) const;
+
+private:
+    QString path_;
+    QTimer* watchTimer_ = nullptr;
+    qint64 lastRowId_ = 0;
+    MessageCallback onMessage_;
+};
+
+// Instants in Messages are counted from 2001-01-01 in seconds or, in newer databases, nanoseconds.
+qint64 messagesDateToUnixMillis(qint64 date);
+
+} // namespace tarvo::host

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class QThreadPool;
+
+namespace tarvo::host {
+
+class ApiRouter;
+
+// A TCP listener on 127.0.0.1 serving one request per connection on its own I/O thread. Cheap
+// answers are written from that thread; answers that read the database or run a script are
+// computed on a worker pool so a slow send never holds up other clients.
+class LoopbackListener {
+public:
+    static constexpr int requestDeadlineMs = 5000;
+    static constexpr int lingerMs = 2000;
+
+    explicit LoopbackListener(std::shared_ptr<const ApiRouter> router);
+    ~LoopbackListener();
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+    // Binds 127.0.0.1:port (0 picks a free port) and starts serving. False with errorString().
+    bool listen(quint16 port);
+    void close();
+    quint16 port() const { return port_; }
+    QString errorString() const { return error_; }
+
+private:
+    struct Loop;
+    std::shared_ptr<const ApiRouter> router_;
+    std::unique_ptr<Loop> loop_;
+    std::thread thread_;
+    quint16 port_ = 0;
+    QString error_;
+};
+
+} // namespace tarvo::host
