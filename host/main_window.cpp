@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "engine/engine_context.h"
+#include "imessage/imessage_channel.h"
 #include "platform/plugin_names.h"
 #include "platform/preferences/preference_store.h"
 
@@ -42,7 +43,10 @@ void MainWindow::registerPlugins()
     registry_.registerPlugin(QLatin1String(platform::plugins::preferences), preferences_.get());
 }
 
-void MainWindow::createChannels() {}
+void MainWindow::createChannels()
+{
+    iMessageChannel_ = std::make_unique<IMessageChannel>(bus_.hostEnd(), *preferences_);
+}
 
 bool MainWindow::startApp(const QStringList& arguments)
 {

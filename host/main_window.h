@@ -14,6 +14,8 @@ class PreferenceStore;
 
 namespace tarvo::host {
 
+class IMessageChannel;
+
 // The single main window: the engine's view, the platform plug-ins and the host's channels.
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -42,6 +44,7 @@ private:
     engine::AppLoader loader_;
     QWidget* view_ = nullptr;
     std::unique_ptr<platform::PreferenceStore> preferences_;
+    std::unique_ptr<IMessageChannel> iMessageChannel_;
     QString error_;
 };
 
