@@ -1,0 +1,68 @@
+#include "analytics_routes.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace tarvo::standin {
+
+namespace {
+
+HttpResponse batch(StandinState& state, const HttpRequest& request) {
+    const JsonBody body = parseJsonBody(request.body);
+    if (body.failure)
+        return *body.failure;
+    const QJsonValue events = body.value.toObject().value("events");
+    if (!body.value.isObject() || !events.isArray())
+        return HttpResponse::error(400, QStringLiteral("\"events\" must be an array"));
+    for (const QJsonValue& e : events.toArray()) {
+        if (!e.isObject() || !e.toObject().value("event").isString())
+            return HttpResponse::error(
+                400, QStringLiteral("Each event must be an object with a text \"event\""));
+    }
+    // Capped like the request log; tests read recent batches, not all history.
+    for (const QJsonValue& e : events.toArray()) {
+        if (state.analyticsEvents.size() >= 5000)
+            state.analyticsEvents.removeFirst();
+        state.analyticsEvents.append(e);
+    }
+    return HttpResponse::json(200, QJsonObject{{"accepted", events.toArray().size()}});
+}
+
+HttpResponse runtime(const HttpRequest& request) {
+    const QString siteId = request.queryValue("site_id");
+    if (siteId.isEmpty())
+        return HttpResponse::error(400, QStringLiteral("\"site_id\" is required"));
+    const QString path =
+        request.queryValue("path").isEmpty() ? u"/"_qs : request.queryValue("path");
+    const QJsonArray extensions{
+        QJsonObject{{"id", "ext-scroll-depth"},
+                    {"type", "tracker"},
+                    {"name", "Scroll depth"},
+                    {"priority", 10},
+                    {"config", QJsonObject{{"thresholds", QJsonArray{25, 50, 75, 100}}}}},
+        QJsonObject{{"id", "ext-web-vitals"},
+                    {"type", "metrics"},
+                    {"name", "Web vitals"},
+                    {"priority", 5}}};
+    return HttpResponse::json(200, QJsonObject{{"site_id", siteId},
+                                               {"path", path},
+                                               {"version", "2026.12.1"},
+                                               {"ttl_seconds", 300},
+                                               {"extensions", extensions}});
+}
+
+} // namespace
+
+std::optional<HttpResponse> handleAnalyticsRoute(StandinState& state, const HttpRequest& request) {
+    if (request.path == u"/api/analytics/batch") {
+        return request.method == "POST" ? batch(state, request)
+                                        : HttpResponse::error(405, QStringLiteral("Use POST"));
+    }
+    if (request.path == u"/api/v1/extensions/runtime") {
+        return request.method == "GET" ? runtime(request)
+                                       : HttpResponse::error(405, QStringLiteral("Use GET"));
+    }
+    return std::nullopt;
+}
+
+} // namespace tarvo::standin

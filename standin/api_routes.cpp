@@ -1,0 +1,179 @@
+#include "api_routes.h"
+
+#include "tarvo_build_config.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+
+namespace tarvo::standin {
+
+namespace {
+
+HttpResponse methodNotAllowed(const HttpRequest& request) {
+    return HttpResponse::error(405, u"Method "_qs + QString::fromLatin1(request.method) +
+                                        u" is not allowed on "_qs + request.path);
+}
+
+struct Identity {
+    QString email;
+    QString userId;
+    bool empty() const { return email.isEmpty() && userId.isEmpty(); }
+};
+
+Identity identityOf(const HttpRequest& request) {
+    return {QString::fromUtf8(request.header("X-Tarvo-User-Email")).trimmed(),
+            QString::fromUtf8(request.header("X-Tarvo-User-Id")).trimmed()};
+}
+
+HttpResponse googleNative(StandinState& state, const HttpRequest& request) {
+    const JsonBody body = parseJsonBody(request.body);
+    if (body.failure)
+        return *body.failure;
+    if (!body.value.isObject())
+        return HttpResponse::error(400, QStringLiteral("Request body must be a JSON object"));
+    const QJsonObject o = body.value.toObject();
+    if (!o.value("idToken").isString() || o.value("idToken").toString().isEmpty())
+        return HttpResponse::error(400, QStringLiteral("\"idToken\" is required"));
+    for (const char* key : {"accessToken", "tenantSlug", "callbackPath"}) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (!v.isUndefined() && !v.isNull() && !v.isString())
+            return HttpResponse::error(400,
+                                       u"\""_qs + QLatin1String(key) + u"\" must be a text"_qs);
+    }
+    const QString token = o.value("idToken").toString();
+    std::optional<DemoUser> user;
+    if (token == QLatin1String(testIdToken))
+        user = state.demoUser();
+    else if (token.startsWith(QLatin1String(testIdTokenPrefix)))
+        user = state.userByEmail(token.mid(int(qstrlen(testIdTokenPrefix))));
+    if (!user)
+        return HttpResponse::error(401, QStringLiteral("ID token not accepted"));
+    const QString callback = o.value("callbackPath").toString().trimmed().isEmpty()
+                                 ? u"/~general"_qs
+                                 : safeCallbackPath(o.value("callbackPath").toString());
+    return HttpResponse::json(200, QJsonObject{{"code", state.codes.issue(user->id)},
+                                               {"email", user->email},
+                                               {"name", user->name},
+                                               {"userId", user->id},
+                                               {"callbackPath", callback},
+                                               {"tenantSlug", o.value("tenantSlug").toString()}});
+}
+
+HttpResponse timeline(StandinState& state, const HttpRequest& request) {
+    const Identity who = identityOf(request);
+    if (who.empty())
+        return HttpResponse::error(
+            401, QStringLiteral("X-Tarvo-User-Email or X-Tarvo-User-Id is required"));
+    const QString kind = request.queryValue("kind");
+    bool limitOk = true;
+    int limit =
+        request.queryValue("limit").isEmpty() ? 50 : request.queryValue("limit").toInt(&limitOk);
+    if (!limitOk || limit < 0)
+        return HttpResponse::error(400, QStringLiteral("\"limit\" must be a non-negative number"));
+    limit = qMin(limit, 200);
+    QJsonArray items;
+    // Only escalations live on this timeline; asking for another kind gives none.
+    if (kind.isEmpty() || kind == u"escalation") {
+        const bool unacked = request.queryValue("unacked") == u"true";
+        for (const Escalation& e : state.escalations.forUser(who.email, who.userId, unacked, limit))
+            items.append(e.toJson());
+    }
+    return HttpResponse::json(200, QJsonObject{{"items", items}});
+}
+
+HttpResponse ack(StandinState& state, const HttpRequest& request, const QString& id) {
+    const Identity who = identityOf(request);
+    if (who.empty())
+        return HttpResponse::error(
+            401, QStringLiteral("X-Tarvo-User-Email or X-Tarvo-User-Id is required"));
+    const auto acked = state.escalations.ack(id, who.email, who.userId);
+    if (!acked)
+        return HttpResponse::error(404, u"No escalation \""_qs + id + u"\" for this user"_qs);
+    return HttpResponse::json(200, QJsonObject{{"ok", true}, {"item", acked->toJson()}});
+}
+
+HttpResponse pushToken(StandinState& state, const HttpRequest& request) {
+    const JsonBody body = parseJsonBody(request.body);
+    if (body.failure)
+        return *body.failure;
+    const QJsonObject o = body.value.toObject();
+    if (!body.value.isObject() || !o.value("token").isString() ||
+        o.value("token").toString().trimmed().isEmpty())
+        return HttpResponse::error(400, QStringLiteral("\"token\" must be a non-empty text"));
+    state.pushTokens.append(o);
+    return HttpResponse::json(201, QJsonObject{{"ok", true}});
+}
+
+} // namespace
+
+QJsonArray sampleTenants(const StandinHosts& hosts) {
+    const QString prodApex = QString::fromUtf8(build::productionApexHost);
+    const QString prodOrg = QString::fromUtf8(build::defaultOrgDomain);
+    const QString label = QString::fromUtf8(build::defaultOrgLabel);
+    const QString dev = hosts.devDomain;
+    const QString defaultOrgProduction = u"tarvo."_qs + prodOrg;
+    const QString globexBare = u"globex."_qs + prodApex;
+    const QString globexProduct = u"tarvo.globex."_qs + prodApex + u":443"_qs;
+    const QString vandelay = u"tarvo.vandelay."_qs + dev;
+    const QString initech = u"tarvo.initech."_qs + dev;
+    const QString umbrella = u"tarvo.umbrella."_qs + dev;
+    const QString displayName = label.left(1).toUpper() + label.mid(1);
+    return {
+        // The default organisation: production host first, the local one preferred in dev mode.
+        QJsonObject{{"slug", label},
+                    {"name", displayName},
+                    {"status", "active"},
+                    {"is_active", true},
+                    {"hosts", QJsonArray{defaultOrgProduction, hosts.defaultWorkspace}}},
+        // Only a bare domain; open to its own domain and, by default, to the default org's.
+        QJsonObject{{"slug", "Acme"},
+                    {"name", "acme"},
+                    {"status", "Active"},
+                    {"domain", hosts.secondWorkspace},
+                    {"auth_policy", QJsonObject{{"allowed_domains", QJsonArray{"acme.dev"}},
+                                                {"default_for_domains", QJsonArray{prodOrg}}}}},
+        // Production hosts only: the bare domain, then the product host with a port.
+        QJsonObject{{"slug", "globex"},
+                    {"name", "Globex"},
+                    {"hosts", QJsonArray{globexBare, u"GLOBEX.example"_qs, globexProduct}}},
+        QJsonObject{
+            {"slug", "vandelay"},
+            {"name", "Vandelay"},
+            {"hosts", QJsonArray{vandelay}},
+            {"auth_policy", QJsonObject{{"allowed_emails", QJsonArray{"art@vandelay.dev"}}}}},
+        QJsonObject{{"slug", "initech"},
+                    {"name", "Initech"},
+                    {"status", "suspended"},
+                    {"hosts", QJsonArray{initech}}},
+        QJsonObject{{"slug", "umbrella"},
+                    {"name", "Umbrella"},
+                    {"is_active", false},
+                    {"hosts", QJsonArray{umbrella}}},
+        QJsonObject{{"slug", "PRIVATE"}, {"name", "Private"}, {"hosts", QJsonArray{hosts.apex}}},
+    };
+}
+
+std::optional<HttpResponse> handleApiRoute(StandinState& state, const HttpRequest& request) {
+    const QString& path = request.path;
+    const bool get = request.method == "GET";
+    const bool post = request.method == "POST";
+    if (path == u"/api/v1/tenants")
+        return get ? HttpResponse::json(200, QJsonObject{{"tenants", sampleTenants(state.hosts)}})
+                   : methodNotAllowed(request);
+    if (path == u"/api/v1/auth/google-native")
+        return post ? googleNative(state, request) : methodNotAllowed(request);
+    if (path == u"/api/v1/timeline")
+        return get ? timeline(state, request) : methodNotAllowed(request);
+    static const QString ackPrefix = QStringLiteral("/api/v1/timeline/");
+    if (path.startsWith(ackPrefix) && path.endsWith(u"/ack")) {
+        const QString id = path.mid(ackPrefix.size()).chopped(4);
+        if (id.isEmpty() || id.contains(u'/'))
+            return std::nullopt;
+        return post ? ack(state, request, id) : methodNotAllowed(request);
+    }
+    if (path == u"/api/v1/devices/push-tokens")
+        return post ? pushToken(state, request) : methodNotAllowed(request);
+    return std::nullopt;
+}
+
+} // namespace tarvo::standin

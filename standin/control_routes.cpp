@@ -1,0 +1,162 @@
+#include "control_routes.h"
+
+#include "web_routes.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace tarvo::standin {
+
+namespace {
+
+std::variant<QJsonObject, HttpResponse> objectBody(const HttpRequest& request) {
+    const JsonBody body = parseJsonBody(request.body.trimmed().isEmpty() ? "{}" : request.body);
+    if (body.failure)
+        return *body.failure;
+    if (!body.value.isObject())
+        return HttpResponse::error(400, QStringLiteral("Request body must be a JSON object"));
+    return body.value.toObject();
+}
+
+HttpResponse addOverride(StandinState& state, const HttpRequest& request) {
+    auto body = objectBody(request);
+    if (auto* failure = std::get_if<HttpResponse>(&body))
+        return *failure;
+    const auto added = state.overrides.add(std::get<QJsonObject>(body));
+    if (const auto* message = std::get_if<QString>(&added))
+        return HttpResponse::error(400, *message);
+    return HttpResponse::json(201, QJsonObject{{"id", std::get<int>(added)}});
+}
+
+HttpResponse addEscalation(StandinState& state, const HttpRequest& request) {
+    auto body = objectBody(request);
+    if (auto* failure = std::get_if<HttpResponse>(&body))
+        return *failure;
+    const auto added = state.escalations.add(std::get<QJsonObject>(body), state.demoUser().email,
+                                             state.demoUser().id);
+    if (const auto* message = std::get_if<QString>(&added))
+        return HttpResponse::error(400, *message);
+    return HttpResponse::json(201, std::get<Escalation>(added).toJson());
+}
+
+HttpResponse issueCode(StandinState& state, const HttpRequest& request) {
+    auto body = objectBody(request);
+    if (auto* failure = std::get_if<HttpResponse>(&body))
+        return *failure;
+    const QJsonObject o = std::get<QJsonObject>(body);
+    const QString email = o.value("email").toString();
+    const auto user = email.isEmpty() ? std::optional(state.demoUser()) : state.userByEmail(email);
+    if (!user)
+        return HttpResponse::error(404, u"No demo user with the e-mail \""_qs + email + u'"');
+    QString host = normaliseHost(o.value("workspaceHost").toString());
+    if (host.isEmpty())
+        host = state.hosts.defaultWorkspace;
+    const QString link = authCompleteLink(
+        state, *user, safeCallbackPath(o.value("path").toString(QStringLiteral("/~general"))),
+        host);
+    const QUrlQuery q(QUrl(link).query());
+    return HttpResponse::json(201, QJsonObject{{"code", q.queryItemValue("code")},
+                                               {"email", user->email},
+                                               {"userId", user->id},
+                                               {"name", user->name},
+                                               {"link", link}});
+}
+
+HttpResponse escalations(const StandinState& state) {
+    QJsonArray items;
+    for (const Escalation& e : state.escalations.all()) {
+        QJsonObject o = e.toJson();
+        o.insert("userEmail", e.userEmail);
+        o.insert("userId", e.userId);
+        items.append(o);
+    }
+    return HttpResponse::json(200, QJsonObject{{"items", items}});
+}
+
+} // namespace
+
+HttpResponse handleControlRoute(StandinState& state, const HttpRequest& request,
+                                const QString& caFile) {
+    const QString& path = request.path;
+    const QByteArray& m = request.method;
+    if (path == u"/control/health" && m == "GET") {
+        return HttpResponse::json(
+            200,
+            QJsonObject{{"ok", true},
+                        {"port", state.port},
+                        {"caFile", caFile},
+                        {"hosts", QJsonArray::fromStringList(state.hosts.certificateNames())}});
+    }
+    if (path == u"/control/ca.pem" && m == "GET") {
+        QFile f(caFile);
+        if (!f.open(QIODevice::ReadOnly))
+            return HttpResponse::error(500, u"Cannot read "_qs + caFile);
+        HttpResponse r;
+        r.setHeader("Content-Type", "application/x-pem-file");
+        r.body = f.readAll();
+        return r;
+    }
+    if (path == u"/control/routes") {
+        if (m == "POST")
+            return addOverride(state, request);
+        if (m == "GET")
+            return HttpResponse::json(200, QJsonObject{{"routes", state.overrides.toJson()}});
+        if (m == "DELETE") {
+            state.overrides.clear();
+            return HttpResponse::json(200, QJsonObject{{"ok", true}});
+        }
+    }
+    if (path == u"/control/escalations") {
+        if (m == "POST")
+            return addEscalation(state, request);
+        if (m == "GET")
+            return escalations(state);
+        if (m == "DELETE") {
+            state.escalations.clear();
+            return HttpResponse::json(200, QJsonObject{{"ok", true}});
+        }
+    }
+    if (path == u"/control/requests") {
+        if (m == "GET") {
+            return HttpResponse::json(
+                200,
+                QJsonObject{{"requests", state.log.toJson(normaliseHost(request.queryValue("host")),
+                                                          request.queryValue("path"))}});
+        }
+        if (m == "DELETE") {
+            state.log.clear();
+            return HttpResponse::json(200, QJsonObject{{"ok", true}});
+        }
+    }
+    if (path == u"/control/codes" && m == "POST")
+        return issueCode(state, request);
+    if (path == u"/control/sessions" && m == "DELETE") {
+        state.sessions.clear();
+        return HttpResponse::json(200, QJsonObject{{"ok", true}});
+    }
+    if (path == u"/control/push-tokens" && m == "GET")
+        return HttpResponse::json(200, QJsonObject{{"tokens", state.pushTokens}});
+    if (path == u"/control/analytics-events" && m == "GET")
+        return HttpResponse::json(200, QJsonObject{{"events", state.analyticsEvents}});
+    if (path == u"/control/settings" && m == "POST") {
+        auto body = objectBody(request);
+        if (auto* failure = std::get_if<HttpResponse>(&body))
+            return *failure;
+        const QJsonValue ttl = std::get<QJsonObject>(body).value("codeTtlSeconds");
+        if (!ttl.isUndefined()) {
+            if (!ttl.isDouble() || ttl.toInt() < 1)
+                return HttpResponse::error(
+                    400, QStringLiteral("\"codeTtlSeconds\" must be a positive number"));
+            state.codes.setTtlSeconds(ttl.toInt());
+        }
+        return HttpResponse::json(200, QJsonObject{{"codeTtlSeconds", state.codes.ttlSeconds()}});
+    }
+    if (path == u"/control/reset" && m == "POST") {
+        state.reset();
+        return HttpResponse::json(200, QJsonObject{{"ok", true}});
+    }
+    return HttpResponse::error(404, u"No control route "_qs + QString::fromLatin1(m) + u' ' + path);
+}
+
+} // namespace tarvo::standin

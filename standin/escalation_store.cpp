@@ -1,0 +1,85 @@
+#include "escalation_store.h"
+
+#include <QDateTime>
+
+namespace tarvo::standin {
+
+namespace {
+QString nowIso() {
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+} // namespace
+
+QJsonObject Escalation::toJson() const {
+    return {{"id", id},
+            {"kind", "escalation"},
+            {"actorLabel", actorLabel},
+            {"bodyPreview", bodyPreview},
+            {"channelSlug", channelSlug.isEmpty() ? QJsonValue() : QJsonValue(channelSlug)},
+            {"createdAt", createdAt},
+            {"ackedAt", ackedAt.isEmpty() ? QJsonValue() : QJsonValue(ackedAt)}};
+}
+
+std::variant<Escalation, QString> EscalationStore::add(const QJsonObject& spec,
+                                                       const QString& defaultEmail,
+                                                       const QString& defaultUserId) {
+    for (const char* key :
+         {"id", "userEmail", "userId", "actorLabel", "bodyPreview", "channelSlug", "createdAt"}) {
+        const QJsonValue v = spec.value(QLatin1String(key));
+        if (!v.isUndefined() && !v.isNull() && !v.isString())
+            return u"\""_qs + QLatin1String(key) + u"\" must be a text"_qs;
+    }
+    Escalation e;
+    e.id = spec.value("id").toString();
+    if (e.id.isEmpty())
+        e.id = u"esc-"_qs + QString::number(nextId_++);
+    for (const Escalation& existing : items_) {
+        if (existing.id == e.id)
+            return u"An escalation with the id \""_qs + e.id + u"\" exists already"_qs;
+    }
+    // Naming only one of e-mail and id addresses that user; naming none, the demo user.
+    const bool named = spec.contains("userEmail") || spec.contains("userId");
+    e.userEmail = named ? spec.value("userEmail").toString() : defaultEmail;
+    e.userId = named ? spec.value("userId").toString() : defaultUserId;
+    e.actorLabel = spec.value("actorLabel").toString(QStringLiteral("Someone"));
+    e.bodyPreview = spec.value("bodyPreview").toString();
+    e.channelSlug = spec.value("channelSlug").toString();
+    e.createdAt = spec.value("createdAt").toString(nowIso());
+    items_.append(e);
+    return e;
+}
+
+bool EscalationStore::belongsTo(const Escalation& e, const QString& email, const QString& userId) {
+    if (!email.isEmpty() && !e.userEmail.isEmpty() &&
+        e.userEmail.compare(email.trimmed(), Qt::CaseInsensitive) == 0)
+        return true;
+    return !userId.isEmpty() && !e.userId.isEmpty() && e.userId == userId.trimmed();
+}
+
+QList<Escalation> EscalationStore::forUser(const QString& email, const QString& userId,
+                                           bool unackedOnly, int limit) const {
+    QList<Escalation> out;
+    for (const Escalation& e : items_) {
+        if (out.size() >= limit)
+            break;
+        if (!belongsTo(e, email, userId) || (unackedOnly && !e.ackedAt.isEmpty()))
+            continue;
+        out.append(e);
+    }
+    return out;
+}
+
+std::optional<Escalation> EscalationStore::ack(const QString& id, const QString& email,
+                                               const QString& userId) {
+    for (Escalation& e : items_) {
+        if (e.id != id || !belongsTo(e, email, userId))
+            continue;
+        // Acknowledging twice keeps the first time.
+        if (e.ackedAt.isEmpty())
+            e.ackedAt = nowIso();
+        return e;
+    }
+    return std::nullopt;
+}
+
+} // namespace tarvo::standin

@@ -1,0 +1,84 @@
+#include "route_overrides.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace tarvo::standin {
+
+bool RouteOverride::matches(const HttpRequest& request) const {
+    if (!method.isEmpty() && method != request.method)
+        return false;
+    if (!host.isEmpty() && host != request.host)
+        return false;
+    if (path.endsWith(u'*'))
+        return request.path.startsWith(path.chopped(1));
+    return request.path == path;
+}
+
+std::variant<int, QString> RouteOverrides::add(const QJsonObject& spec) {
+    RouteOverride o;
+    o.path = spec.value("path").toString();
+    if (!o.path.startsWith(u'/'))
+        return QStringLiteral("\"path\" must be a path starting with \"/\"");
+    const QJsonValue status = spec.value("status");
+    if (!status.isUndefined()) {
+        if (!status.isDouble() || status.toInt() < 100 || status.toInt() > 599)
+            return QStringLiteral("\"status\" must be a number from 100 to 599");
+        o.status = status.toInt();
+    }
+    o.method = spec.value("method").toString().toUpper().toLatin1();
+    o.host = normaliseHost(spec.value("host").toString());
+    if (spec.contains("contentType"))
+        o.contentType = spec.value("contentType").toString().toUtf8();
+    const QJsonValue body = spec.value("body");
+    // A text goes out verbatim, so a test can serve a body that is deliberately not JSON.
+    if (body.isString())
+        o.body = body.toString().toUtf8();
+    else if (body.isObject())
+        o.body = QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
+    else if (body.isArray())
+        o.body = QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
+    else if (!body.isUndefined() && !body.isNull())
+        return QStringLiteral("\"body\" must be a text, an object or an array");
+    if (spec.contains("times")) {
+        if (spec.value("times").toInt() < 1)
+            return QStringLiteral("\"times\" must be a positive number");
+        o.remaining = spec.value("times").toInt();
+    }
+    o.id = nextId_++;
+    // The newest override wins, so a test can layer one over another.
+    overrides_.prepend(o);
+    return o.id;
+}
+
+std::optional<HttpResponse> RouteOverrides::answer(const HttpRequest& request) {
+    for (auto it = overrides_.begin(); it != overrides_.end(); ++it) {
+        if (!it->matches(request))
+            continue;
+        HttpResponse r;
+        r.status = it->status;
+        r.body = it->body;
+        if (!it->contentType.isEmpty())
+            r.setHeader("Content-Type", it->contentType);
+        r.setHeader("Cache-Control", "no-store");
+        if (it->remaining > 0 && --it->remaining == 0)
+            overrides_.erase(it);
+        return r;
+    }
+    return std::nullopt;
+}
+
+QJsonArray RouteOverrides::toJson() const {
+    QJsonArray out;
+    for (const RouteOverride& o : overrides_) {
+        out.append(QJsonObject{{"id", o.id},
+                               {"method", QString::fromLatin1(o.method)},
+                               {"host", o.host},
+                               {"path", o.path},
+                               {"status", o.status},
+                               {"remaining", o.remaining}});
+    }
+    return out;
+}
+
+} // namespace tarvo::standin

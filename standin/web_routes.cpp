@@ -1,0 +1,276 @@
+#include "web_routes.h"
+
+#include "tarvo_build_config.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace tarvo::standin {
+
+namespace {
+
+QByteArray resource(const QString& name) {
+    QFile f(u":/standin/web/"_qs + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+std::optional<DemoUser> sessionUser(const StandinState& state, const HttpRequest& request) {
+    const auto userId =
+        state.sessions.userFor(request.cookie(QLatin1String(sessionCookieName)), request.host);
+    if (!userId)
+        return std::nullopt;
+    return state.userById(*userId);
+}
+
+QByteArray sessionCookie(const QString& token, int maxAge) {
+    return QByteArray(sessionCookieName) + '=' + token.toLatin1() +
+           "; Path=/; Max-Age=" + QByteArray::number(maxAge) + "; HttpOnly; Secure; SameSite=Lax";
+}
+
+QString encoded(const QString& value) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString loginUrl(const QString& callback, const QString& error = {}) {
+    QString url = u"/login?callbackUrl="_qs + encoded(callback);
+    if (!error.isEmpty())
+        url += u"&error="_qs + encoded(error);
+    return url;
+}
+
+// A workspace host the stand-in serves, as the client should see it; empty when not one.
+QString servedWebHost(const StandinState& state, const QString& candidate) {
+    const QString host = normaliseHost(candidate);
+    if (host.isEmpty() || !state.hosts.isWebHost(host))
+        return {};
+    return host;
+}
+
+QString hostWithPort(const StandinState& state, const QString& host) {
+    return state.port == 443 ? host : host + u':' + QString::number(state.port);
+}
+
+HttpResponse signIn(StandinState& state, const HttpRequest& request, const DemoUser& user,
+                    const QUrlQuery& params) {
+    const bool native = params.queryItemValue("native") == u"1";
+    const QString given = params.queryItemValue("callbackUrl", QUrl::FullyDecoded);
+    QString target = given.trimmed().isEmpty()
+                         ? (native ? QString::fromLatin1(nativeCompletePath) : u"/~general"_qs)
+                         : safeCallbackPath(given);
+    const QString workspaceHost =
+        servedWebHost(state, params.queryItemValue("workspaceHost", QUrl::FullyDecoded));
+    if (target == QLatin1String(nativeCompletePath) && !workspaceHost.isEmpty())
+        target += u"?workspaceHost="_qs + encoded(workspaceHost);
+    HttpResponse r = HttpResponse::redirect(target);
+    r.addHeader("Set-Cookie", sessionCookie(state.sessions.create(user.id, request.host),
+                                            SessionStore::lifetimeSeconds));
+    return r;
+}
+
+HttpResponse loginPage(const StandinState& state, const HttpRequest& request) {
+    const QString error = request.queryValue("error");
+    QString message;
+    if (error == u"expired")
+        message = u"That sign-in link has expired or was already used. Sign in again."_qs;
+    else if (!error.isEmpty())
+        message = u"Sign-in did not finish. Try again."_qs;
+
+    const QString native = request.queryValue("native") == u"1" ? u"1"_qs : QString();
+    const QString callback = request.queryValue("callbackUrl");
+    QString forms;
+    for (const DemoUser& u : state.users) {
+        forms += u"<form method=\"post\" action=\"/login\" class=\"user\">"
+                 "<input type=\"hidden\" name=\"user\" value=\""_qs +
+                 u.id.toHtmlEscaped() + u"\"><input type=\"hidden\" name=\"native\" value=\""_qs +
+                 native + u"\"><input type=\"hidden\" name=\"callbackUrl\" value=\""_qs +
+                 callback.toHtmlEscaped() +
+                 u"\"><input type=\"hidden\" name=\"workspaceHost\" class=\"ws\" value=\"\">"
+                 "<button type=\"submit\">Sign in as "_qs +
+                 u.name.toHtmlEscaped() + u"</button><span class=\"email\">"_qs +
+                 u.email.toHtmlEscaped() + u"</span></form>"_qs;
+    }
+    QString workspaces;
+    if (!native.isEmpty()) {
+        for (const QString& host :
+             {state.hosts.defaultWorkspace, state.hosts.secondWorkspace, state.hosts.apex}) {
+            const QString label = host == state.hosts.apex ? u"Private space"_qs : host;
+            workspaces += u"<option value=\""_qs + hostWithPort(state, host).toHtmlEscaped() +
+                          u"\">"_qs + label.toHtmlEscaped() + u"</option>"_qs;
+        }
+        workspaces = u"<label class=\"pick\">Open in <select id=\"workspace\">"_qs + workspaces +
+                     u"</select></label>"_qs;
+    }
+    QString page = QString::fromUtf8(resource(QStringLiteral("login.html")));
+    page.replace(u"{{message}}"_qs,
+                 message.isEmpty() ? QString()
+                                   : u"<p class=\"error\">"_qs + message.toHtmlEscaped() + u"</p>");
+    page.replace(u"{{workspaces}}"_qs, workspaces);
+    page.replace(u"{{users}}"_qs, forms);
+    return HttpResponse::html(200, page.toUtf8());
+}
+
+HttpResponse nativeComplete(StandinState& state, const HttpRequest& request) {
+    const auto user = sessionUser(state, request);
+    if (!user) {
+        return HttpResponse::redirect(u"/login?native=1&callbackUrl="_qs +
+                                      encoded(request.pathAndQuery()));
+    }
+    const QString path = request.queryValue("path").trimmed().isEmpty()
+                             ? u"/~general"_qs
+                             : safeCallbackPath(request.queryValue("path"));
+    QString host = servedWebHost(state, request.queryValue("workspaceHost"));
+    if (host.isEmpty())
+        host = state.hosts.defaultWorkspace;
+    return HttpResponse::redirect(authCompleteLink(state, *user, path, host));
+}
+
+HttpResponse handoff(StandinState& state, const HttpRequest& request) {
+    const QString callback = safeCallbackPath(request.queryValue("callbackUrl"));
+    const auto userId = state.codes.redeem(request.queryValue("code"));
+    const auto user = userId ? state.userById(*userId) : std::nullopt;
+    if (!user)
+        return HttpResponse::redirect(loginUrl(callback, u"expired"_qs));
+    HttpResponse r = HttpResponse::redirect(callback);
+    r.addHeader("Set-Cookie", sessionCookie(state.sessions.create(user->id, request.host),
+                                            SessionStore::lifetimeSeconds));
+    return r;
+}
+
+HttpResponse sessionInfo(const StandinState& state, const HttpRequest& request) {
+    const auto user = sessionUser(state, request);
+    if (!user)
+        return HttpResponse::json(401,
+                                  QJsonObject{{"user", QJsonValue()}, {"error", "Not signed in"}});
+    return HttpResponse::json(200, QJsonObject{{"user", QJsonObject{{"id", user->id},
+                                                                    {"email", user->email},
+                                                                    {"name", user->name}}}});
+}
+
+HttpResponse manifest(const StandinState& state) {
+    const QString base = state.originOf(state.hosts.apex) + u"/downloads/"_qs;
+    return HttpResponse::json(
+        200, QJsonObject{
+                 {"version", QString::fromUtf8(build::appVersion)},
+                 {"build", build::buildNumber},
+                 {"released_at", "2026-12-01T09:00:00Z"},
+                 {"hosts", QJsonObject{{"download", state.hosts.apex}}},
+                 {"macos",
+                  QJsonObject{
+                      {"artifacts",
+                       QJsonObject{
+                           {"pkg",
+                            QJsonObject{{"url", QString(base + u"TARVO-macos-arm64.pkg"_qs)}}}}}}},
+                 {"linux",
+                  QJsonObject{
+                      {"artifacts",
+                       QJsonObject{
+                           {"deb", QJsonObject{
+                                       {"url", QString(base + u"tarvo-linux-amd64.deb"_qs)}}}}}}}});
+}
+
+HttpResponse installer(const QString& name) {
+    HttpResponse r;
+    r.setHeader("Content-Type", "application/octet-stream");
+    r.setHeader("Content-Disposition", "attachment; filename=\"" + name.toLatin1() + '"');
+    r.body = "tarvo-standin installer placeholder: " + name.toUtf8() + '\n';
+    return r;
+}
+
+bool isWorkspacePage(const QString& path) {
+    static const QRegularExpression page(
+        QStringLiteral("^/(~[^/]+|me(/.*)?|timeline|talk/[^/]+|join/[^/]+|session/[^/]+|"
+                       "console/settings)/?$"));
+    return path == u"/" || page.match(path).hasMatch();
+}
+
+std::optional<HttpResponse> staticAsset(const QString& path) {
+    static const QList<QPair<QString, QByteArray>> assets{{u"/static/app.css"_qs, "text/css"},
+                                                          {u"/static/app.js"_qs, "text/javascript"},
+                                                          {u"/static/login.css"_qs, "text/css"},
+                                                          {u"/favicon.svg"_qs, "image/svg+xml"}};
+    for (const auto& [assetPath, type] : assets) {
+        if (path != assetPath)
+            continue;
+        HttpResponse r;
+        r.setHeader("Content-Type", type + (type.startsWith("text/") ? "; charset=utf-8" : ""));
+        r.body = resource(assetPath.section(u'/', -1));
+        return r;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString authCompleteLink(StandinState& state, const DemoUser& user, const QString& path,
+                         const QString& workspaceHost) {
+    QUrlQuery q;
+    const auto add = [&](const QString& key, const QString& value) {
+        q.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    };
+    add(u"code"_qs, state.codes.issue(user.id));
+    add(u"email"_qs, user.email);
+    add(u"userId"_qs, user.id);
+    add(u"name"_qs, user.name);
+    add(u"path"_qs, path);
+    add(u"workspaceHost"_qs, hostWithPort(state, workspaceHost));
+    return u"tarvo://auth/complete?"_qs + q.toString(QUrl::FullyEncoded);
+}
+
+std::optional<HttpResponse> handleWebRoute(StandinState& state, const HttpRequest& request) {
+    const QString& path = request.path;
+    const bool get = request.method == "GET" || request.method == "HEAD";
+    const bool post = request.method == "POST";
+
+    if (path == u"/login" && get) {
+        if (request.queryValue("auto") == u"1")
+            return signIn(state, request, state.demoUser(), request.query);
+        return loginPage(state, request);
+    }
+    if (path == u"/login" && post) {
+        QByteArray form = request.body;
+        form.replace('+', ' ');
+        const QUrlQuery params(QString::fromUtf8(form));
+        const auto user = state.userById(params.queryItemValue("user", QUrl::FullyDecoded));
+        if (!user)
+            return HttpResponse::redirect(
+                loginUrl(safeCallbackPath(params.queryItemValue("callbackUrl", QUrl::FullyDecoded)),
+                         u"user"_qs));
+        return signIn(state, request, *user, params);
+    }
+    if (path == QLatin1String(nativeCompletePath) && get)
+        return nativeComplete(state, request);
+    if (path == u"/api/auth/handoff" && get)
+        return handoff(state, request);
+    if (path == u"/api/auth/session" && get)
+        return sessionInfo(state, request);
+    if (path == u"/api/auth/logout" && post) {
+        HttpResponse r = HttpResponse::redirect(u"/login"_qs);
+        r.addHeader("Set-Cookie", sessionCookie(QString(), 0));
+        return r;
+    }
+    if (get) {
+        if (auto asset = staticAsset(path))
+            return asset;
+    }
+    if (state.hosts.roleOf(request.host) == HostRole::Platform && get) {
+        if (path == u"/downloads/manifest.json")
+            return manifest(state);
+        if (path == u"/downloads/TARVO-macos-arm64.pkg" ||
+            path == u"/downloads/tarvo-linux-amd64.deb")
+            return installer(path.section(u'/', -1));
+    }
+    if (get && isWorkspacePage(path)) {
+        if (!sessionUser(state, request))
+            return HttpResponse::redirect(loginUrl(request.pathAndQuery()));
+        if (path == u"/")
+            return HttpResponse::redirect(u"/~general"_qs);
+        return HttpResponse::html(200, resource(QStringLiteral("app.html")));
+    }
+    return std::nullopt;
+}
+
+} // namespace tarvo::standin
