@@ -1,0 +1,297 @@
+#include "../support/messages_fixture.h"
+#include "imessage/attributed_body.h"
+#include "imessage/imessage_store.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using tarvo::engine::Value;
+using tarvo::host::IMessageStore;
+using tarvo::testing::MessagesFixture;
+
+class IMessageStoreTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QString dbPath() const { return dir_.filePath(QStringLiteral("chat.db")); }
+
+private Q_SLOTS:
+    void probeReportsMissingAndUnreadableDatabases() {
+        IMessageStore missing(dir_.filePath(QStringLiteral("nowhere/chat.db")));
+        const Value::Map probe = missing.probeAccess();
+        QCOMPARE(probe.value("exists"), Value(false));
+        QCOMPARE(probe.value("readable"), Value(false));
+        QCOMPARE(probe.value("error"),
+                 Value("Messages database not found. Sign into Messages.app on this Mac."));
+        QCOMPARE(probe.value("path"), Value(missing.databasePath()));
+        QVERIFY(!missing.listRecentChats(40).ok());
+
+        // A directory in its place cannot be opened at all.
+        const QString folder = dir_.filePath(QStringLiteral("folder.db"));
+        QDir().mkpath(folder);
+        const Value::Map unopenable = IMessageStore(folder).probeAccess();
+        QCOMPARE(unopenable.value("exists"), Value(true));
+        QCOMPARE(unopenable.value("readable"), Value(false));
+        QVERIFY(
+            unopenable.value("error").toString().endsWith(". Grant Full Disk Access to TARVO."));
+
+        // Opens lazily, then refuses the query.
+        const QString garbage = dir_.filePath(QStringLiteral("garbage.db"));
+        QFile file(garbage);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        IMessageStore notDatabase(garbage);
+        QCOMPARE(notDatabase.probeAccess().value("error"),
+                 Value("Cannot query chat.db (file is not a database). Grant Full Disk Access to "
+                       "TARVO."));
+        const auto chats = notDatabase.listRecentChats(10);
+        QVERIFY(!chats.ok());
+        QCOMPARE(chats.error().kind, tarvo::host::StoreError::Kind::Query);
+        QCOMPARE(chats.error().text, QStringLiteral("file is not a database"));
+    }
+
+    void probeCountsMessagesWithoutWriting() {
+        {
+            MessagesFixture fixture(dbPath());
+            const qint64 chat = fixture.addChat("iMessage;-;+15550001", "+15550001");
+            fixture.addMessage({"m1", QStringLiteral("one"), {}, 0, false, 1, {chat}});
+            fixture.addMessage({"m2", QStringLiteral("two"), {}, 0, true, 2, {chat}});
+        }
+        const QByteArray before = [&] {
+            QFile f(dbPath());
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        IMessageStore store(dbPath());
+        const Value::Map probe = store.probeAccess();
+        QCOMPARE(probe.value("readable"), Value(true));
+        QCOMPARE(probe.value("exists"), Value(true));
+        QCOMPARE(probe.value("messageCount"), Value(qint64(2)));
+        QVERIFY(!probe.contains("error"));
+        QFile after(dbPath());
+        after.open(QIODevice::ReadOnly);
+        QCOMPARE(after.readAll(), before);
+        QVERIFY(!QFile::exists(dbPath() + "-journal") && !QFile::exists(dbPath() + "-wal"));
+    }
+
+    void listsNewestConversationFirstWithTheirLastMessage() {
+        MessagesFixture fixture(dbPath());
+        const qint64 alice = fixture.addHandle("+15551230001");
+        const qint64 group =
+            fixture.addChat("iMessage;+;chat42", "chat42", QStringLiteral("Ops"), 43);
+        const qint64 direct = fixture.addChat("iMessage;-;+15551230001", "+15551230001");
+        fixture.addMessage(
+            {"g1", QStringLiteral("older in group"), {}, alice, false, 700000000, {group}});
+        fixture.addMessage({"d1", QStringLiteral("hello"), {}, alice, false, 700000100, {direct}});
+        const QString longBody = QString(300, QLatin1Char('a'));
+        fixture.addMessage({"g2", longBody, {}, 0, true, 700000200, {group}});
+
+        IMessageStore store(dbPath());
+        const auto chats = store.listRecentChats(40);
+        QVERIFY(chats.ok());
+        QCOMPARE(chats.value().size(), 2);
+        const Value first = chats.value().at(0);
+        QCOMPARE(first["chatGuid"], Value("iMessage;+;chat42"));
+        QCOMPARE(first["chatIdentifier"], Value("chat42"));
+        QCOMPARE(first["displayName"], Value("Ops"));
+        QCOMPARE(first["style"], Value(43));
+        QCOMPARE(first["lastGuid"], Value("g2"));
+        QCOMPARE(first["lastBody"].toString().size(), 280);
+        QCOMPARE(first["isFromMe"], Value(true));
+        QCOMPARE(first["handle"], Value(""));
+        QCOMPARE(first["ts"], Value(qint64(1678307400000)));
+        const Value second = chats.value().at(1);
+        QCOMPARE(second["displayName"], Value(""));
+        QCOMPARE(second["handle"], Value("+15551230001"));
+        QCOMPARE(second["lastBody"], Value("hello"));
+
+        // The same message read as a message is not cut.
+        const auto messages = store.messagesAfter(0, 50);
+        QVERIFY(messages.ok());
+        QCOMPARE(messages.value().last()["body"], Value(longBody));
+    }
+
+    void lastBodyCutKeepsWholeCharacters() {
+        MessagesFixture fixture(dbPath());
+        const qint64 chat = fixture.addChat("c", "c");
+        // 279 letters and an emoji made of a surrogate pair: the emoji is the 280th character.
+        const QString body = QString(279, QLatin1Char('b')) + QStringLiteral("\U0001F600") + "tail";
+        fixture.addMessage({"e1", body, {}, 0, false, 1, {chat}});
+        const auto chats = IMessageStore(dbPath()).listRecentChats(1);
+        QCOMPARE(chats.value().at(0)["lastBody"].toString(),
+                 QString(279, QLatin1Char('b')) + QStringLiteral("\U0001F600"));
+    }
+
+    void clampsTheLimit_data() {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("negative") << -5 << 1;
+        QTest::newRow("zero") << 0 << 1;
+        QTest::newRow("one") << 1 << 1;
+        QTest::newRow("two") << 2 << 2;
+        QTest::newRow("in range") << 150 << 150;
+        QTest::newRow("over") << 1000 << 200;
+    }
+    void clampsTheLimit() {
+        QFETCH(int, limit);
+        QFETCH(int, expected);
+        static bool built = false;
+        const QString path = dir_.filePath(QStringLiteral("many.db"));
+        if (!built) {
+            MessagesFixture fixture(path);
+            fixture.fillBulk(600, 250);
+            built = true;
+        }
+        const auto chats = IMessageStore(path).listRecentChats(limit);
+        QVERIFY(chats.ok());
+        QCOMPARE(chats.value().size(), expected);
+    }
+
+    void bodyComesFromTheTypedStreamWhenTextIsEmpty() {
+        MessagesFixture fixture(dbPath());
+        const qint64 chat = fixture.addChat("c", "c");
+        const QByteArray archived = MessagesFixture::typedStreamBody("Hello from the typed stream");
+        fixture.addMessage({"t1", QString(), archived, 0, false, 1, {chat}});
+        fixture.addMessage({"t2", std::nullopt, archived, 0, false, 2, {chat}});
+        fixture.addMessage({"t3", std::nullopt, {}, 0, false, 3, {chat}});
+        const auto messages = IMessageStore(dbPath()).messagesAfter(0, 10);
+        QVERIFY(messages.ok());
+        QCOMPARE(messages.value().at(0)["body"], Value("Hello from the typed stream"));
+        QCOMPARE(messages.value().at(1)["body"], Value("Hello from the typed stream"));
+        QCOMPARE(messages.value().at(2)["body"], Value(""));
+    }
+
+    void extractsPrintableRuns_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected"); // "<none>" for no text
+        QTest::newRow("typed stream")
+            << MessagesFixture::typedStreamBody("Meet at the station") << "Meet at the station";
+        QTest::newRow("whole utf-8 unchanged")
+            << QByteArray("caf\xc3\xa9 NSString x") << QString::fromUtf8("caf\xc3\xa9 NSString x");
+        QTest::newRow("seven bytes dropped, eight kept") << QByteArray("\xff"
+                                                                       "1234567"
+                                                                       "\xff"
+                                                                       "abcdefgh"
+                                                                       "\xff")
+                                                         << "abcdefgh";
+        QTest::newRow("runs joined by one space") << QByteArray("\x81"
+                                                                "first run"
+                                                                "\x82"
+                                                                "second run"
+                                                                "\x83")
+                                                  << "first run second run";
+        QTest::newRow("class names and header dropped") << QByteArray("\x84"
+                                                                      "xxstreamtypedxx"
+                                                                      "\x84"
+                                                                      "NSDictionary"
+                                                                      "\x84"
+                                                                      "keep this"
+                                                                      "\x84")
+                                                        << "keep this";
+        QTest::newRow("open run at the end ignored") << QByteArray("\xff"
+                                                                   "finished run"
+                                                                   "\xff"
+                                                                   "unfinished run")
+                                                     << "finished run";
+        QTest::newRow("accent splits the text") << QByteArray("\xff"
+                                                              "Ren\xe9"
+                                                              "e is coming"
+                                                              "\xff")
+                                                << "e is coming";
+        QTest::newRow("nothing printable") << QByteArray("\xff\xfe\x01") << "<none>";
+    }
+    void extractsPrintableRuns() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        const auto text =
+            tarvo::host::extractPlaintext(std::string_view(bytes.constData(), bytes.size()));
+        QCOMPARE(text ? QString::fromStdString(*text) : QStringLiteral("<none>"), expected);
+    }
+
+    void convertsDates_data() {
+        QTest::addColumn<qint64>("date");
+        QTest::addColumn<qint64>("ts");
+        QTest::newRow("seconds") << qint64(700000000) << qint64(1678307200000);
+        QTest::newRow("nanoseconds") << qint64(700000000000000000) << qint64(1678307200000);
+        QTest::newRow("largest seconds") << qint64(999999999999) << qint64(1000978307199000);
+        QTest::newRow("smallest nanoseconds") << qint64(1000000000000) << qint64(978308200000);
+        QTest::newRow("epoch") << qint64(0) << qint64(978307200000);
+        QTest::newRow("before 2001") << qint64(-86400) << qint64(978220800000);
+    }
+    void convertsDates() {
+        QFETCH(qint64, date);
+        QFETCH(qint64, ts);
+        QCOMPARE(tarvo::host::messagesDateToUnixMillis(date), ts);
+    }
+
+    void messageInTwoChatsIsDeliveredOncePerChat() {
+        MessagesFixture fixture(dbPath());
+        const qint64 a = fixture.addChat("chat-a", "a");
+        const qint64 b = fixture.addChat("chat-b", "b");
+        fixture.addMessage({"shared", QStringLiteral("to both"), {}, 0, false, 1, {a, b}});
+        fixture.addMessage({"orphan", QStringLiteral("no chat"), {}, 0, false, 2, {}});
+        const auto messages = IMessageStore(dbPath()).messagesAfter(0, 50);
+        QVERIFY(messages.ok());
+        QCOMPARE(messages.value().size(), 3);
+        QStringList chats;
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(messages.value().at(i)["guid"], Value("shared"));
+            chats << messages.value().at(i)["chatGuid"].toString();
+        }
+        chats.sort();
+        QCOMPARE(chats, QStringList({"chat-a", "chat-b"}));
+        QCOMPARE(messages.value().at(2)["chatGuid"], Value(""));
+    }
+
+    void watcherDeliversNewRowsOnce() {
+        MessagesFixture fixture(dbPath());
+        const qint64 chat = fixture.addChat("chat-w", "w");
+        fixture.addMessage({"old", QStringLiteral("before watching"), {}, 0, false, 1, {chat}});
+
+        IMessageStore store(dbPath());
+        QStringList first;
+        QStringList delivered;
+        store.startWatching([&first](const Value::Map& m) { first << m.value("guid").toString(); });
+        // A second start keeps one timer and only the second callback.
+        store.startWatching(
+            [&delivered](const Value::Map& m) { delivered << m.value("guid").toString(); });
+        const auto timers = store.findChildren<QTimer*>();
+        QCOMPARE(
+            std::count_if(timers.begin(), timers.end(), [](QTimer* t) { return t->isActive(); }),
+            1);
+
+        fixture.addMessage({"new1", QStringLiteral("first new"), {}, 0, false, 2, {chat}});
+        fixture.addMessage({"new2", QStringLiteral("second new"), {}, 0, true, 3, {chat}});
+        QTRY_COMPARE_WITH_TIMEOUT(delivered, QStringList({"new1", "new2"}), 5000);
+        QTest::qWait(3200); // two more ticks
+        QCOMPARE(delivered, QStringList({"new1", "new2"}));
+        QVERIFY(first.isEmpty());
+
+        store.stopWatching();
+        QVERIFY(!store.isWatching());
+        fixture.addMessage({"new3", QStringLiteral("unwatched"), {}, 0, false, 4, {chat}});
+        QTest::qWait(1700);
+        QCOMPARE(delivered.size(), 2);
+        QCOMPARE(store.lastRowId(), qint64(3));
+    }
+
+    void watcherStartsFromTheFirstRowWhenUnreadable() {
+        const QString path = dir_.filePath(QStringLiteral("late.db"));
+        IMessageStore store(path);
+        QStringList delivered;
+        store.startWatching([&](const Value::Map& m) { delivered << m.value("guid").toString(); });
+        QCOMPARE(store.lastRowId(), qint64(0));
+        {
+            MessagesFixture fixture(path);
+            const qint64 chat = fixture.addChat("c", "c");
+            fixture.addMessage({"early", QStringLiteral("x"), {}, 0, false, 1, {chat}});
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(delivered, QStringList({"early"}), 5000);
+    }
+};
+
+QTEST_GUILESS_MAIN(IMessageStoreTest)
+#include "imessage_store_test.moc"
