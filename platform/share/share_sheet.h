@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/launcher/url_launcher.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -12,7 +14,6 @@ class QWidget;
 namespace tarvo::platform {
 
 class ShareDialog;
-class UrlLauncher;
 
 struct ShareRequest {
     QString text;    // sent only when there is no link

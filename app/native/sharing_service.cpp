@@ -1,0 +1,27 @@
+#include "sharing_service.h"
+
+namespace tarvo {
+
+platform::ShareRequest SharingService::request(const QString& text, const QString& subject,
+                                               const std::optional<QUrl>& uri,
+                                               const std::optional<QRect>& origin) {
+    platform::ShareRequest request;
+    request.subject = subject;
+    if (uri && !uri->isEmpty())
+        request.uri = *uri;
+    else
+        request.text = text;
+    if (origin)
+        request.origin = *origin;
+    return request;
+}
+
+platform::ShareResult SharingService::shareWorkspace(const QString& text, const QString& subject,
+                                                     const std::optional<QUrl>& uri,
+                                                     const std::optional<QRect>& origin) const {
+    if (!sheet_)
+        return {QStringLiteral("unavailable"), QStringLiteral("no share sheet")};
+    return sheet_->share(request(text, subject, uri, origin), window_.data());
+}
+
+} // namespace tarvo
