@@ -1,0 +1,665 @@
+#include "api_routes.h"
+#include "http_exchange.h"
+#include "one_time_codes.h"
+#include "standin_hosts.h"
+#include "support/standin_fixture.h"
+#include "support/standin_namespace.h"
+#include "tarvo_build_config.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QSslSocket>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace tarvo;
+using tarvo::test::RawHeaders;
+using tarvo::test::StandinReply;
+
+class TestStandin : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    // Pieces without the server.
+    void oneTimeCodesRedeemOnceWhileFresh();
+    void safeCallbackPath_data();
+    void safeCallbackPath();
+
+    // TLS and listening.
+    void servesEveryHostWithTrustedCertificate_data();
+    void servesEveryHostWithTrustedCertificate();
+    void listensOnLoopbackOnly();
+
+    // Sign-in and the web session.
+    void browserSignInEndsInCompletionLink();
+    void loginPageSignsInChosenUser();
+    void handoffRedeemsCodeOnceAndSetsSessionCookie();
+    void handoffKeepsCallbackOnOrigin_data();
+    void handoffKeepsCallbackOnOrigin();
+    void sessionCookieBelongsToItsOrigin();
+    void signedOutPagesRedirectToLogin_data();
+    void signedOutPagesRedirectToLogin();
+    void workspacePageCarriesPageContract();
+
+    // API origin.
+    void tenantsAndTheirOverride();
+    void googleNativeSignIn_data();
+    void googleNativeSignIn();
+    void escalationsListAddAndAck();
+    void pushTokenRegistration();
+
+    // Analytics origin and downloads.
+    void analyticsBatchAndRuntime();
+    void manifestIsNotNewerUnlessTold();
+
+    // Bad input and the control API.
+    void unknownPathsAnswerJson404_data();
+    void unknownPathsAnswerJson404();
+    void survivesGarbageOnTheWire();
+    void controlLogRecordsRequests();
+    void stderrLogMasksCodes();
+
+private:
+    QUrl url(const QString& host, const QString& path) const { return standin_.url(host, path); }
+    QUrl web(const QString& path) const { return url(hosts_.defaultWorkspace, path); }
+    QUrl api(const QString& path) const { return url(hosts_.api, path); }
+    QString completionLink(test::StandinClient& client);
+    StandinReply signedInClient(test::StandinClient& client, const QString& host);
+
+    test::StandinFixture standin_;
+    standin::StandinHosts hosts_ = standin::StandinHosts::fromBuild();
+};
+
+void TestStandin::initTestCase() {
+    // Its own tests run anywhere: outside a private network the stand-in takes free ports.
+    test::StandinFixture::Options options;
+    options.anyPort = true;
+    TARVO_START_STANDIN(standin_, options);
+    if (!test::inPrivateNetwork())
+        qInfo("no private network (%s): running on port %u",
+              qPrintable(test::privateNetworkError()), standin_.port());
+}
+
+void TestStandin::init() {
+    if (standin_.isRunning())
+        QCOMPARE(standin_.control("POST", u"/control/reset"_qs).status, 200);
+}
+
+void TestStandin::cleanupTestCase() {
+    standin_.stop();
+}
+
+void TestStandin::oneTimeCodesRedeemOnceWhileFresh() {
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    standin::OneTimeCodes codes(120, [&] { return now; });
+    const QString a = codes.issue(u"u-ada"_qs);
+    const QString b = codes.issue(u"u-ada"_qs);
+    QVERIFY(a != b);
+    QVERIFY(a.size() >= 40); // 32 random bytes
+    QCOMPARE(codes.redeem(u" "_qs + a + u" "_qs), std::optional(u"u-ada"_qs));
+    QCOMPARE(codes.redeem(a), std::nullopt);
+    now = now.addSecs(120);
+    QCOMPARE(codes.redeem(b), std::nullopt);
+    QCOMPARE(codes.redeem(u"guess"_qs), std::nullopt);
+}
+
+void TestStandin::safeCallbackPath_data() {
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("channel") << "/~ops"
+                             << "/~ops";
+    QTest::newRow("query kept, blanks trimmed") << " /me?tab=1 "
+                                                << "/me?tab=1";
+    QTest::newRow("empty") << ""
+                           << "/~general";
+    QTest::newRow("protocol-relative") << "//evil.example/x"
+                                       << "/~general";
+    QTest::newRow("absolute") << "https://evil.example/"
+                              << "/~general";
+    QTest::newRow("backslash") << "/\\evil.example"
+                               << "/~general";
+    QTest::newRow("header injection") << "/~ops\r\nSet-Cookie: a=b"
+                                      << "/~general";
+    QTest::newRow("relative") << "inbox"
+                              << "/~general";
+}
+
+void TestStandin::safeCallbackPath() {
+    QFETCH(QString, given);
+    QFETCH(QString, expected);
+    QCOMPARE(standin::safeCallbackPath(given), expected);
+}
+
+void TestStandin::servesEveryHostWithTrustedCertificate_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::newRow("apex") << hosts_.apex << "/downloads/manifest.json" << 200;
+    QTest::newRow("api") << hosts_.api << "/api/v1/tenants" << 200;
+    QTest::newRow("default workspace") << hosts_.defaultWorkspace << "/login" << 200;
+    QTest::newRow("second workspace") << hosts_.secondWorkspace << "/login" << 200;
+    QTest::newRow("analytics") << hosts_.analytics << "/api/v1/extensions/runtime?site_id=tarvo"
+                               << 200;
+    QTest::newRow("tenant under the apex") << u"tarvo.globex."_qs + hosts_.apex << "/login" << 200;
+}
+
+void TestStandin::servesEveryHostWithTrustedCertificate() {
+    QFETCH(QString, host);
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    const auto client = standin_.client();
+    const StandinReply r = client->get(url(host, path));
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QCOMPARE(r.status, status);
+}
+
+void TestStandin::listensOnLoopbackOnly() {
+    // Every listening socket of the stand-in's two ports is bound to 127.0.0.1.
+    QFile tcp(u"/proc/net/tcp"_qs);
+    QVERIFY(tcp.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = tcp.readAll().split('\n');
+    int found = 0;
+    for (const QByteArray& line : lines.mid(1)) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 4 || f[3] != "0A") // LISTEN
+            continue;
+        const QList<QByteArray> local = f[1].split(':');
+        const quint16 port = quint16(local.value(1).toUInt(nullptr, 16));
+        if (port != standin_.port() && port != standin_.controlPort())
+            continue;
+        QCOMPARE(local.value(0), QByteArray("0100007F"));
+        ++found;
+    }
+    QCOMPARE(found, 2);
+    QFile tcp6(u"/proc/net/tcp6"_qs);
+    if (tcp6.open(QIODevice::ReadOnly)) {
+        const QByteArray port =
+            QByteArray::number(standin_.port(), 16).toUpper().rightJustified(4, '0');
+        for (const QByteArray& line : tcp6.readAll().split('\n'))
+            QVERIFY2(!line.contains(
+                         QByteArray(':' + port + " 00000000000000000000000000000000:0000 0A")),
+                     line.constData());
+    }
+}
+
+QString TestStandin::completionLink(test::StandinClient& client) {
+    QUrl last;
+    const StandinReply r = client.follow(
+        url(hosts_.apex, u"/login?native=1&callbackUrl=%2Fapi%2Fauth%2Fnative-complete&auto=1"_qs),
+        &last);
+    return r.status == 302 ? r.location() : QString();
+}
+
+void TestStandin::browserSignInEndsInCompletionLink() {
+    const auto client = standin_.client();
+    const QUrl link(completionLink(*client));
+    QCOMPARE(link.scheme(), u"tarvo"_qs);
+    QCOMPARE(link.host(), u"auth"_qs);
+    QCOMPARE(link.path(), u"/complete"_qs);
+    const QUrlQuery q(link);
+    QVERIFY(q.queryItemValue("code").size() >= 40);
+    QCOMPARE(q.queryItemValue("email", QUrl::FullyDecoded),
+             u"ada@"_qs + QString::fromUtf8(build::defaultOrgDomain));
+    QCOMPARE(q.queryItemValue("userId"), u"u-ada"_qs);
+    QCOMPARE(q.queryItemValue("name", QUrl::FullyDecoded), u"Ada Lovelace"_qs);
+    QCOMPARE(q.queryItemValue("path", QUrl::FullyDecoded), u"/~general"_qs);
+    const QString expectedHost =
+        standin_.port() == 443 ? hosts_.defaultWorkspace
+                               : hosts_.defaultWorkspace + u':' + QString::number(standin_.port());
+    QCOMPARE(q.queryItemValue("workspaceHost", QUrl::FullyDecoded), expectedHost);
+
+    // Each completion carries a fresh code.
+    QVERIFY(QUrlQuery(QUrl(completionLink(*client))).queryItemValue("code") !=
+            q.queryItemValue("code"));
+    // Without the platform session, the completion step sends the browser to sign in.
+    const auto stranger = standin_.client();
+    const StandinReply r = stranger->get(url(hosts_.apex, u"/api/auth/native-complete"_qs));
+    QCOMPARE(r.status, 302);
+    QVERIFY(r.location().startsWith(u"/login?native=1"_qs));
+}
+
+void TestStandin::loginPageSignsInChosenUser() {
+    const auto client = standin_.client();
+    const StandinReply page = client->get(
+        url(hosts_.apex, u"/login?native=1&callbackUrl=%2Fapi%2Fauth%2Fnative-complete"_qs));
+    QCOMPARE(page.status, 200);
+    QVERIFY(page.body.contains("Sign in as Grace Hopper"));
+    QVERIFY(page.body.contains("value=\"/api/auth/native-complete\""));
+
+    const StandinReply signIn =
+        client->post(url(hosts_.apex, u"/login"_qs),
+                     "user=u-grace&native=1&callbackUrl=%2Fapi%2Fauth%2Fnative-complete"
+                     "&workspaceHost=" +
+                         hosts_.secondWorkspace.toUtf8(),
+                     {{"Content-Type", "application/x-www-form-urlencoded"}});
+    QCOMPARE(signIn.status, 302);
+    const StandinReply complete = client->get(url(hosts_.apex, signIn.location()));
+    const QUrlQuery q(QUrl(complete.location()));
+    QCOMPARE(q.queryItemValue("userId"), u"u-grace"_qs);
+    QVERIFY(q.queryItemValue("workspaceHost").startsWith(hosts_.secondWorkspace));
+
+    const StandinReply unknown =
+        client->post(url(hosts_.apex, u"/login"_qs), "user=u-nobody",
+                     {{"Content-Type", "application/x-www-form-urlencoded"}});
+    QCOMPARE(unknown.status, 302);
+    QVERIFY(unknown.location().contains(u"error="_qs));
+    QVERIFY(unknown.headerValues("Set-Cookie").isEmpty());
+}
+
+void TestStandin::handoffRedeemsCodeOnceAndSetsSessionCookie() {
+    const auto browser = standin_.client();
+    const QString code = QUrlQuery(QUrl(completionLink(*browser))).queryItemValue("code");
+    QVERIFY(!code.isEmpty());
+
+    const auto view = standin_.client();
+    const QUrl redeem = web(u"/api/auth/handoff?code="_qs + code + u"&callbackUrl=%2F~ops"_qs);
+    const StandinReply first = view->get(redeem);
+    QCOMPARE(first.status, 302);
+    QCOMPARE(first.location(), u"/~ops"_qs);
+    const QByteArray cookie = first.header("Set-Cookie");
+    QVERIFY(cookie.startsWith("tarvo_session="));
+    QVERIFY(cookie.contains("; HttpOnly"));
+    QVERIFY(cookie.contains("; Secure"));
+    QVERIFY(cookie.contains("; Path=/"));
+
+    const StandinReply session = view->get(web(u"/api/auth/session"_qs));
+    QCOMPARE(session.status, 200);
+    QVERIFY(!session.json()["user"]["email"].toString().isEmpty());
+    QCOMPARE(view->get(web(u"/~ops"_qs)).status, 200);
+
+    // A second use fails: back to sign-in, no session.
+    const auto other = standin_.client();
+    const StandinReply second = other->get(redeem);
+    QCOMPARE(second.status, 302);
+    QVERIFY(second.location().startsWith(u"/login"_qs));
+    QVERIFY(second.headerValues("Set-Cookie").isEmpty());
+    QCOMPARE(other->get(web(u"/api/auth/session"_qs)).status, 401);
+}
+
+void TestStandin::handoffKeepsCallbackOnOrigin_data() {
+    QTest::addColumn<QString>("callback");
+    QTest::addColumn<QString>("location");
+    QTest::newRow("path with query") << "%2Fme%3Ftab%3D1"
+                                     << "/me?tab=1";
+    QTest::newRow("missing") << ""
+                             << "/~general";
+    QTest::newRow("other origin") << "https%3A%2F%2Fevil.example%2F"
+                                  << "/~general";
+    QTest::newRow("protocol-relative") << "%2F%2Fevil.example"
+                                       << "/~general";
+}
+
+void TestStandin::handoffKeepsCallbackOnOrigin() {
+    QFETCH(QString, callback);
+    QFETCH(QString, location);
+    const StandinReply issued = standin_.control("POST", u"/control/codes"_qs, QJsonObject{});
+    QCOMPARE(issued.status, 201);
+    const auto view = standin_.client();
+    const StandinReply r =
+        view->get(web(u"/api/auth/handoff?code="_qs + issued.json()["code"].toString() +
+                      u"&callbackUrl="_qs + callback));
+    QCOMPARE(r.status, 302);
+    QCOMPARE(r.location(), location);
+}
+
+StandinReply TestStandin::signedInClient(test::StandinClient& client, const QString& host) {
+    const QString code =
+        standin_.control("POST", u"/control/codes"_qs, QJsonObject{}).json()["code"].toString();
+    return client.get(url(host, u"/api/auth/handoff?callbackUrl=%2F~general&code="_qs + code));
+}
+
+void TestStandin::sessionCookieBelongsToItsOrigin() {
+    const auto view = standin_.client();
+    const StandinReply r = signedInClient(*view, hosts_.defaultWorkspace);
+    const QByteArray pair = r.header("Set-Cookie").split(';').first();
+    QCOMPARE(view->get(web(u"/api/auth/session"_qs)).status, 200);
+    // The same cookie sent to another workspace opens nothing there.
+    const auto other = standin_.client();
+    const StandinReply elsewhere =
+        other->get(url(hosts_.secondWorkspace, u"/api/auth/session"_qs), {{"Cookie", pair}});
+    QCOMPARE(elsewhere.status, 401);
+    QVERIFY(elsewhere.json().contains("user"));
+    // Signing everyone out through the control API ends the session.
+    QCOMPARE(standin_.control("DELETE", u"/control/sessions"_qs).status, 200);
+    QCOMPARE(view->get(web(u"/api/auth/session"_qs)).status, 401);
+}
+
+void TestStandin::signedOutPagesRedirectToLogin_data() {
+    QTest::addColumn<QString>("path");
+    for (const char* p : {"/~general", "/me", "/timeline", "/talk/hermes", "/join/inv-1",
+                          "/session/s-1", "/console/settings?section=morvena", "/"})
+        QTest::newRow(p) << QString::fromLatin1(p);
+}
+
+void TestStandin::signedOutPagesRedirectToLogin() {
+    QFETCH(QString, path);
+    const auto client = standin_.client();
+    for (const QString& host : {hosts_.defaultWorkspace, hosts_.apex}) {
+        const StandinReply r = client->get(url(host, path));
+        QCOMPARE(r.status, 302);
+        QCOMPARE(QUrl(r.location()).path(), u"/login"_qs);
+        QCOMPARE(QUrlQuery(QUrl(r.location())).queryItemValue("callbackUrl", QUrl::FullyDecoded),
+                 path);
+    }
+}
+
+void TestStandin::workspacePageCarriesPageContract() {
+    const auto view = standin_.client();
+    signedInClient(*view, hosts_.defaultWorkspace);
+    const StandinReply page = view->get(web(u"/talk/hermes"_qs));
+    QCOMPARE(page.status, 200);
+    for (const char* cls :
+         {"landing-shell", "page-shell-container", "tarvo-workspace-root", "fleet-chat",
+          "tarvo-rail-header", "tarvo-rail-close-btn", "fleet-chat-channels-btn"})
+        QVERIFY2(page.body.contains(cls), cls);
+    QVERIFY(page.body.contains("href=\"/console/settings"));
+    QVERIFY(page.body.contains("href=\"https://example.com/"));
+    const StandinReply js = view->get(web(u"/static/app.js"_qs));
+    QCOMPARE(js.status, 200);
+    for (const char* token : {"'TarvoShare'", "'TarvoHaptics'", "'TarvoNuggets'",
+                              "'tarvo-nugget:v1'", "atoms:", "sections:", "related:"})
+        QVERIFY2(js.body.contains(token), token);
+}
+
+void TestStandin::tenantsAndTheirOverride() {
+    const auto client = standin_.client();
+    const StandinReply r =
+        client->get(api(u"/api/v1/tenants"_qs), {{"Accept", "application/json"}});
+    QCOMPARE(r.status, 200);
+    const QJsonArray tenants = r.json()["tenants"].toArray();
+    QVERIFY(tenants.size() >= 5);
+    bool hasDomain = false, hasPolicy = false, hasInactive = false, hasStatus = false;
+    for (const QJsonValue& t : tenants) {
+        hasDomain |= t["domain"].isString();
+        hasPolicy |= t["auth_policy"].isObject();
+        hasInactive |= t["is_active"] == QJsonValue(false);
+        hasStatus |= t["status"].isString() && t["status"].toString().toLower() != u"active";
+    }
+    QVERIFY(hasDomain && hasPolicy && hasInactive && hasStatus);
+
+    QCOMPARE(standin_
+                 .control("POST", u"/control/routes"_qs,
+                          QJsonObject{{"host", hosts_.api},
+                                      {"path", "/api/v1/tenants"},
+                                      {"status", 500},
+                                      {"body", "upstream down"},
+                                      {"times", 1}})
+                 .status,
+             201);
+    const StandinReply failing = client->get(api(u"/api/v1/tenants"_qs));
+    QCOMPARE(failing.status, 500);
+    QCOMPARE(failing.body, QByteArray("upstream down"));
+    QCOMPARE(client->get(api(u"/api/v1/tenants"_qs)).status, 200); // "times": 1 used up
+
+    QCOMPARE(standin_.control("POST", u"/control/routes"_qs, QJsonObject{{"status", 500}}).status,
+             400);
+}
+
+void TestStandin::googleNativeSignIn_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("email");
+    const QByteArray demo = "{\"idToken\":\"standin-test-id-token\",\"accessToken\":null,"
+                            "\"tenantSlug\":\"halvern\",\"callbackPath\":\"/~ops\"}";
+    QTest::newRow("demo token") << demo << 200
+                                << u"ada@"_qs + QString::fromUtf8(build::defaultOrgDomain);
+    QTest::newRow("token for a user")
+        << QByteArray("{\"idToken\":\"standin-test-id-token:GRACE@acme.dev\"}") << 200
+        << "grace@acme.dev";
+    QTest::newRow("unknown token") << QByteArray("{\"idToken\":\"eyJhbGciOi\"}") << 401 << "";
+    QTest::newRow("no token") << QByteArray("{\"tenantSlug\":\"halvern\"}") << 400 << "";
+    QTest::newRow("malformed JSON") << QByteArray("{\"idToken\":") << 400 << "";
+    QTest::newRow("wrong type") << QByteArray(
+                                       "{\"idToken\":\"standin-test-id-token\",\"callbackPath\":5}")
+                                << 400 << "";
+}
+
+void TestStandin::googleNativeSignIn() {
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(QString, email);
+    const auto client = standin_.client();
+    const StandinReply r =
+        client->post(api(u"/api/v1/auth/google-native"_qs), body, {{"Accept", "application/json"}});
+    QCOMPARE(r.status, status);
+    QVERIFY(r.header("Content-Type").startsWith("application/json"));
+    if (status != 200) {
+        QVERIFY(!r.json()["error"].toString().isEmpty());
+        return;
+    }
+    QCOMPARE(r.json()["email"].toString(), email);
+    QVERIFY(!r.json()["userId"].toString().isEmpty());
+    QVERIFY(!r.json()["callbackPath"].toString().isEmpty());
+    // The code it answers is a hand-off code like any other.
+    const StandinReply redeem = client->get(
+        web(u"/api/auth/handoff?callbackUrl=%2F~ops&code="_qs + r.json()["code"].toString()));
+    QCOMPARE(redeem.location(), u"/~ops"_qs);
+}
+
+void TestStandin::escalationsListAddAndAck() {
+    const auto client = standin_.client();
+    const QUrl list = api(u"/api/v1/timeline?kind=escalation&unacked=true&limit=50"_qs);
+    QCOMPARE(client->get(list).status, 401);
+
+    const QByteArray email = "ada@" + QByteArray(build::defaultOrgDomain);
+    const RawHeaders byEmail{{"X-Tarvo-User-Email", email.toUpper()}};
+    const RawHeaders byId{{"X-Tarvo-User-Id", "u-ada"}};
+    QCOMPARE(client->get(list, byEmail).json()["items"].toArray().size(), 2); // seeded
+
+    const StandinReply added = standin_.control("POST", u"/control/escalations"_qs,
+                                                QJsonObject{{"id", "esc-test"},
+                                                            {"actorLabel", "Hermes"},
+                                                            {"bodyPreview", "Prod is on fire"},
+                                                            {"channelSlug", "ops"}});
+    QCOMPARE(added.status, 201);
+    QCOMPARE(standin_.control("POST", u"/control/escalations"_qs, QJsonObject{{"id", "esc-test"}})
+                 .status,
+             400);
+    QJsonArray items = client->get(list, byId).json()["items"].toArray();
+    QCOMPARE(items.size(), 3);
+    const QJsonObject item = items.last().toObject();
+    QCOMPARE(item["id"].toString(), u"esc-test"_qs);
+    QCOMPARE(item["channelSlug"].toString(), u"ops"_qs);
+    QVERIFY(item["createdAt"].isString());
+    QVERIFY(item["ackedAt"].isNull());
+
+    // Another user cannot acknowledge it; its owner can, twice, and it leaves the list.
+    const QUrl ack = api(u"/api/v1/timeline/esc-test/ack"_qs);
+    QCOMPARE(client->post(ack, {}, {{"X-Tarvo-User-Email", "grace@acme.dev"}}).status, 404);
+    QCOMPARE(client->post(ack, {}).status, 401);
+    QCOMPARE(client->post(ack, {}, byEmail).status, 200);
+    QCOMPARE(client->post(ack, {}, byId).status, 200);
+    items = client->get(list, byEmail).json()["items"].toArray();
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(client->get(api(u"/api/v1/timeline?kind=escalation&limit=50"_qs), byEmail)
+                 .json()["items"]
+                 .toArray()
+                 .size(),
+             3);
+    QCOMPARE(client->get(api(u"/api/v1/timeline?kind=escalation&unacked=true&limit=1"_qs), byEmail)
+                 .json()["items"]
+                 .toArray()
+                 .size(),
+             1);
+    QCOMPARE(client->post(api(u"/api/v1/timeline/nope/ack"_qs), {}, byEmail).status, 404);
+    QCOMPARE(client->get(ack).status, 405);
+}
+
+void TestStandin::pushTokenRegistration() {
+    const auto client = standin_.client();
+    const QUrl url = api(u"/api/v1/devices/push-tokens"_qs);
+    const QByteArray body = "{\"token\":\"tok-1\",\"platform\":\"linux\",\"userId\":\"u-ada\","
+                            "\"tenantSlug\":\"\",\"deviceModel\":\"\",\"appVersion\":\"0.9.0\","
+                            "\"provider\":\"fcm\"}";
+    const StandinReply ok = client->post(url, body);
+    QVERIFY(ok.status >= 200 && ok.status < 300);
+    QCOMPARE(client->post(url, "{\"token\":\"\"}").status, 400);
+    QCOMPARE(client->post(url, "not json").status, 400);
+    const QJsonArray tokens =
+        standin_.control("GET", u"/control/push-tokens"_qs).json()["tokens"].toArray();
+    QCOMPARE(tokens.size(), 1);
+    QCOMPARE(tokens.first()["provider"].toString(), u"fcm"_qs);
+}
+
+void TestStandin::analyticsBatchAndRuntime() {
+    const auto client = standin_.client();
+    const QUrl batch = url(hosts_.analytics, u"/api/analytics/batch"_qs);
+    const QByteArray events =
+        "{\"events\":[{\"event\":\"session_started\",\"site_id\":\"tarvo\",\"visitor_id\":\"v\","
+        "\"session_id\":\"s\",\"timestamp\":\"2026-12-14T09:00:00.000Z\",\"properties\":{}},"
+        "{\"event\":\"app_resumed\",\"site_id\":\"tarvo\",\"properties\":{}}]}";
+    const StandinReply r = client->post(batch, events);
+    QCOMPARE(r.status, 200);
+    QCOMPARE(r.json()["accepted"].toInt(), 2);
+    QCOMPARE(
+        standin_.control("GET", u"/control/analytics-events"_qs).json()["events"].toArray().size(),
+        2);
+    QCOMPARE(client->post(batch, "{\"events\":{}}").status, 400);
+    QCOMPARE(client->post(batch, "{\"events\":[").status, 400);
+
+    // A failing service, as the client must survive it.
+    standin_.control(
+        "POST", u"/control/routes"_qs,
+        QJsonObject{{"method", "POST"}, {"path", "/api/analytics/batch"}, {"status", 500}});
+    QCOMPARE(client->post(batch, events).status, 500);
+
+    const StandinReply runtime =
+        client->get(url(hosts_.analytics, u"/api/v1/extensions/runtime?site_id=tarvo&path=%2F"_qs));
+    QCOMPARE(runtime.status, 200);
+    QCOMPARE(runtime.json()["site_id"].toString(), u"tarvo"_qs);
+    QCOMPARE(runtime.json()["path"].toString(), u"/"_qs);
+    QVERIFY(runtime.json()["ttl_seconds"].isDouble());
+    const QJsonObject first = runtime.json()["extensions"].toArray().first().toObject();
+    QVERIFY(first["id"].isString() && first["type"].isString() && first["priority"].isDouble());
+}
+
+void TestStandin::manifestIsNotNewerUnlessTold() {
+    const auto client = standin_.client();
+    const QUrl manifestUrl = url(hosts_.apex, u"/downloads/manifest.json?t=1765702800000"_qs);
+    const StandinReply r = client->get(manifestUrl);
+    QCOMPARE(r.status, 200);
+    QCOMPARE(r.json()["version"].toString(), QString::fromUtf8(build::appVersion));
+    QCOMPARE(r.json()["build"].toInt(), build::buildNumber);
+    const QUrl pkg(r.json()["macos"]["artifacts"]["pkg"]["url"].toString());
+    QCOMPARE(pkg.host(), hosts_.apex);
+    const StandinReply installer = client->get(url(hosts_.apex, pkg.path()));
+    QCOMPARE(installer.status, 200);
+    QCOMPARE(installer.header("Content-Type"), QByteArray("application/octet-stream"));
+    QVERIFY(!installer.body.isEmpty());
+
+    const QJsonObject newer{{"version", "99.0.0"}, {"build", build::buildNumber + 1}};
+    QCOMPARE(standin_
+                 .control("POST", u"/control/routes"_qs,
+                          QJsonObject{{"host", hosts_.apex},
+                                      {"path", "/downloads/manifest.json"},
+                                      {"body", newer}})
+                 .status,
+             201);
+    QCOMPARE(client->get(manifestUrl).json()["version"].toString(), u"99.0.0"_qs);
+    QCOMPARE(standin_.control("DELETE", u"/control/routes"_qs).status, 200);
+    QCOMPARE(client->get(manifestUrl).json()["version"].toString(),
+             QString::fromUtf8(build::appVersion));
+}
+
+void TestStandin::unknownPathsAnswerJson404_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::newRow("web") << hosts_.defaultWorkspace << "/nope/deeper" << 404;
+    QTest::newRow("downloads only on the apex")
+        << hosts_.defaultWorkspace << "/downloads/manifest.json" << 404;
+    QTest::newRow("api") << hosts_.api << "/api/v2/whatever" << 404;
+    QTest::newRow("analytics") << hosts_.analytics << "/" << 404;
+    QTest::newRow("host not served") << u"realtime."_qs + hosts_.apex << "/" << 421;
+}
+
+void TestStandin::unknownPathsAnswerJson404() {
+    QFETCH(QString, host);
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    const auto client = standin_.client();
+    const StandinReply r = client->get(url(host, path));
+    QCOMPARE(r.status, status);
+    QVERIFY(r.header("Content-Type").startsWith("application/json"));
+    QVERIFY(!r.json()["error"].toString().isEmpty());
+}
+
+void TestStandin::survivesGarbageOnTheWire() {
+    const QList<QByteArray> junk{"\x16\x03\x01garbage-not-tls\r\n\r\n",
+                                 QByteArray(70000, 'A') + "\r\n\r\n"};
+    for (const QByteArray& bytes : junk) {
+        QTcpSocket raw;
+        raw.connectToHost(QHostAddress::LocalHost, standin_.port());
+        QVERIFY(raw.waitForConnected(5000));
+        raw.write(bytes);
+        raw.waitForBytesWritten(5000);
+        raw.waitForReadyRead(500);
+    }
+    QSslSocket tls;
+    tls.setSslConfiguration(test::StandinClient::trustingConfiguration(standin_.caCertificates()));
+    tls.setPeerVerifyName(hosts_.api);
+    tls.connectToHostEncrypted(u"127.0.0.1"_qs, standin_.port());
+    QVERIFY2(tls.waitForEncrypted(5000), qPrintable(tls.errorString()));
+    tls.write("BREW /coffee HTCPCP/1.0\r\nHost: \r\n\r\n");
+    tls.waitForReadyRead(1000);
+    tls.close();
+    QVERIFY(standin_.isRunning());
+    QCOMPARE(standin_.client()->get(api(u"/api/v1/tenants"_qs)).status, 200);
+}
+
+void TestStandin::controlLogRecordsRequests() {
+    const auto client = standin_.client();
+    client->post(api(u"/api/v1/timeline/esc-seed-1/ack"_qs), "{}",
+                 {{"X-Tarvo-User-Email", "ada@" + QByteArray(build::defaultOrgDomain)}});
+    client->get(api(u"/api/v1/timeline?kind=escalation&unacked=true&limit=50"_qs),
+                {{"X-Tarvo-User-Id", "u-ada"}});
+    const QJsonArray all =
+        standin_.control("GET", u"/control/requests"_qs).json()["requests"].toArray();
+    QCOMPARE(all.size(), 2);
+    const QJsonObject ack = all.first().toObject();
+    QCOMPARE(ack["method"].toString(), u"POST"_qs);
+    QCOMPARE(ack["host"].toString(), hosts_.api);
+    QCOMPARE(ack["path"].toString(), u"/api/v1/timeline/esc-seed-1/ack"_qs);
+    QCOMPARE(ack["body"].toString(), u"{}"_qs);
+    QCOMPARE(ack["status"].toInt(), 200);
+    QVERIFY(ack["headers"]["x-tarvo-user-email"].toString().startsWith(u"ada@"_qs));
+    const QJsonArray timeline =
+        standin_.control("GET", u"/control/requests?path=%2Fapi%2Fv1%2Ftimeline"_qs)
+            .json()["requests"]
+            .toArray();
+    QCOMPARE(timeline.size(), 1);
+    QCOMPARE(timeline.first()["query"].toString(), u"kind=escalation&unacked=true&limit=50"_qs);
+    QCOMPARE(timeline.first()["headers"]["x-tarvo-user-id"].toString(), u"u-ada"_qs);
+
+    QCOMPARE(standin_.control("DELETE", u"/control/requests"_qs).status, 200);
+    QCOMPARE(standin_.control("GET", u"/control/requests"_qs).json()["requests"].toArray().size(),
+             0);
+    QCOMPARE(standin_.control("POST", u"/control/routes"_qs, QJsonValue(u"{broken"_qs)).status,
+             400);
+    QCOMPARE(
+        standin_.control("GET", u"/control/ca.pem"_qs).body.startsWith("-----BEGIN CERTIFICATE"),
+        true);
+}
+
+void TestStandin::stderrLogMasksCodes() {
+    const QString code =
+        standin_.control("POST", u"/control/codes"_qs, QJsonObject{}).json()["code"].toString();
+    const auto view = standin_.client();
+    view->get(web(u"/api/auth/handoff?callbackUrl=%2Fme&code="_qs + code));
+    QTRY_VERIFY(standin_.log().contains(u"/api/auth/handoff"_qs));
+    const QString log = standin_.log();
+    QVERIFY(!log.contains(code));
+    const QStringList lines = log.split(u'\n');
+    const auto line = std::find_if(lines.begin(), lines.end(), [](const QString& l) {
+        return l.contains(u"/api/auth/handoff"_qs);
+    });
+    QVERIFY(line->contains(u"code=***"_qs));
+    QVERIFY(line->contains(u"-> 302"_qs));
+}
+
+TARVO_PRIVATE_NETWORK_TEST_GUILESS_MAIN(TestStandin)
+#include "tst_standin.moc"
