@@ -14,34 +14,26 @@ public:
         const QString script = dir_.filePath(QStringLiteral("osascript"));
         QFile file(script);
         file.open(QIODevice::WriteOnly);
-        file.write(R"(#!/bin/sh
+        file.write(R"SH(#!/bin/sh
 printf '%s\n<<END>>\n' "$2" >> "$FAKE_OSASCRIPT_LOG"
 case "$FAKE_OSASCRIPT_MODE" in
   ok) echo "sent"; exit 0 ;;
-  denied) echo "0:52: execution error: Not authorized to send Apple events to Messages. (-1743)" >
-                       &2;
-                   exit 1;; undetermined) echo
-            "0:52: execution error: Messages got an error: needs consent. (-1744)" > &2;
-        exit 1;
-        ;
+  denied) echo "0:52: execution error: Not authorized to send Apple events to Messages. (-1743)" >&2; exit 1 ;;
+  undetermined) echo "0:52: execution error: Messages got an error: needs consent. (-1744)" >&2; exit 1 ;;
   first-fails)
     case "$2" in
-      *participant*) echo "0:90: execution error: Can't get participant. (-1728)" >&2;
-  exit 1;
-  ;
-  esac echo "done";
-  exit 0;
-  ;
-  *) exit 1 ;
-  ;
+      *participant*) echo "0:90: execution error: Can't get participant. (-1728)" >&2; exit 1 ;;
+    esac
+    echo "done"; exit 0 ;;
+  *) exit 1 ;;
 esac
-)");
+)SH");
         file.close();
-file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-savedPath_ = qgetenv("PATH");
-qputenv("PATH", dir_.path().toUtf8() + ':' + savedPath_);
-qputenv("FAKE_OSASCRIPT_LOG", log().toUtf8());
-setMode("ok");
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        savedPath_ = qgetenv("PATH");
+        qputenv("PATH", dir_.path().toUtf8() + ':' + savedPath_);
+        qputenv("FAKE_OSASCRIPT_LOG", log().toUtf8());
+        setMode("ok");
     }
     ~FakeOsascript() {
         qputenv("PATH", savedPath_);

@@ -1,0 +1,159 @@
+#include "fake_osascript.h"
+#include "imessage/apple_script_runner.h"
+#include "imessage/imessage_sender.h"
+
+#include <QtTest>
+
+using tarvo::engine::Value;
+using tarvo::host::IMessageSender;
+using tarvo::host::OsascriptRunner;
+
+class IMessageSenderTest : public QObject {
+    Q_OBJECT
+
+private:
+    IMessageSender sender_{std::make_shared<OsascriptRunner>()};
+
+private Q_SLOTS:
+    void normalizesAddresses_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("us formatted") << "(555) 123-4567"
+                                      << "+15551234567";
+        QTest::newRow("eleven digits") << "15551234567"
+                                       << "+15551234567";
+        QTest::newRow("plus and country code") << " +44 20 7946 0958 "
+                                               << "+442079460958";
+        QTest::newRow("seven digits") << "5551234"
+                                      << "+5551234";
+        QTest::newRow("email only trimmed") << "  Ann@Example.com\n"
+                                            << "Ann@Example.com";
+        QTest::newRow("letters unchanged") << "someone"
+                                           << "someone";
+        QTest::newRow("spaces only") << "   "
+                                     << "";
+        QTest::newRow("lone plus") << "+"
+                                   << "+";
+    }
+    void normalizesAddresses() {
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QCOMPARE(IMessageSender::normalizeAddress(input), expected);
+    }
+
+    void buildsBothTemplatesWithEscaping() {
+        using Style = IMessageSender::ScriptStyle;
+        QCOMPARE(IMessageSender::sendScript("+1555", "say \"hi\" \\o/", Style::Participant),
+                 QStringLiteral("tell application \"Messages\"\n"
+                                "  set targetService to 1st account whose service type = iMessage\n"
+                                "  set targetBuddy to participant \"+1555\" of targetService\n"
+                                "  send \"say \\\"hi\\\" \\\\o/\" to targetBuddy\n"
+                                "end tell"));
+        QCOMPARE(IMessageSender::sendScript("a\"b", "x", Style::Buddy),
+                 QStringLiteral("tell application \"Messages\"\n"
+                                "  set svc to first service whose service type is iMessage\n"
+                                "  send \"x\" to buddy \"a\\\"b\" of svc\n"
+                                "end tell"));
+    }
+
+    void rejectsBeforeSending_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no address") << "  "
+                                    << "hi"
+                                    << "Address required";
+        QTest::newRow("no body") << "+15551234567"
+                                 << " \n\t"
+                                 << "Message body required";
+        QTest::newRow("both missing: address first") << ""
+                                                     << ""
+                                                     << "Address required";
+        QTest::newRow("1501 characters")
+            << "+15551234567" << QString(1501, QLatin1Char('x')) << "body too long (max 1500)";
+    }
+    void rejectsBeforeSending() {
+        QFETCH(QString, address);
+        QFETCH(QString, body);
+        QFETCH(QString, error);
+        FakeOsascript fake;
+        const Value::Map result = sender_.send(address, body);
+        QCOMPARE(result,
+                 (Value::Map{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}}));
+        QVERIFY(fake.scripts().isEmpty());
+    }
+
+    void sendsThroughOsascript() {
+        FakeOsascript fake;
+        // 1500 characters once trimmed, with a quote and a backslash that must arrive intact.
+        const QString body =
+            QStringLiteral("  \"quoted\" C:\\path ") + QString(1500 - 17, 'y') + "\n";
+        const Value::Map result = sender_.send("(555) 123-4567", body);
+        QCOMPARE(result, (Value::Map{{"ok", true},
+                                     {"address", "+15551234567"},
+                                     {"method", "apple-script"},
+                                     {"result", "sent"}}));
+        const QStringList scripts = fake.scripts();
+        QCOMPARE(scripts.size(), 1);
+        QVERIFY(scripts[0].contains("participant \"+15551234567\""));
+        QVERIFY(scripts[0].contains("send \"\\\"quoted\\\" C:\\\\path yyy"));
+    }
+
+    void fallsBackToTheBuddyTemplate() {
+        FakeOsascript fake;
+        fake.setMode("first-fails");
+        const Value::Map result = sender_.send("ann@example.com", "hello");
+        QCOMPARE(result.value("ok"), Value(true));
+        QCOMPARE(result.value("result"), Value("done"));
+        const QStringList scripts = fake.scripts();
+        QCOMPARE(scripts.size(), 2);
+        QVERIFY(scripts[1].contains("to buddy \"ann@example.com\" of svc"));
+    }
+
+    void reportsTheScriptingError() {
+        FakeOsascript fake;
+        fake.setMode("denied");
+        QCOMPARE(sender_.send("+15551234567", "hi"),
+                 (Value::Map{{"ok", false},
+                             {"address", "+15551234567"},
+                             {"error", "Not authorized to send Apple events to Messages."}}));
+        fake.setMode("silent");
+        QCOMPARE(sender_.send("+15551234567", "hi").value("error"),
+                 Value("Messages.app did not accept the send"));
+    }
+
+    void withoutOsascriptTheErrorIsClear() {
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QDir::tempPath().toUtf8() + "/no-such-dir");
+        const Value::Map result = sender_.send("+15551234567", "hi");
+        const Value::Map automation = sender_.automationStatus();
+        qputenv("PATH", path);
+        QCOMPARE(result.value("error"), Value("AppleScript is not available on this system"));
+        QCOMPARE(automation.value("status"), Value("unknown"));
+        QCOMPARE(automation.value("granted"), Value(false));
+    }
+
+    void mapsTheAutomationStatus_data() {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("code");
+        QTest::newRow("granted") << QByteArray("ok") << "granted" << 0;
+        QTest::newRow("denied") << QByteArray("denied") << "denied" << -1743;
+        QTest::newRow("not determined") << QByteArray("undetermined") << "notDetermined" << -1744;
+        QTest::newRow("other") << QByteArray("silent") << "unknown" << -600;
+    }
+    void mapsTheAutomationStatus() {
+        QFETCH(QByteArray, mode);
+        QFETCH(QString, status);
+        QFETCH(int, code);
+        FakeOsascript fake;
+        fake.setMode(mode.constData());
+        const Value::Map map = sender_.automationStatus();
+        QCOMPARE(map.value("status"), Value(status));
+        QCOMPARE(map.value("code"), Value(code));
+        QCOMPARE(map.value("granted"), Value(code == 0));
+    }
+};
+
+QTEST_GUILESS_MAIN(IMessageSenderTest)
+#include "imessage_sender_test.moc"
