@@ -1,0 +1,118 @@
+#include "imessage_bridge.h"
+
+#include "imessage_address.h"
+
+namespace tarvo {
+
+using engine::MethodReply;
+using engine::Value;
+
+const QString IMessageBridge::channelName = QStringLiteral("com.halvern.tarvo/imessage");
+
+namespace {
+
+QString errorText(const MethodReply& reply) {
+    return reply.errorMessage.isEmpty() ? reply.errorCode : reply.errorMessage;
+}
+
+QString notImplementedText(const QString& method) {
+    return QStringLiteral("No implementation found for method ") + method +
+           QStringLiteral(" on channel ") + IMessageBridge::channelName;
+}
+
+IMessageHostStatus statusFrom(const Value& value) {
+    return value.isMap() ? IMessageHostStatus::fromMap(value) : IMessageHostStatus::unsupported();
+}
+
+} // namespace
+
+IMessageBridge::IMessageBridge(engine::BinaryMessenger* messenger)
+    : channel_(messenger, channelName) {}
+
+QCoro::Task<IMessageHostStatus> IMessageBridge::status() {
+    const MethodReply reply = co_await channel_.call(QStringLiteral("status"));
+    if (reply.isNotImplemented())
+        co_return IMessageHostStatus::unsupported(QStringLiteral(
+            "Native iMessage channel not registered \u2014 rebuild the Silicon app"));
+    if (reply.isError())
+        co_return IMessageHostStatus::unsupported(errorText(reply));
+    co_return statusFrom(reply.value);
+}
+
+QCoro::Task<IMessageHostStatus> IMessageBridge::statusCall(QString method, Value arguments) {
+    const MethodReply reply = co_await channel_.call(method, arguments);
+    if (reply.isNotImplemented())
+        co_return IMessageHostStatus::unsupported(notImplementedText(method));
+    if (reply.isError())
+        co_return IMessageHostStatus::unsupported(errorText(reply));
+    co_return statusFrom(reply.value);
+}
+
+QCoro::Task<IMessageHostStatus> IMessageBridge::requestPermissions() {
+    return statusCall(QStringLiteral("requestPermissions"), {});
+}
+
+QCoro::Task<> IMessageBridge::openPrivacyPane() {
+    Value::Map arguments;
+    arguments.insert(QStringLiteral("pane"), QStringLiteral("fda"));
+    co_await channel_.call(QStringLiteral("openPrivacyPane"), arguments);
+}
+
+QCoro::Task<IMessageHostStatus> IMessageBridge::setAccountMode(IMessageAccountMode mode) {
+    return statusCall(QStringLiteral("setAccountMode"),
+                      Value::Map{{QStringLiteral("mode"), Value(toWire(mode))}});
+}
+
+QCoro::Task<IMessageHostStatus> IMessageBridge::setEnabled(bool enabled) {
+    return statusCall(QStringLiteral("setEnabled"),
+                      Value::Map{{QStringLiteral("enabled"), Value(enabled)}});
+}
+
+QCoro::Task<QList<IMessageChatPreview>> IMessageBridge::listRecentChats() {
+    Value::Map arguments;
+    arguments.insert(QStringLiteral("limit"), 8);
+    const MethodReply reply = co_await channel_.call(QStringLiteral("listRecentChats"), arguments);
+    QList<IMessageChatPreview> previews;
+    const Value chats = reply.isSuccess() ? reply.value[QStringLiteral("chats")] : Value();
+    if (!chats.isList())
+        co_return previews;
+    for (const Value& chat : chats.toList()) {
+        if (!chat.isMap())
+            continue;
+        IMessageChatPreview preview = IMessageChatPreview::fromMap(chat);
+        if (!preview.chatGuid.isEmpty())
+            previews.append(std::move(preview));
+    }
+    co_return previews;
+}
+
+QCoro::Task<IMessageSendResult> IMessageBridge::send(QString address, QString body) {
+    const QString normalized = normalizeIMessageAddress(address);
+    Value::Map arguments;
+    arguments.insert(QStringLiteral("address"), normalized);
+    arguments.insert(QStringLiteral("body"), body);
+    const MethodReply reply = co_await channel_.call(QStringLiteral("send"), arguments);
+    IMessageSendResult result;
+    result.address = normalized;
+    if (reply.isError()) {
+        result.error = errorText(reply);
+        co_return result;
+    }
+    if (reply.isNotImplemented()) {
+        // Failures are values here: a missing host reads as a failed send, not an exception.
+        result.error = notImplementedText(QStringLiteral("send"));
+        co_return result;
+    }
+    if (!reply.value.isMap()) {
+        result.error = QStringLiteral("Unexpected send payload");
+        co_return result;
+    }
+    const Value& map = reply.value;
+    result.ok = map[QStringLiteral("ok")].isTrue();
+    result.address = textForm(map[QStringLiteral("address")]).value_or(normalized);
+    result.error = textForm(map[QStringLiteral("error")]);
+    result.method = textForm(map[QStringLiteral("method")]);
+    co_return result;
+}
+
+} // namespace tarvo

@@ -1,0 +1,118 @@
+#include "imessage_host_status.h"
+
+#include <cmath>
+
+namespace tarvo {
+
+using engine::Value;
+
+QString toWire(IMessageAccountMode mode) {
+    return mode == IMessageAccountMode::Personal ? QStringLiteral("personal")
+                                                 : QStringLiteral("dedicated");
+}
+
+std::optional<QString> textForm(const Value& value) {
+    switch (value.type()) {
+    case Value::Type::Null:
+        return std::nullopt;
+    case Value::Type::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case Value::Type::Int:
+    case Value::Type::Double:
+    case Value::Type::String:
+        return value.asString();
+    case Value::Type::List:
+    case Value::Type::Map:
+        return value.debugString();
+    }
+    return std::nullopt;
+}
+
+qint64 lenientInteger(const Value& value) {
+    if (value.isInt())
+        return value.toInt();
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        return std::isfinite(d) ? static_cast<qint64>(std::trunc(d)) : 0;
+    }
+    const auto text = textForm(value);
+    if (!text)
+        return 0;
+    bool ok = false;
+    const qint64 parsed = text->trimmed().toLongLong(&ok, 10);
+    return ok ? parsed : 0;
+}
+
+IMessageHostStatus IMessageHostStatus::fromMap(const Value& map) {
+    IMessageHostStatus status;
+    status.platform = textForm(map[QStringLiteral("platform")]).value_or(QStringLiteral("macos"));
+    status.accountMode = textForm(map[QStringLiteral("accountMode")]) == QStringLiteral("personal")
+                             ? IMessageAccountMode::Personal
+                             : IMessageAccountMode::Dedicated;
+    status.enabled = map[QStringLiteral("enabled")].isTrue();
+    status.apiRunning = map[QStringLiteral("apiRunning")].isTrue();
+    status.apiUrl = textForm(map[QStringLiteral("apiUrl")]);
+    status.databaseExists = map[QStringLiteral("databaseExists")].isTrue();
+    status.fullDiskAccess = map[QStringLiteral("fullDiskAccess")].isTrue();
+    status.automationGranted = map[QStringLiteral("automationGranted")].isTrue();
+    status.automationStatus =
+        textForm(map[QStringLiteral("automationStatus")]).value_or(QStringLiteral("unknown"));
+    status.messageCount = lenientInteger(map[QStringLiteral("messageCount")]);
+    status.chatDbPath = textForm(map[QStringLiteral("chatDbPath")]).value_or(QString());
+    status.ready = map[QStringLiteral("ready")].isTrue();
+    const auto error = textForm(map[QStringLiteral("error")]);
+    if (error && !error->isEmpty())
+        status.error = error;
+    return status;
+}
+
+IMessageHostStatus IMessageHostStatus::unsupported(const QString& error) {
+    IMessageHostStatus status;
+    status.platform = QStringLiteral("unsupported");
+    status.automationStatus = QStringLiteral("unsupported");
+    status.error = error;
+    return status;
+}
+
+QString IMessageHostStatus::summary() const {
+    if (platform != QLatin1String("macos"))
+        return QStringLiteral("iMessage host needs the Silicon Mac app");
+    if (ready) {
+        QString text = QStringLiteral("Ready \u00b7 ") + toWire(accountMode) +
+                       QStringLiteral(" \u00b7 ") + QString::number(messageCount) +
+                       QStringLiteral(" messages");
+        if (apiRunning)
+            text += QStringLiteral(" \u00b7 API ") + apiUrl.value_or(QString());
+        return text;
+    }
+    if (!enabled)
+        return QStringLiteral(
+            "Optional \u2014 enable if you want agents to prompt you on iMessage");
+    if (error && !error->isEmpty())
+        return *error;
+    if (!fullDiskAccess)
+        return QStringLiteral("Grant Full Disk Access to read Messages");
+    if (!automationGranted)
+        return QStringLiteral("Allow TARVO to control Messages.app");
+    if (databaseExists)
+        return QStringLiteral("iMessage host not ready");
+    return QStringLiteral("Sign into Messages.app on this Mac");
+}
+
+IMessageChatPreview IMessageChatPreview::fromMap(const Value& map) {
+    const auto text = [&map](const char* key) {
+        return textForm(map[QLatin1String(key)]).value_or(QString());
+    };
+    return {text("chatGuid"), text("chatIdentifier"), text("displayName"), text("handle"),
+            text("lastBody")};
+}
+
+QString IMessageChatPreview::title() const {
+    for (const QString* candidate : {&displayName, &handle, &chatIdentifier}) {
+        if (!candidate->isEmpty())
+            return *candidate;
+    }
+    return chatGuid;
+}
+
+} // namespace tarvo

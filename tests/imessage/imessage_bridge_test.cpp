@@ -1,0 +1,223 @@
+#include "engine/binary_messenger.h"
+#include "engine/method_channel.h"
+#include "native/imessage/imessage_address.h"
+#include "native/imessage/imessage_bridge.h"
+
+#include <QtTest>
+#include <qcorotask.h>
+
+using tarvo::IMessageAccountMode;
+using tarvo::IMessageBridge;
+using tarvo::IMessageHostStatus;
+using tarvo::engine::MethodReply;
+using tarvo::engine::Value;
+
+// A host that answers every call of the iMessage channel with one canned reply.
+class CannedHost {
+public:
+    explicit CannedHost(tarvo::engine::BinaryMessenger* messenger)
+        : channel_(messenger, IMessageBridge::channelName) {
+        channel_.setMethodCallHandler(
+            [this](const tarvo::engine::MethodCall& call, tarvo::engine::MethodResult result) {
+                calls.append(call);
+                result.reply(reply);
+            });
+    }
+    MethodReply reply = MethodReply::success(Value());
+    QList<tarvo::engine::MethodCall> calls;
+
+private:
+    tarvo::engine::MethodChannel channel_;
+};
+
+class IMessageBridgeTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsTheStatusLeniently() {
+        const IMessageHostStatus bare = IMessageHostStatus::fromMap(Value::Map{});
+        QCOMPARE(bare.platform, QStringLiteral("macos"));
+        QCOMPARE(bare.automationStatus, QStringLiteral("unknown"));
+        QVERIFY(!bare.apiUrl && !bare.error);
+
+        const IMessageHostStatus s = IMessageHostStatus::fromMap(Value::Map{
+            {"accountMode", "Personal"},
+            {"enabled", "true"},
+            {"apiRunning", true},
+            {"apiUrl", "http://127.0.0.1:1234"},
+            {"fullDiskAccess", 1},
+            {"error", ""},
+            {"chatDbPath", "/x/chat.db"},
+        });
+        QCOMPARE(s.accountMode, IMessageAccountMode::Dedicated);
+        QVERIFY(!s.enabled);
+        QVERIFY(s.apiRunning);
+        QVERIFY(!s.fullDiskAccess);
+        QCOMPARE(s.apiUrl, QStringLiteral("http://127.0.0.1:1234"));
+        QVERIFY(!s.error);
+        QCOMPARE(s.chatDbPath, QStringLiteral("/x/chat.db"));
+        QCOMPARE(IMessageHostStatus::fromMap(Value::Map{{"accountMode", "personal"}}).accountMode,
+                 IMessageAccountMode::Personal);
+    }
+
+    void readsTheMessageCount_data() {
+        QTest::addColumn<Value>("value");
+        QTest::addColumn<qint64>("count");
+        QTest::newRow("integer") << Value(qint64(7)) << qint64(7);
+        QTest::newRow("double") << Value(12.9) << qint64(12);
+        QTest::newRow("negative double") << Value(-3.7) << qint64(-3);
+        QTest::newRow("text") << Value("42") << qint64(42);
+        QTest::newRow("decimal text") << Value("42.5") << qint64(0);
+        QTest::newRow("words") << Value("many") << qint64(0);
+        QTest::newRow("missing") << Value() << qint64(0);
+        QTest::newRow("bool") << Value(true) << qint64(0);
+    }
+    void readsTheMessageCount() {
+        QFETCH(Value, value);
+        QFETCH(qint64, count);
+        QCOMPARE(IMessageHostStatus::fromMap(Value::Map{{"messageCount", value}}).messageCount,
+                 count);
+    }
+
+    void summarises_data() {
+        QTest::addColumn<Value>("map");
+        QTest::addColumn<QString>("summary");
+        const auto ready = Value::Map{{"ready", true},        {"enabled", true},
+                                      {"messageCount", 1234}, {"accountMode", "personal"},
+                                      {"apiRunning", true},   {"apiUrl", "http://127.0.0.1:1234"}};
+        QTest::newRow("ready with api")
+            << Value(ready)
+            << QString::fromUtf8("Ready \u00b7 personal \u00b7 1234 messages \u00b7 API "
+                                 "http://127.0.0.1:1234");
+        QTest::newRow("ready without api")
+            << Value(Value::Map{{"ready", true}, {"messageCount", 3}})
+            << QString::fromUtf8("Ready \u00b7 dedicated \u00b7 3 messages");
+        QTest::newRow("not macos") << Value(Value::Map{{"platform", "linux"}, {"ready", true}})
+                                   << "iMessage host needs the Silicon Mac app";
+        QTest::newRow("disabled")
+            << Value(Value::Map{{"error", "x"}})
+            << QString::fromUtf8(
+                   "Optional \u2014 enable if you want agents to prompt you on iMessage");
+        QTest::newRow("error") << Value(Value::Map{{"enabled", true}, {"error", "Boom"}}) << "Boom";
+        QTest::newRow("no disk access")
+            << Value(Value::Map{{"enabled", true}}) << "Grant Full Disk Access to read Messages";
+        QTest::newRow("no automation")
+            << Value(Value::Map{{"enabled", true}, {"fullDiskAccess", true}})
+            << "Allow TARVO to control Messages.app";
+        QTest::newRow("exists") << Value(Value::Map{{"enabled", true},
+                                                    {"fullDiskAccess", true},
+                                                    {"automationGranted", true},
+                                                    {"databaseExists", true}})
+                                << "iMessage host not ready";
+        QTest::newRow("no database")
+            << Value(Value::Map{
+                   {"enabled", true}, {"fullDiskAccess", true}, {"automationGranted", true}})
+            << "Sign into Messages.app on this Mac";
+    }
+    void summarises() {
+        QFETCH(Value, map);
+        QFETCH(QString, summary);
+        QCOMPARE(IMessageHostStatus::fromMap(map).summary(), summary);
+    }
+
+    void normalisesAddresses_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("us formatted") << "(555) 123-4567"
+                                      << "+15551234567";
+        QTest::newRow("us with one") << "1 555 123 4567"
+                                     << "+15551234567";
+        QTest::newRow("plus country") << "+44 20 7946 0958"
+                                      << "+442079460958";
+        QTest::newRow("country without plus") << "442079460958"
+                                              << "+442079460958";
+        QTest::newRow("email") << "  ann@example.com "
+                               << "ann@example.com";
+        QTest::newRow("no digits") << "  someone  "
+                                   << "someone";
+        QTest::newRow("lone plus") << "+"
+                                   << "+";
+        QTest::newRow("empty") << "   "
+                               << "";
+    }
+    void normalisesAddresses() {
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QCOMPARE(tarvo::normalizeIMessageAddress(input), expected);
+    }
+
+    void missingHostGivesTheUnsupportedStatus() {
+        tarvo::engine::ChannelBus bus;
+        IMessageBridge bridge(bus.appEnd());
+        const IMessageHostStatus status = QCoro::waitFor(bridge.status());
+        QCOMPARE(status.platform, QStringLiteral("unsupported"));
+        QCOMPARE(status.error,
+                 QString::fromUtf8("Native iMessage channel not registered \u2014 rebuild the "
+                                   "Silicon app"));
+        QCOMPARE(status.summary(), QStringLiteral("iMessage host needs the Silicon Mac app"));
+        QVERIFY(QCoro::waitFor(bridge.listRecentChats()).isEmpty());
+        QCOMPARE(QCoro::waitFor(bridge.setEnabled(true)).platform, QStringLiteral("unsupported"));
+        const auto sent = QCoro::waitFor(bridge.send("5551234567", "hi"));
+        QVERIFY(!sent.ok);
+        QCOMPARE(sent.address, QStringLiteral("+15551234567"));
+    }
+
+    void hostErrorsBecomeRecords() {
+        tarvo::engine::ChannelBus bus;
+        CannedHost host(bus.hostEnd());
+        IMessageBridge bridge(bus.appEnd());
+        host.reply = MethodReply::error("denied", "Not allowed");
+        QCOMPARE(QCoro::waitFor(bridge.status()).error, QStringLiteral("Not allowed"));
+        host.reply = MethodReply::error("only_code");
+        QCOMPARE(QCoro::waitFor(bridge.requestPermissions()).error, QStringLiteral("only_code"));
+        const auto sent = QCoro::waitFor(bridge.send(" ann@example.com ", "x"));
+        QCOMPARE(sent.error, QStringLiteral("only_code"));
+        QCOMPARE(sent.address, QStringLiteral("ann@example.com"));
+
+        host.reply = MethodReply::success("not a map");
+        QCOMPARE(QCoro::waitFor(bridge.status()).platform, QStringLiteral("unsupported"));
+        QCOMPARE(QCoro::waitFor(bridge.send("+1 555", "x")).error,
+                 QStringLiteral("Unexpected send payload"));
+    }
+
+    void sendsWhatTheHubAsks() {
+        tarvo::engine::ChannelBus bus;
+        CannedHost host(bus.hostEnd());
+        IMessageBridge bridge(bus.appEnd());
+        host.reply = MethodReply::success(Value::Map{{"ok", true}, {"method", "apple-script"}});
+        const auto sent = QCoro::waitFor(bridge.send("(555) 123-4567", "  body kept  "));
+        QVERIFY(sent.ok);
+        QCOMPARE(sent.address, QStringLiteral("+15551234567"));
+        QCOMPARE(sent.method, QStringLiteral("apple-script"));
+        QVERIFY(!sent.error);
+        QCOMPARE(host.calls.last().arguments,
+                 Value(Value::Map{{"address", "+15551234567"}, {"body", "  body kept  "}}));
+
+        QCoro::waitFor(bridge.setAccountMode(IMessageAccountMode::Personal));
+        QCOMPARE(host.calls.last().arguments, Value(Value::Map{{"mode", "personal"}}));
+        QCoro::waitFor(bridge.openPrivacyPane());
+        QCOMPARE(host.calls.last().arguments, Value(Value::Map{{"pane", "fda"}}));
+    }
+
+    void chatListDropsWhatIsNotAChat() {
+        tarvo::engine::ChannelBus bus;
+        CannedHost host(bus.hostEnd());
+        IMessageBridge bridge(bus.appEnd());
+        host.reply = MethodReply::success(Value::Map{
+            {"ok", false},
+            {"chats", Value::List{Value::Map{{"chatGuid", "g1"}, {"handle", "+1555"}},
+                                  Value("junk"), Value::Map{{"chatGuid", ""}},
+                                  Value::Map{{"chatGuid", "g2"}, {"displayName", "Ops"}}}}});
+        const auto chats = QCoro::waitFor(bridge.listRecentChats());
+        QCOMPARE(chats.size(), 2);
+        QCOMPARE(chats[0].title(), QStringLiteral("+1555"));
+        QCOMPARE(chats[1].title(), QStringLiteral("Ops"));
+        QCOMPARE(host.calls.last().arguments, Value(Value::Map{{"limit", 8}}));
+
+        host.reply = MethodReply::success(Value::Map{{"chats", "nope"}});
+        QVERIFY(QCoro::waitFor(bridge.listRecentChats()).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(IMessageBridgeTest)
+#include "imessage_bridge_test.moc"
