@@ -1,6 +1,8 @@
 // App's one exported entry: the engine calls it once with its context.
 
 #include "config/tarvo_config.h"
+#include "desktop/desktop_window.h"
+#include "desktop/plugin_guards.h"
 #include "engine/engine_context.h"
 #include "engine/plugin_registry.h"
 #include "platform/plugin_names.h"
@@ -21,6 +23,10 @@ extern "C" Q_DECL_EXPORT int tarvo_app_main(engine::EngineContext* context)
         qWarning("TARVO app: the engine context is incomplete");
         return 1;
     }
+
+    // Steps 2-3: guards before anything can log the web view's known gaps, then the window.
+    installPluginGuards();
+    bootstrapDesktopWindow(context->view->window());
 
     auto* prefs = context->registry->get<platform::PreferenceStore>(platform::plugins::preferences);
     if (!prefs) {

@@ -1,7 +1,9 @@
 // tarvo: the program the user starts.
 
 #include "main_window.h"
+#include "platform/links/link_listener.h"
 #include "screenshot.h"
+#include "single_instance.h"
 #include "tarvo_build_config.h"
 
 #include <QApplication>
@@ -41,7 +43,41 @@ int main(int argc, char** argv)
                                  QStringLiteral("[url]"));
     parser.process(app);
 
+    // Links the desktop hands over (`tarvo URL`, from tarvo.desktop's scheme handler).
+    QList<QUrl> links;
+    for (const QString& argument : parser.positionalArguments()) {
+        const QUrl url(argument, QUrl::StrictMode);
+        if (url.isValid() && !url.scheme().isEmpty())
+            links.append(url);
+        else
+            qWarning("tarvo: ignoring %s: not a link", qPrintable(argument));
+    }
+
+    // One TARVO per user: a later start hands its links to the running one and leaves. A
+    // screenshot run is a one-off capture and stays out of it.
+    using tarvo::host::SingleInstance;
+    SingleInstance instance;
+    if (!parser.isSet(QStringLiteral("screenshot"))) {
+        if (SingleInstance::sendToRunning(instance.serverName(), links))
+            return 0;
+        if (!instance.listen()) {
+            // Another start may have won the race a moment ago.
+            if (SingleInstance::sendToRunning(instance.serverName(), links))
+                return 0;
+            qWarning("tarvo: links from later starts will not reach this window: %s",
+                     qPrintable(instance.errorString()));
+        }
+    }
+
     tarvo::host::MainWindow window;
+    if (!links.isEmpty())
+        window.linkListener()->setInitialLink(links.first());
+    QObject::connect(&instance, &SingleInstance::activated, &window,
+                     [&window](const QList<QUrl>& received) {
+                         for (const QUrl& link : received)
+                             window.linkListener()->deliver(link);
+                         window.bringToFront();
+                     });
     if (!window.startApp(QApplication::arguments().mid(1))) {
         qCritical("tarvo: could not start the app: %s", qPrintable(window.errorString()));
         return 1;

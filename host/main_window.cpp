@@ -2,8 +2,12 @@
 
 #include "engine/engine_context.h"
 #include "imessage/imessage_channel.h"
+#include "platform/device/device_info.h"
+#include "platform/launcher/url_launcher.h"
+#include "platform/links/link_listener.h"
 #include "platform/plugin_names.h"
 #include "platform/preferences/preference_store.h"
+#include "platform/share/share_sheet.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -39,8 +43,19 @@ void MainWindow::applyWindowSettings()
 
 void MainWindow::registerPlugins()
 {
-    preferences_ = std::make_unique<platform::PreferenceStore>();
-    registry_.registerPlugin(QLatin1String(platform::plugins::preferences), preferences_.get());
+    // In the host's registration order; services without a Linux counterpart yet are skipped.
+    using namespace platform;
+    linkListener_ = std::make_unique<LinkListener>();
+    deviceInfo_ = std::make_unique<DeviceInfo>();
+    shareSheet_ = std::make_unique<ShareSheet>();
+    preferences_ = std::make_unique<PreferenceStore>();
+    urlLauncher_ = std::make_unique<UrlLauncher>();
+    shareSheet_->setUrlLauncher(urlLauncher_.get());
+    registry_.registerPlugin(QLatin1String(plugins::linkListener), linkListener_.get());
+    registry_.registerPlugin(QLatin1String(plugins::deviceInfo), deviceInfo_.get());
+    registry_.registerPlugin(QLatin1String(plugins::shareSheet), shareSheet_.get());
+    registry_.registerPlugin(QLatin1String(plugins::preferences), preferences_.get());
+    registry_.registerPlugin(QLatin1String(plugins::urlLauncher), urlLauncher_.get());
 }
 
 void MainWindow::createChannels()

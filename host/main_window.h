@@ -9,8 +9,12 @@
 #include <memory>
 
 namespace tarvo::platform {
+class DeviceInfo;
+class LinkListener;
 class PreferenceStore;
-}
+class ShareSheet;
+class UrlLauncher;
+} // namespace tarvo::platform
 
 namespace tarvo::host {
 
@@ -30,6 +34,8 @@ public:
     engine::BinaryMessenger* hostMessenger() { return bus_.hostEnd(); }
     engine::PluginRegistry* registry() { return &registry_; }
     QWidget* engineView() const { return view_; }
+    // Links the system hands the program reach App through this plug-in.
+    platform::LinkListener* linkListener() const { return linkListener_.get(); }
 
     // Make the window key, bring it to the front and activate the program.
     void bringToFront();
@@ -43,7 +49,11 @@ private:
     engine::PluginRegistry registry_;
     engine::AppLoader loader_;
     QWidget* view_ = nullptr;
+    std::unique_ptr<platform::LinkListener> linkListener_;
+    std::unique_ptr<platform::DeviceInfo> deviceInfo_;
+    std::unique_ptr<platform::ShareSheet> shareSheet_;
     std::unique_ptr<platform::PreferenceStore> preferences_;
+    std::unique_ptr<platform::UrlLauncher> urlLauncher_;
     std::unique_ptr<IMessageChannel> iMessageChannel_;
     QString error_;
 };
