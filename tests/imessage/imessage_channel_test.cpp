@@ -1,0 +1,318 @@
+#include "../support/messages_fixture.h"
+#include "engine/binary_messenger.h"
+#include "engine/event_channel.h"
+#include "engine/method_channel.h"
+#include "fake_osascript.h"
+#include "imessage/api_password.h"
+#include "imessage/imessage_api_server.h"
+#include "imessage/imessage_channel.h"
+#include "imessage/imessage_store.h"
+#include "imessage/secret_keyring.h"
+#include "native/imessage/imessage_bridge.h"
+#include "platform/preferences/preference_store.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <qcorotask.h>
+
+using tarvo::engine::MethodReply;
+using tarvo::engine::Value;
+using tarvo::host::IMessageChannel;
+using tarvo::host::SecretKeyring;
+using tarvo::platform::PreferenceStore;
+using tarvo::testing::MessagesFixture;
+
+namespace {
+
+const QString passwordKey = QStringLiteral("tarvo.imessage.apiPassword");
+
+// A keyring in memory that can also play one nobody can reach.
+class MemoryKeyring : public SecretKeyring {
+public:
+    bool reachable = true;
+    QMap<QString, QString> items;
+    int reads = 0;
+
+    ReadResult read(const QString& item) override {
+        ++reads;
+        if (!reachable)
+            return {Status::Unreachable, {}};
+        if (!items.contains(item))
+            return {Status::Missing, {}};
+        return {Status::Found, items.value(item)};
+    }
+    bool write(const QString& item, const QString& value) override {
+        if (!reachable)
+            return false;
+        items.insert(item, value);
+        return true;
+    }
+};
+
+MethodReply call(tarvo::engine::BinaryMessenger* app, const QString& method,
+                 const Value& args = {}) {
+    tarvo::engine::MethodChannel channel(app, IMessageChannel::methodChannelName);
+    std::optional<MethodReply> reply;
+    channel.invokeMethod(method, args, [&reply](const MethodReply& r) { reply = r; });
+    QElapsedTimer timer;
+    timer.start();
+    while (!reply && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return reply.value_or(MethodReply::error("timeout"));
+}
+
+int httpStatus(quint16 port, const QByteArray& target) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(3000))
+        return 0;
+    socket.write("GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    QByteArray raw;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
+        raw += socket.readAll();
+    raw += socket.readAll();
+    return raw.mid(9, 3).toInt();
+}
+
+} // namespace
+
+class IMessageChannelTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<FakeOsascript> fake_;
+    std::unique_ptr<PreferenceStore> prefs_;
+    std::shared_ptr<MemoryKeyring> keyring_;
+    std::unique_ptr<tarvo::engine::ChannelBus> bus_;
+    QString dbPath_;
+
+    std::unique_ptr<IMessageChannel> makeChannel(const QString& dbPath = {}) {
+        IMessageChannel::Options options;
+        options.databasePath = dbPath.isEmpty() ? dbPath_ : dbPath;
+        options.keyring = keyring_;
+        return std::make_unique<IMessageChannel>(bus_->hostEnd(), *prefs_, options);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        dbPath_ = dir_.filePath(QStringLiteral("chat.db"));
+        MessagesFixture fixture(dbPath_);
+        const qint64 chat = fixture.addChat("iMessage;-;+15550001", "+15550001");
+        fixture.addMessage({"m1", QStringLiteral("hello"), {}, 0, false, 700000000, {chat}});
+    }
+
+    void init() {
+        fake_ = std::make_unique<FakeOsascript>();
+        QFile::remove(dir_.filePath(QStringLiteral("prefs.conf")));
+        prefs_ = std::make_unique<PreferenceStore>(dir_.filePath(QStringLiteral("prefs.conf")));
+        keyring_ = std::make_shared<MemoryKeyring>();
+        bus_ = std::make_unique<tarvo::engine::ChannelBus>();
+    }
+
+    void cleanup() {
+        bus_.reset();
+        fake_.reset();
+    }
+
+    void statusWithoutADatabase() {
+        const auto channel = makeChannel(dir_.filePath(QStringLiteral("none/chat.db")));
+        const Value status = call(bus_->appEnd(), "status").value;
+        QCOMPARE(status.toMap().size(), 15);
+        QCOMPARE(status["platform"], Value("macos"));
+        QCOMPARE(status["accountMode"], Value("dedicated"));
+        QCOMPARE(status["enabled"], Value(false));
+        QCOMPARE(status["apiRunning"], Value(false));
+        QCOMPARE(status["apiPort"], Value(0));
+        QCOMPARE(status["apiUrl"], Value(""));
+        QCOMPARE(status["apiPasswordSet"], Value(true));
+        QCOMPARE(status["databaseExists"], Value(false));
+        QCOMPARE(status["fullDiskAccess"], Value(false));
+        QCOMPARE(status["automationGranted"], Value(true));
+        QCOMPARE(status["automationStatus"], Value("granted"));
+        QCOMPARE(status["messageCount"], Value(qint64(0)));
+        QCOMPARE(status["error"],
+                 Value("Messages database not found. Sign into Messages.app on this Mac."));
+        QCOMPARE(status["ready"], Value(false));
+        QVERIFY(QRegularExpression("^tarvo-[0-9A-F]{8}-[0-9A-F]{3}$")
+                    .match(keyring_->items.value(passwordKey))
+                    .hasMatch());
+    }
+
+    void enablingServesTheApi() {
+        QTcpServer probe;
+        const bool firstPortFree = probe.listen(QHostAddress::LocalHost, 1234);
+        probe.close();
+        keyring_->items.insert(passwordKey, "tarvo-AAAABBBB-CCC");
+        const auto channel = makeChannel();
+        Value status = call(bus_->appEnd(), "setEnabled", Value::Map{{"enabled", true}}).value;
+        QCOMPARE(status["enabled"], Value(true));
+        QCOMPARE(status["apiRunning"], Value(true));
+        QCOMPARE(status["messageCount"], Value(qint64(1)));
+        QCOMPARE(status["ready"], Value(true));
+        const int port = int(status["apiPort"].toInt());
+        if (firstPortFree)
+            QCOMPARE(port, 1234);
+        QCOMPARE(status["apiUrl"], Value(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        QCOMPARE(prefs_->getBool("tarvo.imessage.enabled"), std::optional<bool>(true));
+        QCOMPARE(httpStatus(quint16(port), "/api/v1/ping?password=tarvo-AAAABBBB-CCC"), 200);
+        QCOMPARE(httpStatus(quint16(port), "/api/v1/ping?password=wrong"), 401);
+
+        // No arguments turn the host off.
+        status = call(bus_->appEnd(), "setEnabled").value;
+        QCOMPARE(status["enabled"], Value(false));
+        QCOMPARE(status["apiRunning"], Value(false));
+        QCOMPARE(status["apiPort"], Value(0));
+        QCOMPARE(httpStatus(quint16(port), "/api/v1/ping?password=tarvo-AAAABBBB-CCC"), 0);
+    }
+
+    void startsServingWhenEnabledAtCreation() {
+        prefs_->setBool("tarvo.imessage.enabled", true);
+        const auto channel = makeChannel();
+        QVERIFY(channel->api() && channel->api()->running());
+        QCOMPARE(httpStatus(channel->api()->port(),
+                            "/api/v1/ping?password=" + channel->apiPassword().toUtf8()),
+                 200);
+    }
+
+    void storesTheAccountMode_data() {
+        QTest::addColumn<Value>("args");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("personal") << Value(Value::Map{{"mode", "personal"}}) << "personal";
+        QTest::newRow("capital P") << Value(Value::Map{{"mode", "Personal"}}) << "dedicated";
+        QTest::newRow("missing") << Value() << "dedicated";
+        QTest::newRow("wrong type") << Value(Value::Map{{"mode", 1}}) << "dedicated";
+    }
+    void storesTheAccountMode() {
+        QFETCH(Value, args);
+        QFETCH(QString, stored);
+        const auto channel = makeChannel();
+        const Value status = call(bus_->appEnd(), "setAccountMode", args).value;
+        QCOMPARE(status["accountMode"], Value(stored));
+        QCOMPARE(prefs_->getString("tarvo.imessage.accountMode"), std::optional<QString>(stored));
+    }
+
+    void listsChatsAndSends() {
+        const auto channel = makeChannel();
+        Value reply = call(bus_->appEnd(), "listRecentChats", Value::Map{{"limit", "0"}}).value;
+        QCOMPARE(reply["ok"], Value(true));
+        QCOMPARE(reply["chats"].toList().size(), 1);
+        QCOMPARE(reply["chats"].toList()[0]["lastBody"], Value("hello"));
+
+        const auto broken = makeChannel(dir_.filePath(QStringLiteral("missing/chat.db")));
+        reply = call(bus_->appEnd(), "listRecentChats").value;
+        QCOMPARE(reply, Value(Value::Map{{"ok", false},
+                                         {"chats", Value::List{}},
+                                         {"error", "unable to open database file"}}));
+
+        reply = call(bus_->appEnd(), "send", Value::Map{{"address", "5551234567"}, {"body", "yo"}})
+                    .value;
+        QCOMPARE(reply["ok"], Value(true));
+        QCOMPARE(reply["address"], Value("+15551234567"));
+        reply = call(bus_->appEnd(), "send", "not a map").value;
+        QCOMPARE(reply["error"], Value("Address required"));
+
+        QVERIFY(call(bus_->appEnd(), "noSuchMethod").isNotImplemented());
+        QCOMPARE(call(bus_->appEnd(), "openPrivacyPane").value, Value(true));
+    }
+
+    void onlyTheLatestListenerGetsEvents() {
+        QString path = dir_.filePath(QStringLiteral("watched.db"));
+        MessagesFixture fixture(path);
+        const qint64 chat = fixture.addChat("chat-w", "w");
+        const auto channel = makeChannel(path);
+
+        QList<Value> first;
+        QList<Value> second;
+        tarvo::engine::EventChannel events1(bus_->appEnd(), IMessageChannel::eventChannelName);
+        events1.listen({}, {[&first](const Value& e) { first << e; }, {}, {}});
+        tarvo::engine::EventChannel events2(bus_->appEnd(), IMessageChannel::eventChannelName);
+        events2.listen({}, {[&second](const Value& e) { second << e; }, {}, {}});
+
+        QCOMPARE(call(bus_->appEnd(), "startWatching").value, Value(true));
+        fixture.addMessage({"w1", QStringLiteral("watch me"), {}, 0, false, 1, {chat}});
+        QTRY_COMPARE_WITH_TIMEOUT(second.size(), 1, 5000);
+        QCOMPARE(second[0]["type"], Value("message"));
+        QCOMPARE(second[0]["payload"]["body"], Value("watch me"));
+        QCOMPARE(second[0]["payload"]["chatGuid"], Value("chat-w"));
+
+        fake_->setMode("denied");
+        const Value status = call(bus_->appEnd(), "requestPermissions").value;
+        QCOMPARE(status["automationStatus"], Value("denied"));
+        QTRY_COMPARE(second.size(), 2);
+        QCOMPARE(second[1], Value(Value::Map{{"type", "permission"},
+                                             {"payload", Value::Map{{"granted", false},
+                                                                    {"status", "denied"},
+                                                                    {"code", -1743}}}}));
+        QVERIFY(first.isEmpty());
+
+        QCOMPARE(call(bus_->appEnd(), "stopWatching").value, Value(true));
+        QVERIFY(!channel->store().isWatching());
+    }
+
+    void theBridgeTalksToTheChannel() {
+        keyring_->items.insert(passwordKey, "tarvo-AAAABBBB-CCC");
+        const auto channel = makeChannel();
+        tarvo::IMessageBridge bridge(bus_->appEnd());
+        const tarvo::IMessageHostStatus status = QCoro::waitFor(bridge.setEnabled(true));
+        QVERIFY(status.ready);
+        QVERIFY(status.summary().startsWith(QString::fromUtf8(
+            "Ready \u00b7 dedicated \u00b7 1 messages \u00b7 API http://127.0.0.1:")));
+        const auto chats = QCoro::waitFor(bridge.listRecentChats());
+        QCOMPARE(chats.size(), 1);
+        QCOMPARE(chats[0].title(), QStringLiteral("+15550001"));
+        const auto sent = QCoro::waitFor(bridge.send("(555) 123-4567", "hi"));
+        QVERIFY(sent.ok);
+        QCOMPARE(sent.method, QStringLiteral("apple-script"));
+        QCOMPARE(fake_->scripts().filter("send \"hi\"").size(), 1);
+        QCoro::waitFor(bridge.setEnabled(false));
+    }
+
+    void passwordIsTakenOverFromPreferences() {
+        prefs_->setString(passwordKey, "tarvo-LEGACY00-123");
+        keyring_->items.insert(passwordKey, "tarvo-OLDKEY00-000");
+        tarvo::host::ApiPassword password(*prefs_, *keyring_);
+        QCOMPARE(password.value(), QStringLiteral("tarvo-LEGACY00-123"));
+        QCOMPARE(keyring_->items.value(passwordKey), QStringLiteral("tarvo-LEGACY00-123"));
+        QVERIFY(!prefs_->contains(passwordKey));
+        PreferenceStore reread(prefs_->path());
+        QVERIFY(!reread.contains(passwordKey));
+    }
+
+    void passwordStaysInMemoryWithoutAKeyring() {
+        keyring_->reachable = false;
+        prefs_->setString(passwordKey, "tarvo-LEGACY00-123");
+        tarvo::host::ApiPassword kept(*prefs_, *keyring_);
+        QCOMPARE(kept.value(), QStringLiteral("tarvo-LEGACY00-123"));
+        QCOMPARE(prefs_->getString(passwordKey), std::optional<QString>("tarvo-LEGACY00-123"));
+
+        prefs_->remove(passwordKey);
+        tarvo::host::ApiPassword fresh(*prefs_, *keyring_);
+        const QString made = fresh.value();
+        QVERIFY(made.startsWith("tarvo-") && made.size() == 18);
+        QCOMPARE(fresh.value(), made);
+        QVERIFY(!prefs_->contains(passwordKey));
+        // One unanswered keyring is enough: it is not asked again in this run.
+        QCOMPARE(keyring_->reads, 2);
+    }
+
+    void keyringOutOfReachAnswersInTime() {
+        // No session bus here: the keyring counts as unreachable, never as an endless wait.
+        const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir_.filePath("no-bus").toUtf8());
+        tarvo::host::SystemKeyring keyring(3000);
+        QElapsedTimer timer;
+        timer.start();
+        const auto result = keyring.read(passwordKey);
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+        QCOMPARE(result.status, SecretKeyring::Status::Unreachable);
+        QVERIFY(timer.elapsed() < 3500);
+    }
+};
+
+QTEST_GUILESS_MAIN(IMessageChannelTest)
+#include "imessage_channel_test.moc"
