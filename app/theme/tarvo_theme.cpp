@@ -162,9 +162,11 @@ TarvoTheme buildTarvoTheme(const TarvoPalette& palette) {
 void applyTarvoTheme(QWidget* root, const TarvoTheme& theme) {
     if (!root)
         return;
+    // The sheet goes first: re-polishing restores the palette saved at the last polish, which
+    // would undo a palette set before it.
+    root->setStyleSheet(theme.styleSheet);
     root->setPalette(theme.palette);
     root->setFont(theme.font);
-    root->setStyleSheet(theme.styleSheet);
 }
 
 void setButtonKind(QWidget* button, TarvoButtonKind kind) {
