@@ -1,39 +1,75 @@
 #include "tarvo_app.h"
 
-#include "config/tarvo_config.h"
+#include "engine/plugin_registry.h"
+#include "home/home_page.h"
 #include "native/native_menu_bridge.h"
+#include "native/signin/native_login_gate.h"
+#include "platform/device/device_info.h"
+#include "platform/launcher/url_launcher.h"
+#include "platform/links/link_listener.h"
+#include "platform/plugin_names.h"
+#include "platform/preferences/preference_store.h"
+#include "theme/daypart_controller.h"
+#include "theme/tarvo_theme.h"
+#include "ui/navigator.h"
+#include "updates/app_update_monitor.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace tarvo {
 
+template <typename T> T* TarvoApp::plugin(const char* name, std::unique_ptr<T>& fallback) {
+    if (context_.registry) {
+        if (T* found = context_.registry->get<T>(QLatin1String(name)))
+            return found;
+    }
+    fallback = std::make_unique<T>();
+    return fallback.get();
+}
+
 TarvoApp::TarvoApp(const engine::EngineContext& context, QWidget* parent)
     : QWidget(parent)
     , context_(context)
-    , nativeMenu_(std::make_unique<NativeMenuBridge>(context.messenger))
-{
-    // Answer the native menu from the start; the workspace shell installs its actions when it opens.
+    , nativeMenu_(std::make_unique<NativeMenuBridge>(context.messenger)) {
+    setObjectName(QStringLiteral("tarvo.app"));
+    // Answer the native menu from the start; the workspace shell installs its actions when it
+    // opens.
     nativeMenu_->listen({}, {}, {}, {});
-    setObjectName(QStringLiteral("tarvo.home"));
+
+    auto* preferences = plugin(platform::plugins::preferences, ownPreferences_);
+    NativeLoginGate::setStore(preferences);
+
+    daypart_ = std::make_unique<DaypartController>(preferences);
+    daypart_->start();
+    updates_ = std::make_unique<AppUpdateMonitor>();
+    updates_->start();
+
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("TARVO"), this);
-    title->setObjectName(QStringLiteral("tarvo.home.title"));
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("color: #f2efe8; font-size: 42px; font-weight: 600;"));
-    auto* mode = new QLabel(TarvoConfig::isDeveloperMode()
-                                ? QStringLiteral("Developer mode · ") + TarvoConfig::apexHost()
-                                : QStringLiteral("Production · ") + TarvoConfig::apexHost(),
-                            this);
-    mode->setObjectName(QStringLiteral("tarvo.home.mode"));
-    mode->setAlignment(Qt::AlignCenter);
-    mode->setStyleSheet(QStringLiteral("color: #9a968c; font-size: 14px;"));
-    layout->addStretch();
-    layout->addWidget(title);
-    layout->addWidget(mode);
-    layout->addStretch();
+    layout->setContentsMargins(0, 0, 0, 0);
+    navigator_ = new Navigator(this);
+    layout->addWidget(navigator_);
+
+    HomeServices services;
+    services.preferences = preferences;
+    services.launcher = plugin(platform::plugins::urlLauncher, ownLauncher_);
+    services.links = plugin(platform::plugins::linkListener, ownLinks_);
+    services.device = plugin(platform::plugins::deviceInfo, ownDevice_);
+    services.updates = updates_.get();
+    home_ = new HomePage(std::move(services), navigator_, daypart_.get());
+    navigator_->push(home_, QStringLiteral("home"));
+
+    connect(daypart_.get(), &DaypartController::changed, this, &TarvoApp::applyTheme);
+    applyTheme();
+    home_->start();
 }
 
-TarvoApp::~TarvoApp() = default;
+TarvoApp::~TarvoApp() {
+    updates_->dispose();
+    daypart_->dispose();
+}
+
+void TarvoApp::applyTheme() {
+    applyTarvoTheme(window() ? window() : this, buildTarvoTheme(daypart_->palette()));
+}
 
 } // namespace tarvo

@@ -2,24 +2,50 @@
 
 #include "engine/engine_context.h"
 
+#include <QPointer>
 #include <QWidget>
-
 #include <memory>
 
 namespace tarvo {
 
+class AppUpdateMonitor;
+class DaypartController;
+class HomePage;
 class NativeMenuBridge;
+class Navigator;
+namespace platform {
+class DeviceInfo;
+class LinkListener;
+class PreferenceStore;
+class UrlLauncher;
+} // namespace platform
 
-// The application object: owns the app-wide controllers and shows the home screen.
+// The application object: owns the day-part controller and the update monitor, themes the
+// window by the day part, and shows the home screen on its navigator.
 class TarvoApp : public QWidget {
     Q_OBJECT
 public:
     TarvoApp(const engine::EngineContext& context, QWidget* parent = nullptr);
     ~TarvoApp() override;
 
+    Navigator* navigator() const { return navigator_; }
+    HomePage* home() const { return home_; }
+    DaypartController* daypart() const { return daypart_.get(); }
+
 private:
+    void applyTheme();
+    template <typename T> T* plugin(const char* name, std::unique_ptr<T>& fallback);
+
     engine::EngineContext context_;
     std::unique_ptr<NativeMenuBridge> nativeMenu_;
+    std::unique_ptr<platform::PreferenceStore> ownPreferences_;
+    std::unique_ptr<platform::UrlLauncher> ownLauncher_;
+    std::unique_ptr<platform::LinkListener> ownLinks_;
+    std::unique_ptr<platform::DeviceInfo> ownDevice_;
+    std::unique_ptr<DaypartController> daypart_;
+    std::unique_ptr<AppUpdateMonitor> updates_;
+    Navigator* navigator_ = nullptr;
+    HomePage* home_ = nullptr;
 };
 
 } // namespace tarvo

@@ -1,0 +1,620 @@
+#include "home_controller.h"
+
+#include "config/tarvo_config.h"
+#include "native/deep_link_service.h"
+#include "native/hermes/hermes_return_reporter.h"
+#include "native/signin/native_login_gate.h"
+#include "native/signin/oauth_browser.h"
+#include "platform/device/device_info.h"
+#include "platform/launcher/url_launcher.h"
+#include "platform/links/link_listener.h"
+#include "platform/preferences/preference_store.h"
+#include "support/clock.h"
+#include "updates/app_update_monitor.h"
+
+#include <QRegularExpression>
+#include <QTimer>
+#include <qcorotimer.h>
+
+namespace tarvo {
+
+namespace {
+
+// "" and "/" pick the caller's default.
+bool isBlankPath(const QString& path) {
+    return path.isEmpty() || path == QLatin1String("/");
+}
+
+std::optional<QString> nonEmpty(const QString& text) {
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+QString firstOrgLabel(const QString& host) {
+    for (const QString& label : host.split(u'.')) {
+        if (!label.isEmpty() && label != QLatin1String("tarvo"))
+            return label;
+    }
+    return host;
+}
+
+} // namespace
+
+HomeController::HomeController(HomeServices services, HomePresenter& presenter, QObject* parent)
+    : QObject(parent)
+    , services_(std::move(services))
+    , presenter_(presenter) {
+    if (!services_.clock)
+        services_.clock = &Clock::system();
+    if (!services_.notifications)
+        services_.notifications = std::make_unique<NotificationService>();
+    if (!services_.googleAuth)
+        services_.googleAuth = std::make_unique<GoogleNativeAuth>();
+    if (!services_.hermes)
+        services_.hermes = std::make_unique<HermesBridge>();
+    if (!services_.escalations)
+        services_.escalations = std::make_unique<EscalationRepository>();
+    connect(&TarvoConfig::developerMode(), &DeveloperModeValue::changed, this,
+            &HomeController::changed);
+}
+
+HomeController::~HomeController() {
+    if (services_.hermes)
+        services_.hermes->dispose();
+}
+
+QDateTime HomeController::now() const {
+    return services_.clock->now();
+}
+
+HomeController::Screen HomeController::screen() const {
+    const OnboardingState& s = onboarding_;
+    if (!s.completedGoogleSignIn && capabilities_)
+        return Screen::Onboarding;
+    if (s.completedGoogleSignIn || s.sessionHealthy || !s.userEmail.isEmpty())
+        return Screen::SignedInHome;
+    return Screen::Welcome;
+}
+
+bool HomeController::saveOnboarding(const OnboardingState& state) {
+    return services_.preferences && state.save(*services_.preferences);
+}
+
+void HomeController::assignOnboarding(const OnboardingState& state) {
+    onboarding_ = state;
+    Q_EMIT changed();
+}
+
+void HomeController::setStatus(std::optional<QString> status) {
+    status_ = std::move(status);
+    Q_EMIT changed();
+}
+
+std::optional<QString> HomeController::storedUserId() const {
+    return nonEmpty(onboarding_.userId);
+}
+
+std::optional<QString> HomeController::identity(const QString& reportedEmail) const {
+    if (!onboarding_.userId.isEmpty())
+        return onboarding_.userId;
+    if (!reportedEmail.isEmpty())
+        return reportedEmail;
+    return nonEmpty(onboarding_.userEmail);
+}
+
+QCoro::Task<> HomeController::bootstrap() {
+    QPointer<HomeController> self(this);
+    try {
+        if (!services_.preferences)
+            throw std::runtime_error("no preference store");
+        TarvoConfig::load(*services_.preferences);
+        auto loaded = OnboardingState::load(*services_.preferences);
+        if (!loaded)
+            throw std::runtime_error("the preference store could not be read");
+        OnboardingState state = *loaded;
+        if (state.selectedWorkspace) {
+            const WorkspaceTarget remapped = state.selectedWorkspace->remappedForEnvironment();
+            if (remapped.host != state.selectedWorkspace->host) {
+                OnboardingState moved = state.copyWith({.selectedWorkspace = remapped});
+                if (!saveOnboarding(moved))
+                    throw std::runtime_error("could not save the remapped workspace");
+                state = moved;
+            }
+        }
+        const NativeCapabilities capabilities = NativeCapabilities::probe(services_.device);
+        co_await services_.notifications->initialize();
+        if (!self)
+            co_return;
+        services_.notifications->onPayload = [this, self](const QString& payload) {
+            if (self)
+                onNotificationPayload(payload);
+        };
+        // Not awaited: push registration must not hold up the start.
+        services_.notifications->installPushHandlers(nonEmpty(state.userId));
+        const auto launchPayload = co_await services_.notifications->consumeLaunchPayload();
+        if (!self)
+            co_return;
+        if (launchPayload) {
+            QTimer::singleShot(
+                0, this, [this, payload = *launchPayload] { onNotificationPayload(payload); });
+        }
+        if (capabilities.deepLinks && services_.links) {
+            // Later links, then the one that launched the app (delivered once).
+            disconnect(services_.links, nullptr, this, nullptr);
+            connect(services_.links, &platform::LinkListener::linkReceived, this,
+                    &HomeController::onDeepLink);
+            if (const auto initial = services_.links->initialLink()) {
+                services_.links->setInitialLink(QUrl());
+                if (initial->isValid() && !initial->isEmpty())
+                    onDeepLink(*initial);
+            }
+        }
+        const HermesBridgeStatus hermes = co_await services_.hermes->probe();
+        if (!self)
+            co_return;
+        onboarding_ = state;
+        capabilities_ = capabilities;
+        hermesStatus_ = hermes;
+        bootstrapFinished_ = true;
+        Q_EMIT changed();
+        if (!autoOpened_ && onboarding_.completedGoogleSignIn && onboarding_.selectedWorkspace) {
+            autoOpened_ = true;
+            QTimer::singleShot(0, this, [this] {
+                if (!workspaceOpen_)
+                    openSelectedSpace();
+            });
+        }
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QString::fromUtf8("Native probe limited: ") +
+                                    QString::fromUtf8(e.what());
+        if (self)
+            setStatus(QString::fromUtf8("Could not finish setup. Try Continue with Google."));
+    }
+}
+
+void HomeController::openWorkspace(const QString& rawPath, std::optional<QString> handoffCode,
+                                   std::optional<QString> workspaceHost) {
+    std::optional<QString> host;
+    if (workspaceHost && !workspaceHost->isEmpty())
+        host = workspaceHost;
+    else if (onboarding_.selectedWorkspace)
+        host = onboarding_.selectedWorkspace->host;
+
+    QString path = rawPath;
+    if (isBlankPath(path)) {
+        if (onboarding_.selectedWorkspace)
+            path = onboarding_.selectedWorkspace->homePath;
+        else
+            path = onboarding_.lastWorkspacePath.isEmpty() ? QString::fromUtf8("/~general")
+                                                           : onboarding_.lastWorkspacePath;
+    }
+
+    // The name in the "Session ready" line is the one at the time the page opened.
+    const QString spaceName = onboarding_.selectedWorkspace
+                                  ? onboarding_.selectedWorkspace->name
+                                  : host.value_or(QString::fromUtf8("chat"));
+    workspaceOpen_ = true;
+    QPointer<HomeController> self(this);
+
+    WorkspacePageConfig config;
+    config.initialPath = path;
+    config.handoffCode = std::move(handoffCode);
+    config.workspaceHost = host;
+    config.onSwitchSpace = [this, self] {
+        if (!self)
+            return;
+        presenter_.closeTopPage();
+        openWorkspacePicker();
+    };
+    config.onSessionResolved = [this, self, spaceName](bool healthy, const QString& email) {
+        if (!self)
+            return;
+        OnboardingState::Changes changes;
+        changes.sessionHealthy = healthy;
+        if (!email.isEmpty())
+            changes.userEmail = email;
+        if (healthy)
+            changes.completedGoogleSignIn = true;
+        const OnboardingState next = onboarding_.copyWith(changes);
+        if (!saveOnboarding(next))
+            return;
+        onboarding_ = next;
+        setStatus(healthy ? QString::fromUtf8("Session ready · ") + spaceName
+                          : QString::fromUtf8("Needs sign-in — use the login button if stuck"));
+        if (healthy) {
+            const auto id = identity(email);
+            services_.notifications->syncPushToken(id);
+            services_.notifications->installPushHandlers(id);
+        }
+    };
+    config.onPathChanged = [this, self](const QString& changedPath) {
+        if (!self)
+            return;
+        const OnboardingState next = onboarding_.copyWith({.lastWorkspacePath = changedPath});
+        if (saveOnboarding(next))
+            assignOnboarding(next);
+    };
+    config.onClosed = [this, self] {
+        if (!self)
+            return;
+        workspaceOpen_ = false;
+        const OnboardingState next = onboarding_.copyWith({.completedWorkspaceOpen = true});
+        if (!saveOnboarding(next))
+            return;
+        assignOnboarding(next);
+        maybePromptNotifications();
+    };
+    presenter_.pushWorkspace(config);
+    Q_EMIT changed();
+}
+
+void HomeController::openWorkspacePicker() {
+    QPointer<HomeController> self(this);
+    PickerConfig config;
+    config.email = nonEmpty(onboarding_.userEmail);
+    if (onboarding_.selectedWorkspace)
+        config.selectedId = onboarding_.selectedWorkspace->id;
+    config.onSelect = [this, self](const WorkspaceTarget& target) {
+        if (!self)
+            return;
+        presenter_.closeTopPage();
+        selectAndOpenSpace(target);
+    };
+    presenter_.pushPicker(config);
+}
+
+QCoro::Task<> HomeController::selectAndOpenSpace(WorkspaceTarget target) {
+    QPointer<HomeController> self(this);
+    const OnboardingState next =
+        onboarding_.copyWith({.lastWorkspacePath = target.homePath, .selectedWorkspace = target});
+    if (!saveOnboarding(next))
+        co_return;
+    onboarding_ = next;
+    setStatus(QString::fromUtf8("Opening ") + target.name + QString::fromUtf8("…"));
+    if (workspaceOpen_ && presenter_.canPop()) {
+        presenter_.closeTopPage();
+        co_await QCoro::sleepFor(std::chrono::milliseconds(80));
+        if (!self)
+            co_return;
+    }
+    openWorkspace(target.homePath, std::nullopt, target.host);
+}
+
+void HomeController::openSelectedSpace(std::optional<QString> handoffCode,
+                                       std::optional<QString> pathOverride) {
+    if (!onboarding_.selectedWorkspace) {
+        openWorkspacePicker();
+        return;
+    }
+    const WorkspaceTarget& target = *onboarding_.selectedWorkspace;
+    QString path = target.homePath;
+    if (pathOverride)
+        path = *pathOverride;
+    else if (!onboarding_.lastWorkspacePath.isEmpty() &&
+             pathMatchesSpace(onboarding_.lastWorkspacePath, target))
+        path = onboarding_.lastWorkspacePath;
+    openWorkspace(path, std::move(handoffCode), target.host);
+}
+
+bool HomeController::pathMatchesSpace(const QString& path, const WorkspaceTarget& target) {
+    if (target.kind == WorkspaceKind::Private) {
+        return path == QLatin1String("/me") || path.startsWith(QLatin1String("/me/")) ||
+               path.startsWith(QLatin1String("/talk"));
+    }
+    return path.startsWith(QLatin1String("/~")) || path.startsWith(QLatin1String("/tarvo")) ||
+           path.startsWith(QLatin1String("/timeline")) || path.startsWith(QLatin1String("/talk"));
+}
+
+QCoro::Task<> HomeController::maybePromptNotifications() {
+    if (!onboarding_.completedWorkspaceOpen || onboarding_.askedNotificationPermission ||
+        !capabilities_)
+        co_return;
+    QPointer<HomeController> self(this);
+    const std::optional<bool> answer = co_await presenter_.askNotificationPermission();
+    if (!self)
+        co_return;
+    bool granted = false;
+    if (answer.value_or(false)) {
+        granted = co_await services_.notifications->requestPermission();
+        if (!self)
+            co_return;
+    }
+    if (granted) {
+        co_await services_.notifications->installPushHandlers(storedUserId());
+        if (!self)
+            co_return;
+        co_await services_.notifications->syncPushToken(identity());
+        if (!self)
+            co_return;
+    }
+    const OnboardingState next = onboarding_.copyWith(
+        {.askedNotificationPermission = true, .notificationPermissionGranted = granted});
+    if (saveOnboarding(next))
+        assignOnboarding(next);
+}
+
+QString HomeController::escalationTitle(int count) {
+    return QString::number(count) + QString::fromUtf8(" escalation") +
+           (count == 1 ? QString() : QString::fromUtf8("s"));
+}
+
+QCoro::Task<> HomeController::maybeShowEscalationInbox() {
+    const auto email = nonEmpty(onboarding_.userEmail);
+    const auto userId = storedUserId();
+    if (!email && !userId)
+        co_return;
+    QPointer<HomeController> self(this);
+    const QList<EscalationItem> items = co_await services_.escalations->fetchUnacked(email, userId);
+    if (!self || items.isEmpty())
+        co_return;
+    if (onboarding_.pushEscalations) {
+        const QString body = items.first().bodyPreview.isEmpty()
+                                 ? QString::fromUtf8("Open TARVO to acknowledge")
+                                 : items.first().bodyPreview;
+        co_await services_.notifications->showEscalationAlert(
+            escalationTitle(int(items.size())), body, 9001, QString::fromUtf8("tarvo://timeline"));
+    }
+    // The inbox sheet arrives with the escalations feature.
+}
+
+void HomeController::openNotificationSettings() {
+    presenter_.pushNotificationSettings();
+}
+
+void HomeController::openNativeHub(bool focusHermes) {
+    if (!capabilities_)
+        return;
+    presenter_.pushNativeHub(focusHermes);
+}
+
+void HomeController::applyDeveloperMode() {
+    if (onboarding_.selectedWorkspace) {
+        const WorkspaceTarget remapped = onboarding_.selectedWorkspace->remappedForEnvironment();
+        if (remapped.host != onboarding_.selectedWorkspace->host) {
+            const OnboardingState next = onboarding_.copyWith({.selectedWorkspace = remapped});
+            if (saveOnboarding(next))
+                onboarding_ = next;
+        }
+    }
+    if (workspaceOpen_) {
+        presenter_.popToFirst();
+        workspaceOpen_ = false;
+    }
+    const QString host = QUrl(TarvoConfig::baseUrl()).host();
+    setStatus((TarvoConfig::isDeveloperMode() ? QString::fromUtf8("Developer mode · ")
+                                              : QString::fromUtf8("Production · ")) +
+              host);
+}
+
+void HomeController::toggleDeveloperMode() {
+    TarvoConfig::setDeveloperMode(!TarvoConfig::isDeveloperMode(), services_.preferences);
+    applyDeveloperMode();
+}
+
+QCoro::Task<> HomeController::openHermes() {
+    QPointer<HomeController> self(this);
+    HermesHandoffV1 handoff;
+    if (pendingHandoff_) {
+        handoff = *pendingHandoff_;
+    } else {
+        handoff.mode = QString::fromUtf8("orchestrate");
+        handoff.prompt =
+            QString::fromUtf8("Operator opened Hermes from TARVO home. Coordinate with "
+                              "fleet @hermes and the active workspace.");
+        handoff.workspaceUrl = TarvoConfig::workspaceUrl();
+    }
+    const HermesLaunchResult result =
+        co_await services_.hermes->openWithHandoff(handoff.withDefaultReturn(*services_.clock));
+    if (!self)
+        co_return;
+    pendingHandoff_ = result.handoff;
+    setStatus(result.message);
+}
+
+void HomeController::openExternal(const QUrl& uri) {
+    setStatus(QString::fromUtf8("Opening ") + uri.host() + uri.path() + QString::fromUtf8("…"));
+    const bool opened = services_.launcher && services_.launcher->launch(uri);
+    if (!opened)
+        setStatus(QString::fromUtf8("Could not open ") + uri.toString());
+    else
+        setStatus(std::nullopt);
+}
+
+void HomeController::copyWorkspaceUrl() {
+    const QString text = onboarding_.selectedWorkspace ? onboarding_.selectedWorkspace->origin()
+                                                       : TarvoConfig::workspaceUrl();
+    presenter_.copyToClipboard(text);
+    setStatus(QString::fromUtf8("Copied ") + text);
+}
+
+QCoro::Task<> HomeController::continueWithGoogle() {
+    QPointer<HomeController> self(this);
+    setStatus(QString::fromUtf8("Continue with Google…"));
+    OAuthBrowser browser(*services_.launcher);
+    if (!services_.googleAuth->hasIosClientConfigured()) {
+        const bool opened = browser.openSystemLogin();
+        if (self) {
+            setStatus(opened ? QString::fromUtf8("Finish Google Workspace in the browser — we will "
+                                                 "bring you back.")
+                             : QString::fromUtf8("Could not open Google sign-in"));
+        }
+        co_return;
+    }
+    const auto& selected = onboarding_.selectedWorkspace;
+    const QString tenant =
+        selected && selected->slug ? *selected->slug : TarvoConfig::defaultOrgLabel();
+    const QString callback = selected ? selected->homePath
+                             : !onboarding_.lastWorkspacePath.isEmpty()
+                                 ? onboarding_.lastWorkspacePath
+                                 : QString::fromUtf8("/~general");
+    const QString host = selected ? selected->host : QUrl(TarvoConfig::workspaceUrl()).host();
+    const GoogleNativeAuthOutcome outcome =
+        co_await services_.googleAuth->signIn(callback, tenant, host);
+    if (!self)
+        co_return;
+    if (outcome.error.isEmpty()) {
+        if (!outcome.result) {
+            setStatus(QString::fromUtf8("Sign-in cancelled"));
+            co_return;
+        }
+        const GoogleNativeAuthResult& r = *outcome.result;
+        setStatus(QString::fromUtf8("Signed in as ") + r.email);
+        co_await onAuthComplete(r.callbackPath, r.email, r.code, r.userId.value_or(QString()),
+                                r.name.value_or(QString()), r.host);
+        co_return;
+    }
+    qWarning().noquote() << QString::fromUtf8("Native Google sign-in failed: ") + outcome.error;
+    setStatus(QString::fromUtf8("Native Google sign-in failed — falling back to system browser…"));
+    const bool opened = browser.openSystemLogin();
+    if (self) {
+        setStatus(opened
+                      ? QString::fromUtf8("Finish Google in the browser, then we will return you "
+                                          "to the app.")
+                      : QString::fromUtf8("Could not open sign-in"));
+    }
+}
+
+WorkspaceTarget HomeController::targetForHost(const QString& host, const QString& path,
+                                              bool homeIsPath) {
+    if (TarvoConfig::isApexHost(host))
+        return WorkspaceTarget::privateSpace(host);
+    QString home;
+    if (path.startsWith(QLatin1String("/me")))
+        home = QString::fromUtf8("/me");
+    else if (homeIsPath)
+        home = path;
+    else if (path.startsWith(QLatin1String("/talk")) || path.startsWith(QLatin1String("/~")))
+        home = path.section(u'?', 0, 0);
+    else
+        home = QString::fromUtf8("/~general");
+    return WorkspaceTarget::org(host, host, firstOrgLabel(host), home);
+}
+
+QCoro::Task<> HomeController::onAuthComplete(QString path, QString email,
+                                             std::optional<QString> code, QString userId,
+                                             QString name, QString workspaceHost) {
+    QPointer<HomeController> self(this);
+    if (isBlankPath(path)) {
+        path = onboarding_.lastWorkspacePath.isEmpty() ? QString::fromUtf8("/~general")
+                                                       : onboarding_.lastWorkspacePath;
+    }
+    OnboardingState::Changes changes;
+    changes.completedGoogleSignIn = true;
+    if (!email.trimmed().isEmpty())
+        changes.userEmail = email.trimmed();
+    if (!userId.trimmed().isEmpty())
+        changes.userId = userId.trimmed();
+    if (!name.trimmed().isEmpty())
+        changes.userName = name.trimmed();
+    changes.lastWorkspacePath = path;
+    const OnboardingState signedIn = onboarding_.copyWith(changes);
+    if (!saveOnboarding(signedIn))
+        co_return;
+    onboarding_ = signedIn;
+    const bool hasCode = code && !code->isEmpty();
+    setStatus(hasCode ? QString::fromUtf8("Signed in — planting workspace session…")
+                      : QString::fromUtf8("Signed in — opening workspace…"));
+
+    co_await maybeShowEscalationInbox();
+    if (!self)
+        co_return;
+
+    const QString host = workspaceHost.trimmed().toLower();
+    if (!host.isEmpty()) {
+        const WorkspaceTarget target = targetForHost(host, path, true);
+        const OnboardingState next = onboarding_.copyWith({.selectedWorkspace = target});
+        if (!saveOnboarding(next))
+            co_return;
+        assignOnboarding(next);
+        openWorkspace(path, code, host);
+        co_return;
+    }
+    if (!onboarding_.selectedWorkspace)
+        openWorkspacePicker();
+    else
+        openSelectedSpace(code);
+}
+
+void HomeController::onDeepLink(const QUrl& uri) {
+    const TarvoDeepLinkAction action = DeepLinkService::parse(uri, *services_.clock);
+    if (action.handoff) {
+        pendingHandoff_ = action.handoff;
+        Q_EMIT changed();
+    }
+    if (action.kind == TarvoDeepLinkAction::authComplete) {
+        if (lastAuthCompleteAt_ && lastAuthCompleteAt_->msecsTo(now()) < 30000)
+            return;
+        // Only the completion of a sign-in this app started: any web page can send this link.
+        if (!NativeLoginGate::consumeBrowserSignIn()) {
+            qWarning("Sign-in completion dropped: this app started no sign-in in the last 15 "
+                     "minutes");
+            return;
+        }
+        lastAuthCompleteAt_ = now();
+        NativeLoginGate::markComplete();
+        onAuthComplete(action.path, action.email.value_or(QString()), action.code,
+                       action.userId.value_or(QString()), action.name.value_or(QString()),
+                       action.workspaceHost.value_or(QString()));
+    } else if (action.kind == TarvoDeepLinkAction::hermesStatus) {
+        openNativeHub(true);
+    } else if (action.kind == TarvoDeepLinkAction::hermesReturn) {
+        const QString status = action.status.value_or(QString::fromUtf8("done"));
+        const QString summary = action.summary.value_or(QString());
+        setStatus(summary.isEmpty() ? QString(QString::fromUtf8("Hermes returned: ") + status)
+                                    : QString(QString::fromUtf8("Hermes returned (") + status +
+                                              QString::fromUtf8("): ") + summary));
+        const QString channel = action.channel.value_or(QString());
+        openWorkspace(channel.isEmpty() ? action.path
+                                        : QString(QString::fromUtf8("/~") + channel.toLower()));
+        if (!channel.isEmpty())
+            HermesReturnReporter::postChannelNote(channel, status, summary);
+    } else if (action.kind == TarvoDeepLinkAction::hermesOpen) {
+        openWorkspace(action.path);
+    } else {
+        openSharedConversation(action.path, action.workspaceHost);
+    }
+}
+
+void HomeController::onNotificationPayload(const QString& payload) {
+    const QUrl uri(payload.trimmed(), QUrl::StrictMode);
+    if (uri.isValid() && !uri.scheme().isEmpty()) {
+        if (uri.scheme() == QLatin1String("tarvo") && uri.host() == QLatin1String("update")) {
+            if (services_.updates)
+                services_.updates->openInstaller();
+            return;
+        }
+        onDeepLink(uri);
+        return;
+    }
+    QString text = payload.trimmed();
+    if (text.startsWith(u'/')) {
+        openWorkspace(text);
+        return;
+    }
+    if (text.isEmpty())
+        return;
+    text.remove(QRegularExpression(QString::fromUtf8("^[#~^]+")));
+    openWorkspace(QString::fromUtf8("/~") + text);
+}
+
+void HomeController::openSharedConversation(const QString& rawPath,
+                                            const std::optional<QString>& rawHost) {
+    const QString path =
+        rawPath.trimmed().isEmpty() ? QString::fromUtf8("/~general") : rawPath.trimmed();
+    const QString trimmedHost = rawHost.value_or(QString()).trimmed();
+    if (trimmedHost.isEmpty()) {
+        openWorkspace(path);
+        return;
+    }
+    const QString host = TarvoConfig::remapHost(trimmedHost.toLower());
+    const WorkspaceTarget target = targetForHost(host, path, false);
+    const OnboardingState next =
+        onboarding_.copyWith({.lastWorkspacePath = path, .selectedWorkspace = target});
+    if (!saveOnboarding(next))
+        return;
+    assignOnboarding(next);
+    openWorkspace(path, std::nullopt, host);
+}
+
+} // namespace tarvo

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "home/home_presenter.h"
+#include "native/hermes/hermes_bridge.h"
+#include "native/native_capabilities.h"
+#include "native/notifications/notification_service.h"
+#include "native/signin/google_native_auth.h"
+#include "ui/escalation/escalation_repository.h"
+#include "ui/onboarding/onboarding_state.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+namespace tarvo::platform {
+class PreferenceStore;
+class UrlLauncher;
+class LinkListener;
+class DeviceInfo;
+} // namespace tarvo::platform
+
+namespace tarvo {
+
+class AppUpdateMonitor;
+class Clock;
+
+// What the controller works with. Platform services are borrowed; the rest it owns.
+struct HomeServices {
+    platform::PreferenceStore* preferences = nullptr;
+    platform::UrlLauncher* launcher = nullptr;
+    platform::LinkListener* links = nullptr;
+    platform::DeviceInfo* device = nullptr;
+    AppUpdateMonitor* updates = nullptr;
+    Clock* clock = nullptr;
+    std::unique_ptr<NotificationService> notifications;
+    std::unique_ptr<GoogleNativeAuth> googleAuth;
+    std::unique_ptr<HermesBridge> hermes;
+    std::unique_ptr<EscalationRepository> escalations;
+};
+
+// The home controller: restores the user's state, decides what they see, and opens the picker
+// and the workspace. Screens render its state and call its operations; it never calls screens
+// except through the presenter.
+class HomeController : public QObject {
+    Q_OBJECT
+public:
+    enum class Screen { Onboarding, Welcome, SignedInHome };
+
+    HomeController(HomeServices services, HomePresenter& presenter, QObject* parent = nullptr);
+    ~HomeController() override;
+
+    // State the screens read.
+    const OnboardingState& onboarding() const { return onboarding_; }
+    const std::optional<NativeCapabilities>& capabilities() const { return capabilities_; }
+    const std::optional<HermesBridgeStatus>& hermesStatus() const { return hermesStatus_; }
+    const std::optional<QString>& status() const { return status_; }
+    bool workspaceOpen() const { return workspaceOpen_; }
+    bool bootstrapFinished() const { return bootstrapFinished_; }
+    Screen screen() const;
+
+    // Operations.
+    QCoro::Task<> bootstrap();
+    void openWorkspace(const QString& path = QStringLiteral("/~general"),
+                       std::optional<QString> handoffCode = std::nullopt,
+                       std::optional<QString> workspaceHost = std::nullopt);
+    void openWorkspacePicker();
+    QCoro::Task<> selectAndOpenSpace(WorkspaceTarget target);
+    void openSelectedSpace(std::optional<QString> handoffCode = std::nullopt,
+                           std::optional<QString> pathOverride = std::nullopt);
+    static bool pathMatchesSpace(const QString& path, const WorkspaceTarget& target);
+    QCoro::Task<> maybePromptNotifications();
+    QCoro::Task<> maybeShowEscalationInbox();
+    void openNotificationSettings();
+    void openNativeHub(bool focusHermes = false);
+    void applyDeveloperMode();
+    QCoro::Task<> openHermes();
+    void openExternal(const QUrl& uri);
+    void copyWorkspaceUrl();
+    void toggleDeveloperMode();
+    QCoro::Task<> continueWithGoogle();
+    QCoro::Task<> onAuthComplete(QString path, QString email, std::optional<QString> code,
+                                 QString userId, QString name, QString workspaceHost);
+    void onDeepLink(const QUrl& uri);
+    void onNotificationPayload(const QString& payload);
+    void openSharedConversation(const QString& path, const std::optional<QString>& host);
+
+    // The state was saved elsewhere (onboarding screen, settings): take it.
+    void assignOnboarding(const OnboardingState& state);
+    // The title of the summary alert for `count` escalations.
+    static QString escalationTitle(int count);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    bool saveOnboarding(const OnboardingState& state);
+    void setStatus(std::optional<QString> status);
+    std::optional<QString> storedUserId() const;
+    std::optional<QString> identity(const QString& reportedEmail = {}) const;
+    QDateTime now() const;
+    static WorkspaceTarget targetForHost(const QString& host, const QString& path, bool homeIsPath);
+
+    HomeServices services_;
+    HomePresenter& presenter_;
+    OnboardingState onboarding_;
+    std::optional<NativeCapabilities> capabilities_;
+    std::optional<HermesBridgeStatus> hermesStatus_;
+    std::optional<HermesHandoffV1> pendingHandoff_;
+    std::optional<QString> status_;
+    bool autoOpened_ = false;
+    bool workspaceOpen_ = false;
+    bool bootstrapFinished_ = false;
+    std::optional<QDateTime> lastAuthCompleteAt_;
+};
+
+} // namespace tarvo

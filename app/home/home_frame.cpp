@@ -1,0 +1,120 @@
+#include "config/tarvo_config.h"
+#include "home/home_controller.h"
+#include "home/home_screens.h"
+#include "theme/daypart_controller.h"
+#include "theme/tarvo_brand_title.h"
+#include "theme/tarvo_text_style.h"
+#include "ui/tarvo_icon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tarvo {
+
+namespace {
+
+QToolButton* iconButton(QWidget* parent, TarvoIconKind icon, const QColor& ink,
+                        const QString& tooltip, const QString& id) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(id);
+    b->setIcon(tarvoIcon(icon, ink));
+    b->setIconSize(QSize(20, 20));
+    b->setToolTip(tooltip);
+    b->setAccessibleName(tooltip);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::StrongFocus);
+    return b;
+}
+
+} // namespace
+
+QWidget* buildHomeFrame(const HomeScreenContext& context, QWidget* body) {
+    HomeController* controller = context.controller;
+    const TarvoPalette& palette = tarvoPalette(context.daypart);
+    auto* frame = new QWidget;
+    frame->setObjectName(QStringLiteral("tarvo.home.frame"));
+    frame->setAutoFillBackground(true);
+    QPalette framePalette = frame->palette();
+    framePalette.setColor(QPalette::Window, color(palette.canvas));
+    frame->setPalette(framePalette);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bar = new QWidget(frame);
+    bar->setObjectName(QStringLiteral("tarvo.home.titlebar"));
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(18, 10, 12, 10);
+    barLayout->setSpacing(6);
+    barLayout->addWidget(new TarvoBrandTitle(QString(), context.daypart, bar));
+    barLayout->addStretch(1);
+
+    if (controller->capabilities()) {
+        const bool dev = TarvoConfig::isDeveloperMode();
+        auto* badge = new QLabel(dev ? QStringLiteral("DEV") : QStringLiteral("PROD"), bar);
+        badge->setObjectName(QStringLiteral("tarvo.home.mode_badge"));
+        badge->setToolTip(dev ? QStringLiteral("Developer mode") : QStringLiteral("Production"));
+        badge->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 11px; "
+                                            "letter-spacing: 1px; padding: 0 8px;")
+                                 .arg(color(dev ? palette.accent : palette.inkMuted).name()));
+        barLayout->addWidget(badge);
+    }
+    const QColor ink = color(palette.ink);
+    auto* spaces =
+        iconButton(bar, TarvoIconKind::workspaces, ink, QStringLiteral("Choose workspace"),
+                   QStringLiteral("tarvo.home.spaces"));
+    QObject::connect(spaces, &QToolButton::clicked, controller,
+                     [controller] { controller->openWorkspacePicker(); });
+    barLayout->addWidget(spaces);
+    auto* bell = iconButton(bar, TarvoIconKind::bell, ink, QStringLiteral("Notification settings"),
+                            QStringLiteral("tarvo.home.notifications"));
+    QObject::connect(bell, &QToolButton::clicked, controller,
+                     [controller] { controller->openNotificationSettings(); });
+    barLayout->addWidget(bell);
+
+    auto* more = iconButton(bar, TarvoIconKind::moreVertical, ink, QStringLiteral("More"),
+                            QStringLiteral("tarvo.home.more"));
+    more->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(more);
+    menu->setObjectName(QStringLiteral("tarvo.home.more_menu"));
+    // Built each time it opens, so the developer switch reads the current mode.
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, controller] {
+        menu->clear();
+        const auto add = [menu](const QString& text, const QString& key, auto action) {
+            QAction* a = menu->addAction(text, action);
+            a->setData(key);
+            return a;
+        };
+        add(QStringLiteral("Switch workspace"), QStringLiteral("spaces"),
+            [controller] { controller->openWorkspacePicker(); });
+        if (controller->capabilities())
+            add(QStringLiteral("Hermes Desktop"), QStringLiteral("hermes"),
+                [controller] { controller->openHermes(); });
+        add(QStringLiteral("Advanced · native tools"), QStringLiteral("hub"),
+            [controller] { controller->openNativeHub(); });
+        add(QStringLiteral("Copy workspace URL"), QStringLiteral("copy"),
+            [controller] { controller->copyWorkspaceUrl(); });
+        const QString platformHost = QUrl(TarvoConfig::baseUrl()).host();
+        add(QStringLiteral("Open ") + platformHost + QStringLiteral(" in browser"),
+            QStringLiteral("browser"),
+            [controller] { controller->openExternal(TarvoConfig::entryUri()); });
+        if (controller->capabilities()) {
+            add(TarvoConfig::isDeveloperMode()
+                    ? QStringLiteral("Use production (") + TarvoConfig::productionApexHost() +
+                          QStringLiteral(")")
+                    : QStringLiteral("Developer mode (") + TarvoConfig::localDevDomain() +
+                          QStringLiteral(")"),
+                QStringLiteral("developer"), [controller] { controller->toggleDeveloperMode(); });
+        }
+    });
+    more->setMenu(menu);
+    barLayout->addWidget(more);
+    layout->addWidget(bar);
+    layout->addWidget(body, 1);
+    return frame;
+}
+
+} // namespace tarvo

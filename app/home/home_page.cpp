@@ -1,0 +1,180 @@
+#include "home_page.h"
+
+#include "config/tarvo_config.h"
+#include "home/home_screens.h"
+#include "theme/daypart_controller.h"
+#include "ui/navigator.h"
+#include "ui/onboarding/google_workspace_onboarding.h"
+#include "ui/onboarding/tarvo_auth_shell.h"
+#include "ui/settings/native_tools_page.h"
+#include "ui/settings/notification_settings_page.h"
+#include "ui/workspace_picker_page.h"
+#include "ui/workspace_placeholder_page.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tarvo {
+
+HomePage::HomePage(HomeServices services, Navigator* navigator, DaypartController* daypart,
+                   QWidget* updateBanner, QWidget* parent)
+    : QWidget(parent)
+    , navigator_(navigator)
+    , daypart_(daypart)
+    , store_(services.preferences) {
+    setObjectName(QString::fromUtf8("tarvo.home"));
+    controller_ = std::make_unique<HomeController>(std::move(services), *this);
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    if (updateBanner)
+        layout_->addWidget(updateBanner);
+    // Coalesce bursts of changes into one rebuild after the current event.
+    connect(controller_.get(), &HomeController::changed, this, [this] {
+        if (rebuildQueued_)
+            return;
+        rebuildQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            rebuildQueued_ = false;
+            rebuild();
+        });
+    });
+    if (daypart_)
+        connect(daypart_, &DaypartController::changed, this, [this] {
+            if (!onboarding_)
+                rebuild();
+        });
+    rebuild();
+}
+
+HomePage::~HomePage() = default;
+
+void HomePage::start() {
+    controller_->bootstrap();
+}
+
+void HomePage::rebuild() {
+    HomeController& c = *controller_;
+    const HomeController::Screen screen = c.screen();
+    if (screen == HomeController::Screen::Onboarding && onboarding_) {
+        onboarding_->setState(c.onboarding());
+        return;
+    }
+    const bool hadFocus = current_ && current_->isAncestorOf(QApplication::focusWidget());
+    QWidget* next = nullptr;
+    const HomeScreenContext context{&c, daypart_, store_};
+    if (screen == HomeController::Screen::Onboarding) {
+        GoogleWorkspaceOnboarding::Config config;
+        config.state = c.onboarding();
+        config.onContinueWithGoogle = [this]() -> QCoro::Task<> {
+            co_await controller_->continueWithGoogle();
+        };
+        config.onOpenWorkspace = [this] { controller_->openWorkspace(); };
+        config.onComplete = [this](const OnboardingState& s) { controller_->assignOnboarding(s); };
+        config.onOpenNotificationSettings = [this] { controller_->openNotificationSettings(); };
+        config.store = store_;
+        auto* onboarding = new GoogleWorkspaceOnboarding(std::move(config), daypart_);
+        onboarding_ = onboarding;
+        next = new TarvoAuthShell(
+            onboarding, QString::fromUtf8("v") + TarvoConfig::versionWithBuild(), daypart_);
+    } else {
+        onboarding_ = nullptr;
+        QWidget* body = screen == HomeController::Screen::SignedInHome ? buildSignedInHome(context)
+                                                                       : buildWelcomePanel(context);
+        next = buildHomeFrame(context, body);
+    }
+    if (current_) {
+        layout_->removeWidget(current_);
+        current_->deleteLater();
+    }
+    current_ = next;
+    layout_->addWidget(current_, 1);
+    if (hadFocus || !QApplication::focusWidget())
+        current_->setFocus(Qt::OtherFocusReason);
+}
+
+void HomePage::pushWorkspace(const WorkspacePageConfig& config) {
+    if (!navigator_)
+        return;
+    auto* page = new WorkspacePlaceholderPage(config, daypart_, [this] {
+        if (navigator_)
+            navigator_->pop();
+    });
+    navigator_->push(page, QString::fromUtf8("workspace"), config.onClosed);
+}
+
+void HomePage::pushPicker(const PickerConfig& config) {
+    if (!navigator_)
+        return;
+    auto* page = new WorkspacePickerPage(config, daypart_, [this] {
+        if (navigator_)
+            navigator_->pop();
+    });
+    navigator_->push(page, QString::fromUtf8("picker"));
+}
+
+void HomePage::pushNotificationSettings() {
+    if (!navigator_)
+        return;
+    auto* page = new NotificationSettingsPage(
+        controller_->onboarding(), store_, daypart_,
+        [this](const OnboardingState& s) { controller_->assignOnboarding(s); },
+        [this] {
+            if (navigator_)
+                navigator_->pop();
+        });
+    navigator_->push(page, QString::fromUtf8("notification-settings"));
+}
+
+void HomePage::pushNativeHub(bool focusHermes) {
+    if (!navigator_)
+        return;
+    auto* page = new NativeToolsPage(*controller_, store_, daypart_, [this] {
+        if (navigator_)
+            navigator_->pop();
+    });
+    navigator_->push(page, QString::fromUtf8("native-hub"));
+}
+
+bool HomePage::canPop() const {
+    return navigator_ && navigator_->canPop();
+}
+
+void HomePage::closeTopPage() {
+    if (navigator_)
+        navigator_->pop();
+}
+
+void HomePage::popToFirst() {
+    if (navigator_)
+        navigator_->popToFirst();
+}
+
+QCoro::Task<std::optional<bool>> HomePage::askNotificationPermission() {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8("Stay on top of escalations"),
+                    QString::fromUtf8("When someone writes ^yourhandle, TARVO needs permission to "
+                                      "interrupt you — louder than a soft @mention. Enable "
+                                      "notifications?"),
+                    QMessageBox::NoButton, window());
+    QPushButton* notNow = box.addButton(QString::fromUtf8("Not now"), QMessageBox::RejectRole);
+    QPushButton* enable = box.addButton(QString::fromUtf8("Enable"), QMessageBox::AcceptRole);
+    box.setDefaultButton(enable);
+    box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+    box.exec();
+    if (box.clickedButton() == enable)
+        co_return true;
+    if (box.clickedButton() == notNow)
+        co_return false;
+    co_return std::nullopt;
+}
+
+void HomePage::copyToClipboard(const QString& text) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}
+
+} // namespace tarvo

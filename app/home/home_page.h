@@ -1,0 +1,54 @@
+#pragma once
+
+#include "home/home_controller.h"
+#include "home/home_presenter.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace tarvo {
+
+class DaypartController;
+class GoogleWorkspaceOnboarding;
+class Navigator;
+
+// The home screen: shows what the controller decides (onboarding, welcome or signed-in home) and
+// opens its pages on the navigator.
+class HomePage : public QWidget, public HomePresenter {
+    Q_OBJECT
+public:
+    HomePage(HomeServices services, Navigator* navigator, DaypartController* daypart,
+             QWidget* updateBanner = nullptr, QWidget* parent = nullptr);
+    ~HomePage() override;
+
+    HomeController& controller() { return *controller_; }
+    // Starts the bootstrap; called once the page is in place.
+    void start();
+
+    // HomePresenter
+    void pushWorkspace(const WorkspacePageConfig& config) override;
+    void pushPicker(const PickerConfig& config) override;
+    void pushNotificationSettings() override;
+    void pushNativeHub(bool focusHermes) override;
+    bool canPop() const override;
+    void closeTopPage() override;
+    void popToFirst() override;
+    QCoro::Task<std::optional<bool>> askNotificationPermission() override;
+    void copyToClipboard(const QString& text) override;
+
+private:
+    void rebuild();
+
+    QPointer<Navigator> navigator_;
+    QPointer<DaypartController> daypart_;
+    platform::PreferenceStore* store_;
+    std::unique_ptr<HomeController> controller_;
+    QVBoxLayout* layout_;
+    QWidget* current_ = nullptr;
+    QPointer<GoogleWorkspaceOnboarding> onboarding_;
+    bool rebuildQueued_ = false;
+};
+
+} // namespace tarvo

@@ -1,0 +1,28 @@
+#pragma once
+
+class QWidget;
+
+namespace tarvo {
+
+class DaypartController;
+class HomeController;
+namespace platform {
+class PreferenceStore;
+}
+
+struct HomeScreenContext {
+    HomeController* controller = nullptr;
+    DaypartController* daypart = nullptr;
+    platform::PreferenceStore* store = nullptr;
+};
+
+// Screens built afresh from the controller's state; they keep none of their own.
+QWidget* buildWelcomePanel(const HomeScreenContext& context);
+QWidget* buildSignedInHome(const HomeScreenContext& context);
+// The frame: title bar with the mode badge, actions and the "More" menu, over `body`.
+QWidget* buildHomeFrame(const HomeScreenContext& context, QWidget* body);
+
+// "v1.4.2 (37)", then " · " and the platform once it is known.
+QString homeVersionLine(const HomeController& controller);
+
+} // namespace tarvo

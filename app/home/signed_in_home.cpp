@@ -1,0 +1,193 @@
+#include "config/tarvo_config.h"
+#include "home/home_controller.h"
+#include "home/home_screens.h"
+#include "theme/daypart_control.h"
+#include "theme/daypart_controller.h"
+#include "theme/tarvo_atmosphere.h"
+#include "theme/tarvo_hairline_card.h"
+#include "theme/tarvo_text_style.h"
+#include "theme/tarvo_theme.h"
+#include "ui/settings/developer_mode_tile.h"
+#include "ui/tarvo_icon.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tarvo {
+
+namespace {
+
+TarvoHairlineCard* card(QWidget* parent, DaypartController* daypart, TarvoIconKind icon,
+                        const QString& title, const QString& subtitle, bool highlighted) {
+    const TarvoPalette& palette = tarvoPalette(daypart);
+    auto* c = new TarvoHairlineCard(daypart, parent);
+    c->setSelected(highlighted);
+    c->setFocusPolicy(Qt::StrongFocus);
+    c->setAccessibleName(title);
+    auto* iconLabel = new QLabel(c);
+    iconLabel->setPixmap(tarvoIcon(icon, color(palette.accent), 22).pixmap(22, 22));
+    c->row()->addWidget(iconLabel);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* t = new QLabel(title, c);
+    setTextRole(t, TarvoTextRole::titleMedium);
+    auto* s = new QLabel(subtitle, c);
+    s->setWordWrap(true);
+    setTextRole(s, TarvoTextRole::bodySmall);
+    texts->addWidget(t);
+    texts->addWidget(s);
+    c->row()->addLayout(texts, 1);
+    auto* chevron = new QLabel(c);
+    chevron->setPixmap(
+        tarvoIcon(TarvoIconKind::chevronRight, color(palette.inkMuted), 18).pixmap(18, 18));
+    c->row()->addWidget(chevron);
+    return c;
+}
+
+} // namespace
+
+QWidget* buildSignedInHome(const HomeScreenContext& context) {
+    HomeController* controller = context.controller;
+    DaypartController* daypart = context.daypart;
+    const TarvoPalette& palette = tarvoPalette(daypart);
+    const OnboardingState& s = controller->onboarding();
+
+    auto* atmosphere = new TarvoAtmosphere(daypart);
+    atmosphere->setObjectName(QStringLiteral("tarvo.home.signed_in"));
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
+                                         "{ background: transparent; }"));
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(24, 36, 24, 36);
+    auto* column = new QWidget(page);
+    column->setMinimumWidth(280);
+    column->setMaximumWidth(720);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    auto* headline = new QLabel(QStringLiteral("Your spaces"), column);
+    setTextRole(headline, TarvoTextRole::headlineLarge);
+    layout->addWidget(headline);
+    auto* mood = new QLabel(daypart ? daypart->meta().mood
+                                    : QStringLiteral("Pick Private or a product workspace."),
+                            column);
+    mood->setWordWrap(true);
+    setTextRole(mood, TarvoTextRole::bodyLarge);
+    layout->addWidget(mood);
+    if (!s.userEmail.isEmpty()) {
+        auto* who = new QLabel(
+            s.userName.isEmpty() ? s.userEmail : s.userName + QStringLiteral(" · ") + s.userEmail,
+            column);
+        who->setObjectName(QStringLiteral("tarvo.home.identity"));
+        setTextRole(who, TarvoTextRole::bodyMedium);
+        layout->addWidget(who);
+    }
+    layout->addSpacing(8);
+
+    if (s.selectedWorkspace) {
+        const WorkspaceTarget& ws = *s.selectedWorkspace;
+        auto* selected = card(column, daypart,
+                              ws.kind == WorkspaceKind::Private ? TarvoIconKind::lock
+                                                                : TarvoIconKind::workspaces,
+                              ws.name, ws.subtitle.value_or(ws.host), true);
+        selected->setObjectName(QStringLiteral("tarvo.home.selected_workspace"));
+        QObject::connect(selected, &TarvoHairlineCard::clicked, controller,
+                         [controller] { controller->openSelectedSpace(); });
+        layout->addWidget(selected);
+    }
+
+    const QString mainText = s.selectedWorkspace
+                                 ? QStringLiteral("Continue to ") + s.selectedWorkspace->name
+                                 : QStringLiteral("Choose workspace");
+    auto* main = new QPushButton(
+        tarvoIcon(s.selectedWorkspace ? TarvoIconKind::conversation : TarvoIconKind::workspaces,
+                  color(palette.canvas)),
+        mainText, column);
+    main->setObjectName(QStringLiteral("tarvo.home.open_workspace"));
+    main->setAccessibleName(mainText);
+    main->setMinimumHeight(44);
+    main->setDefault(true);
+    setButtonKind(main, TarvoButtonKind::filled);
+    const bool hasSpace = s.selectedWorkspace.has_value();
+    QObject::connect(main, &QPushButton::clicked, controller, [controller, hasSpace] {
+        if (hasSpace)
+            controller->openSelectedSpace();
+        else
+            controller->openWorkspacePicker();
+    });
+    layout->addWidget(main);
+
+    auto* switchButton = new QPushButton(tarvoIcon(TarvoIconKind::swap, color(palette.ink)),
+                                         QStringLiteral("Switch workspace"), column);
+    switchButton->setObjectName(QStringLiteral("tarvo.home.switch_workspace"));
+    switchButton->setMinimumHeight(40);
+    setButtonKind(switchButton, TarvoButtonKind::outlined);
+    QObject::connect(switchButton, &QPushButton::clicked, controller,
+                     [controller] { controller->openWorkspacePicker(); });
+    layout->addWidget(switchButton);
+
+    auto* reauth = new QPushButton(tarvoIcon(TarvoIconKind::signIn, color(palette.accent)),
+                                   QStringLiteral("Re-authenticate"), column);
+    reauth->setObjectName(QStringLiteral("tarvo.home.reauthenticate"));
+    setButtonKind(reauth, TarvoButtonKind::text);
+    QObject::connect(reauth, &QPushButton::clicked, controller,
+                     [controller] { controller->continueWithGoogle(); });
+    layout->addWidget(reauth, 0, Qt::AlignLeft);
+
+    if (controller->capabilities()) {
+        layout->addWidget(new DeveloperModeTile(
+            daypart, context.store, [controller](bool) { controller->applyDeveloperMode(); },
+            column));
+    }
+    layout->addWidget(new TarvoDaypartControl(daypart, column), 0, Qt::AlignLeft);
+
+    auto* modeText = new QLabel(
+        TarvoConfig::isDeveloperMode()
+            ? QStringLiteral("Developer mode uses ") + TarvoConfig::developerApexHost() +
+                  QStringLiteral(". Private and orgs stay on local Caddy.")
+            : QStringLiteral("Private is ") + TarvoConfig::productionApexHost() +
+                  QStringLiteral(" agents. Orgs are product hosts. Console stays on the web."),
+        column);
+    modeText->setObjectName(QStringLiteral("tarvo.home.mode_text"));
+    modeText->setWordWrap(true);
+    setTextRole(modeText, TarvoTextRole::bodySmall);
+    layout->addWidget(modeText);
+
+    if (controller->capabilities() && controller->hermesStatus()) {
+        const auto& hermes = *controller->hermesStatus();
+        auto* hermesCard =
+            card(column, daypart,
+                 hermes.localServerOnline ? TarvoIconKind::check : TarvoIconKind::sparkle,
+                 QStringLiteral("Hermes Desktop"), hermes.summary, false);
+        hermesCard->setObjectName(QStringLiteral("tarvo.home.hermes"));
+        QObject::connect(hermesCard, &TarvoHairlineCard::clicked, controller,
+                         [controller] { controller->openNativeHub(true); });
+        layout->addWidget(hermesCard);
+    }
+
+    auto* version = new QLabel(homeVersionLine(*controller), column);
+    version->setObjectName(QStringLiteral("tarvo.home.version"));
+    setTextRole(version, TarvoTextRole::bodySmall);
+    layout->addWidget(version);
+    if (controller->status()) {
+        auto* status = new QLabel(*controller->status(), column);
+        status->setObjectName(QStringLiteral("tarvo.home.status"));
+        status->setWordWrap(true);
+        status->setStyleSheet(QStringLiteral("color: %1;").arg(color(palette.accent).name()));
+        layout->addWidget(status);
+    }
+    layout->addStretch(1);
+    pageLayout->addWidget(column, 0, Qt::AlignHCenter);
+    pageLayout->addStretch(1);
+    scroll->setWidget(page);
+    atmosphere->setChild(scroll);
+    return atmosphere;
+}
+
+} // namespace tarvo

@@ -1,0 +1,89 @@
+#include "config/tarvo_config.h"
+#include "home/home_controller.h"
+#include "home/home_screens.h"
+#include "theme/daypart_controller.h"
+#include "theme/tarvo_mark.h"
+#include "theme/tarvo_text_style.h"
+#include "theme/tarvo_theme.h"
+#include "theme/tarvo_wordmark.h"
+#include "ui/onboarding/tarvo_auth_shell.h"
+#include "ui/settings/developer_mode_tile.h"
+#include "ui/tarvo_icon.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tarvo {
+
+QString homeVersionLine(const HomeController& controller) {
+    QString line = QStringLiteral("v") + TarvoConfig::versionWithBuild();
+    if (controller.capabilities())
+        line += QStringLiteral(" · ") + controller.capabilities()->platform;
+    return line;
+}
+
+QWidget* buildWelcomePanel(const HomeScreenContext& context) {
+    HomeController* controller = context.controller;
+    const TarvoPalette& palette = tarvoPalette(context.daypart);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("tarvo.home.welcome"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    layout->addWidget(new TarvoMark(56, context.daypart, content), 0, Qt::AlignHCenter);
+    layout->addWidget(new TarvoWordmark(TarvoWordmark::Size::lg, context.daypart, content), 0,
+                      Qt::AlignHCenter);
+    auto* headline = new QLabel(QStringLiteral("Channels for humans and agents"), content);
+    headline->setAlignment(Qt::AlignCenter);
+    setTextRole(headline, TarvoTextRole::headlineSmall);
+    layout->addWidget(headline);
+    auto* text = new QLabel(QStringLiteral("Sign in with Google Workspace in the browser, then "
+                                           "choose Private or a workspace."),
+                            content);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    setTextRole(text, TarvoTextRole::bodyMedium);
+    layout->addWidget(text);
+    layout->addSpacing(6);
+
+    auto* google = new QPushButton(tarvoIcon(TarvoIconKind::signIn, color(palette.canvas)),
+                                   QStringLiteral("Continue with Google"), content);
+    google->setObjectName(QStringLiteral("tarvo.home.continue_google"));
+    google->setAccessibleName(QStringLiteral("Continue with Google"));
+    google->setToolTip(QStringLiteral("Sign in through your browser"));
+    google->setMinimumHeight(44);
+    google->setDefault(true);
+    setButtonKind(google, TarvoButtonKind::filled);
+    QObject::connect(google, &QPushButton::clicked, controller,
+                     [controller] { controller->continueWithGoogle(); });
+    layout->addWidget(google);
+
+    auto* choose = new QPushButton(tarvoIcon(TarvoIconKind::workspaces, color(palette.ink)),
+                                   QStringLiteral("Choose workspace"), content);
+    choose->setObjectName(QStringLiteral("tarvo.home.open_workspace"));
+    choose->setAccessibleName(QStringLiteral("Choose workspace"));
+    choose->setMinimumHeight(40);
+    setButtonKind(choose, TarvoButtonKind::outlined);
+    QObject::connect(choose, &QPushButton::clicked, controller,
+                     [controller] { controller->openWorkspacePicker(); });
+    layout->addWidget(choose);
+
+    if (controller->status()) {
+        auto* status = new QLabel(*controller->status(), content);
+        status->setObjectName(QStringLiteral("tarvo.home.status"));
+        status->setWordWrap(true);
+        status->setAlignment(Qt::AlignCenter);
+        status->setStyleSheet(QStringLiteral("color: %1;").arg(color(palette.accent).name()));
+        layout->addWidget(status);
+    }
+    if (controller->capabilities()) {
+        layout->addSpacing(4);
+        layout->addWidget(new DeveloperModeTile(
+            context.daypart, context.store,
+            [controller](bool) { controller->applyDeveloperMode(); }, content));
+    }
+    return new TarvoAuthShell(content, homeVersionLine(*controller), context.daypart);
+}
+
+} // namespace tarvo

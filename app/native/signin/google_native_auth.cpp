@@ -1,0 +1,113 @@
+#include "google_native_auth.h"
+
+#include "config/tarvo_config.h"
+#include "tarvo_build_config.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tarvo {
+
+namespace {
+
+// Kept out of the coroutine: GCC 12 miscompiles string literals in coroutine frames.
+GoogleNativeAuthOutcome resultFromBody(const QByteArray& bytes, const GoogleAccount& account,
+                                       const QString& callbackPath, const QString& host) {
+    const QJsonObject body = QJsonDocument::fromJson(bytes).object();
+    const auto text = [&](const char* key) {
+        const QJsonValue v = body.value(QLatin1String(key));
+        return v.isString()   ? v.toString()
+               : v.isDouble() ? QString::number(v.toDouble())
+                              : QString();
+    };
+    const QString code = text("code");
+    const QString email = body.contains(QLatin1String("email")) ? text("email") : account.email;
+    if (code.isEmpty() || email.isEmpty())
+        return GoogleNativeAuthOutcome{
+            std::nullopt, QStringLiteral("Server returned incomplete handoff payload")};
+    GoogleNativeAuthResult result;
+    result.email = email;
+    result.code = code;
+    if (body.contains(QLatin1String("name")))
+        result.name = text("name");
+    else if (!account.displayName.isEmpty())
+        result.name = account.displayName;
+    if (body.contains(QLatin1String("userId")))
+        result.userId = text("userId");
+    result.callbackPath =
+        body.contains(QLatin1String("callbackPath")) ? text("callbackPath") : callbackPath;
+    result.host = host;
+    return GoogleNativeAuthOutcome{result, {}};
+}
+
+QUrl nativeSignInUrl() {
+    return QUrl(TarvoConfig::apiBaseUrl() + QStringLiteral("/api/v1/auth/google-native"));
+}
+
+HttpHeaders jsonHeaders() {
+    return {{QByteArray("Content-Type"), QByteArray("application/json")},
+            {QByteArray("Accept"), QByteArray("application/json")}};
+}
+
+} // namespace
+
+GoogleNativeAuth::GoogleNativeAuth(ProviderFactory factory, QString clientId)
+    : factory_(std::move(factory))
+    , clientId_(clientId.isNull() ? QString::fromUtf8(build::googleClientId)
+                                  : std::move(clientId)) {}
+
+GoogleSignInProvider* GoogleNativeAuth::provider(QString* error) {
+    if (google_)
+        return google_.get();
+    if (clientId_.trimmed().isEmpty() || !factory_) {
+        *error = QString::fromUtf8("macos-browser-oauth");
+        return nullptr;
+    }
+    google_ = factory_(clientId_.trimmed(), error);
+    return google_.get();
+}
+
+QCoro::Task<GoogleNativeAuthOutcome> GoogleNativeAuth::signIn(QString callbackPath,
+                                                              QString tenantSlug, QString host) {
+    QString error;
+    if (GoogleSignInProvider* earlier = provider(&error))
+        co_await earlier->signOut(); // a failure here is ignored
+    error.clear();
+    GoogleSignInProvider* google = provider(&error);
+    if (!google)
+        co_return GoogleNativeAuthOutcome{std::nullopt, error};
+    const auto account = co_await google->signIn(&error);
+    if (!error.isEmpty())
+        co_return GoogleNativeAuthOutcome{std::nullopt, error};
+    if (!account)
+        co_return GoogleNativeAuthOutcome{};
+    if (account->idToken.isEmpty()) {
+        co_return GoogleNativeAuthOutcome{
+            std::nullopt,
+            QString::fromUtf8(
+                "Google Sign-In returned no ID token. Check that serverClientId is the "
+                "WEB OAuth client and the platform client is type iOS/Android (not "
+                "WEB).")};
+    }
+    QJsonObject payload{{QString::fromUtf8("idToken"), account->idToken},
+                        {QString::fromUtf8("accessToken"), account->accessToken.isEmpty()
+                                                               ? QJsonValue()
+                                                               : QJsonValue(account->accessToken)},
+                        {QString::fromUtf8("tenantSlug"), tenantSlug},
+                        {QString::fromUtf8("callbackPath"), callbackPath}};
+    const QUrl url = nativeSignInUrl();
+    const HttpHeaders headers = jsonHeaders();
+    const QByteArray body = QJsonDocument(payload).toJson(QJsonDocument::Compact);
+    const HttpResponse response = co_await http_.post(url, headers, body, 20000);
+    if (!response.error.isEmpty() && response.status == 0)
+        co_return GoogleNativeAuthOutcome{std::nullopt, response.error};
+    if (response.status < 200 || response.status > 299) {
+        co_return GoogleNativeAuthOutcome{std::nullopt,
+                                          QString::fromUtf8("Native Google login failed (%1): %2")
+                                              .arg(response.status)
+                                              .arg(QString::fromUtf8(response.body))};
+    }
+    co_return resultFromBody(response.body, *account, callbackPath, host);
+}
+
+} // namespace tarvo

@@ -1,0 +1,218 @@
+#include "google_workspace_onboarding.h"
+
+#include "config/tarvo_config.h"
+#include "theme/daypart_controller.h"
+#include "theme/tarvo_mark.h"
+#include "theme/tarvo_text_style.h"
+#include "theme/tarvo_theme.h"
+#include "theme/tarvo_wordmark.h"
+#include "ui/tarvo_icon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tarvo {
+
+namespace {
+
+struct StepCopy {
+    QString title;
+    QString body;
+    TarvoIconKind icon;
+};
+
+const StepCopy& stepCopy(int index) {
+    static const StepCopy steps[GoogleWorkspaceOnboarding::stepCount] = {
+        {QString::fromUtf8("Welcome to TARVO"),
+         QString::fromUtf8("Channels for humans and agents. @mention for a quiet timeline ping. "
+                           "^escalate when it needs the room."),
+         TarvoIconKind::conversation},
+        {QString::fromUtf8("Google Workspace"),
+         QString::fromUtf8("Sign in with your work Google account in the system browser — the same "
+                           "Auth.js path as the web app. We plant the session when you return."),
+         TarvoIconKind::building},
+        {QString::fromUtf8("Your workspace"),
+         QString::fromUtf8(
+             "You land on your org host. Channels use ~slug. Mark the ones that matter "
+             "as ^slug. Hermes on this Mac helps when you escalate."),
+         TarvoIconKind::workspaces},
+        {QString::fromUtf8("Stay reachable"),
+         QString::fromUtf8("Notifications wait until you open a workspace. Escalations are louder "
+                           "than @mentions. Change this anytime in settings."),
+         TarvoIconKind::bellActive},
+    };
+    return steps[index];
+}
+
+// Four equal segments: up to the current step in the accent, the rest in the hairline colour.
+class StepProgress : public QWidget {
+public:
+    StepProgress(const int* step, DaypartController* daypart, QWidget* parent)
+        : QWidget(parent)
+        , step_(step)
+        , daypart_(daypart) {
+        setFixedHeight(4);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const TarvoPalette& palette = tarvoPalette(daypart_);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const int n = GoogleWorkspaceOnboarding::stepCount;
+        const qreal gap = 6;
+        const qreal w = (width() - gap * (n - 1)) / n;
+        for (int i = 0; i < n; ++i) {
+            p.setBrush(color(i <= *step_ ? palette.accent : palette.hairline));
+            p.drawRoundedRect(QRectF(i * (w + gap), 0, w, height()), 2, 2);
+        }
+    }
+
+private:
+    const int* step_;
+    QPointer<DaypartController> daypart_;
+};
+
+} // namespace
+
+GoogleWorkspaceOnboarding::GoogleWorkspaceOnboarding(Config config, DaypartController* daypart,
+                                                     QWidget* parent)
+    : QWidget(parent)
+    , config_(std::move(config))
+    , daypart_(daypart) {
+    setObjectName(QString::fromUtf8("tarvo.onboarding"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    header->addWidget(new TarvoMark(28, daypart, this));
+    header->addWidget(new TarvoWordmark(TarvoWordmark::Size::sm, daypart, this));
+    header->addStretch(1);
+    counter_ = new QLabel(this);
+    counter_->setObjectName(QString::fromUtf8("tarvo.onboarding.counter"));
+    setTextRole(counter_, TarvoTextRole::labelLarge);
+    header->addWidget(counter_);
+    layout->addLayout(header);
+
+    progress_ = new StepProgress(&step_, daypart, this);
+    layout->addWidget(progress_);
+    layout->addSpacing(10);
+
+    icon_ = new QLabel(this);
+    icon_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(icon_);
+    title_ = new QLabel(this);
+    title_->setObjectName(QString::fromUtf8("tarvo.onboarding.title"));
+    title_->setAlignment(Qt::AlignCenter);
+    setTextRole(title_, TarvoTextRole::headlineSmall);
+    layout->addWidget(title_);
+    body_ = new QLabel(this);
+    body_->setAlignment(Qt::AlignCenter);
+    body_->setWordWrap(true);
+    setTextRole(body_, TarvoTextRole::bodyLarge);
+    layout->addWidget(body_);
+    note_ = new QLabel(QString::fromUtf8("Use your org Google account. After Google, this window "
+                                         "comes back via tarvo://auth/complete."),
+                       this);
+    note_->setWordWrap(true);
+    note_->setAlignment(Qt::AlignCenter);
+    setTextRole(note_, TarvoTextRole::bodySmall);
+    layout->addWidget(note_);
+    layout->addSpacing(8);
+
+    primary_ = new QPushButton(this);
+    primary_->setObjectName(QString::fromUtf8("tarvo.onboarding.next"));
+    setButtonKind(primary_, TarvoButtonKind::filled);
+    primary_->setDefault(true);
+    primary_->setMinimumHeight(42);
+    connect(primary_, &QPushButton::clicked, this, [this] { next(); });
+    layout->addWidget(primary_);
+
+    secondary_ = new QPushButton(this);
+    secondary_->setObjectName(QString::fromUtf8("tarvo.onboarding.secondary"));
+    setButtonKind(secondary_, TarvoButtonKind::outlined);
+    secondary_->setMinimumHeight(38);
+    connect(secondary_, &QPushButton::clicked, this, [this] {
+        if (step_ == stepCount - 1) {
+            if (config_.onOpenWorkspace)
+                config_.onOpenWorkspace();
+        } else {
+            skipToSignIn();
+        }
+    });
+    layout->addWidget(secondary_);
+
+    auto* settings = new QPushButton(QString::fromUtf8("Notification settings"), this);
+    settings->setObjectName(QString::fromUtf8("tarvo.onboarding.notification_settings"));
+    setButtonKind(settings, TarvoButtonKind::text);
+    connect(settings, &QPushButton::clicked, this, [this] {
+        if (config_.onOpenNotificationSettings)
+            config_.onOpenNotificationSettings();
+    });
+    layout->addWidget(settings, 0, Qt::AlignHCenter);
+
+    if (daypart_)
+        connect(daypart_, &DaypartController::changed, this, &GoogleWorkspaceOnboarding::render);
+    render();
+}
+
+void GoogleWorkspaceOnboarding::skipToSignIn() {
+    step_ = stepCount - 1;
+    render();
+}
+
+QCoro::Task<> GoogleWorkspaceOnboarding::next() {
+    if (busy_)
+        co_return;
+    if (step_ < stepCount - 1) {
+        ++step_;
+        render();
+        co_return;
+    }
+    QPointer<GoogleWorkspaceOnboarding> self(this);
+    busy_ = true;
+    render();
+    if (config_.onContinueWithGoogle)
+        co_await config_.onContinueWithGoogle();
+    if (!self)
+        co_return;
+    // Saved as soon as the browser sign-in started, so home shows the progress at once.
+    const OnboardingState next = config_.state.copyWith({.completedGoogleSignIn = true});
+    const bool saved = config_.store && next.save(*config_.store);
+    if (saved && config_.onComplete)
+        config_.onComplete(next);
+    if (!self)
+        co_return;
+    busy_ = false;
+    render();
+}
+
+void GoogleWorkspaceOnboarding::render() {
+    const TarvoPalette& palette = tarvoPalette(daypart_);
+    const StepCopy& copy = stepCopy(step_);
+    const bool last = step_ == stepCount - 1;
+    counter_->setText(QString::number(step_ + 1) + QString::fromUtf8(" / ") +
+                      QString::number(stepCount));
+    icon_->setPixmap(tarvoIcon(copy.icon, color(palette.accent), 40).pixmap(40, 40));
+    title_->setText(copy.title);
+    body_->setText(copy.body);
+    note_->setVisible(step_ == 1);
+    primary_->setText(busy_  ? QString::fromUtf8("Continue with Google…")
+                      : last ? QString::fromUtf8("Continue with Google")
+                             : QString::fromUtf8("Next"));
+    primary_->setIcon(last ? tarvoIcon(TarvoIconKind::signIn, color(palette.canvas)) : QIcon());
+    primary_->setEnabled(!busy_);
+    secondary_->setText(last ? QString::fromUtf8("I already signed in — open ") +
+                                   QUrl(TarvoConfig::workspaceUrl()).host()
+                             : QString::fromUtf8("Skip to sign-in"));
+    secondary_->setEnabled(!(last && busy_));
+    progress_->update();
+}
+
+} // namespace tarvo

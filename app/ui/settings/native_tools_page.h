@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+namespace tarvo {
+
+class DaypartController;
+class HomeController;
+namespace platform {
+class PreferenceStore;
+}
+
+// "Advanced · native tools": the machine the app runs on and the developer-mode switch.
+class NativeToolsPage : public QWidget {
+    Q_OBJECT
+public:
+    NativeToolsPage(HomeController& controller, platform::PreferenceStore* store,
+                    DaypartController* daypart, std::function<void()> onBack,
+                    QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::function<void()> onBack_;
+};
+
+} // namespace tarvo
