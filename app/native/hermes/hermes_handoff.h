@@ -19,9 +19,9 @@ struct HermesHandoffV1 {
     using JsonMembers = QList<std::pair<QString, QJsonValue>>;
 
     struct Changes {
-        std::optional<QString> returnUrl;
-        std::optional<QString> successCriteria;
-        std::optional<QString> surface;
+        std::optional<QString> returnUrl{};
+        std::optional<QString> successCriteria{};
+        std::optional<QString> surface{};
     };
 
     static inline const QString clipboardMarker = QStringLiteral("TARVO_HERMES_HANDOFF:");

@@ -39,19 +39,19 @@ struct OnboardingState {
 
     // Fields left unset keep their current value, so copyWith cannot clear the workspace.
     struct Changes {
-        std::optional<bool> completedGoogleSignIn;
-        std::optional<bool> completedWorkspaceOpen;
-        std::optional<bool> askedNotificationPermission;
-        std::optional<bool> notificationPermissionGranted;
-        std::optional<bool> emailEscalations;
-        std::optional<bool> pushSoftMentions;
-        std::optional<bool> pushEscalations;
-        std::optional<QString> userEmail;
-        std::optional<QString> userId;
-        std::optional<QString> userName;
-        std::optional<QString> lastWorkspacePath;
-        std::optional<bool> sessionHealthy;
-        std::optional<WorkspaceTarget> selectedWorkspace;
+        std::optional<bool> completedGoogleSignIn{};
+        std::optional<bool> completedWorkspaceOpen{};
+        std::optional<bool> askedNotificationPermission{};
+        std::optional<bool> notificationPermissionGranted{};
+        std::optional<bool> emailEscalations{};
+        std::optional<bool> pushSoftMentions{};
+        std::optional<bool> pushEscalations{};
+        std::optional<QString> userEmail{};
+        std::optional<QString> userId{};
+        std::optional<QString> userName{};
+        std::optional<QString> lastWorkspacePath{};
+        std::optional<bool> sessionHealthy{};
+        std::optional<WorkspaceTarget> selectedWorkspace{};
     };
 
     bool completedGoogleSignIn = false;
