@@ -62,6 +62,10 @@ CREATE TABLE chat_message_join (
   message_date INTEGER DEFAULT 0,
   PRIMARY KEY (chat_id, message_id)
 );
+-- Indexes Messages itself keeps on the join table.
+CREATE INDEX chat_message_join_idx_message_id_only ON chat_message_join (message_id);
+CREATE INDEX chat_message_join_idx_message_date_id_chat_id
+  ON chat_message_join (chat_id, message_date, message_id);
 CREATE TABLE chat_handle_join (
   chat_id INTEGER REFERENCES chat (ROWID) ON DELETE CASCADE,
   handle_id INTEGER REFERENCES handle (ROWID) ON DELETE CASCADE,
