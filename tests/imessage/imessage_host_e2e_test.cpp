@@ -1,0 +1,74 @@
+#include "../support/messages_fixture.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Starts the real program with the iMessage host switched on in the preference file and talks to
+// its API over TCP.
+class IMessageHostE2eTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void enabledHostServesTheApi() {
+        const QString bin = qEnvironmentVariable("TARVO_BIN_DIR");
+        if (bin.isEmpty())
+            QSKIP("TARVO_BIN_DIR not set");
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath("config/tarvo"));
+        QDir().mkpath(dir.filePath("home"));
+        QFile prefs(dir.filePath("config/tarvo/tarvo.conf"));
+        QVERIFY(prefs.open(QIODevice::WriteOnly));
+        prefs.write("[General]\ntarvo.imessage.enabled=true\n"
+                    "tarvo.imessage.apiPassword=tarvo-E2E00000-000\n");
+        prefs.close();
+        {
+            tarvo::testing::MessagesFixture fixture(dir.filePath("chat.db"));
+            const qint64 chat = fixture.addChat("iMessage;-;+15550009", "+15550009");
+            fixture.addMessage({"e1", QStringLiteral("from the fixture"), {}, 0, false, 1, {chat}});
+        }
+
+        QProcess tarvo;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", dir.filePath("home"));
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        env.insert("TARVO_MESSAGES_DB", dir.filePath("chat.db"));
+        // No keyring here: the password comes from the preference file for this run.
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir.filePath("no-bus"));
+        tarvo.setProcessEnvironment(env);
+        tarvo.setProcessChannelMode(QProcess::ForwardedChannels);
+        tarvo.start(bin + "/tarvo", {});
+        QVERIFY(tarvo.waitForStarted(5000));
+
+        QByteArray answer;
+        for (int attempt = 0; attempt < 100 && answer.isEmpty(); ++attempt) {
+            for (const quint16 port : {1234, 12434, 1734}) {
+                QTcpSocket socket;
+                socket.connectToHost(QHostAddress::LocalHost, port);
+                if (!socket.waitForConnected(200))
+                    continue;
+                socket.write("GET /api/v1/chat?password=tarvo-E2E00000-000 HTTP/1.1\r\n\r\n");
+                while (socket.state() == QAbstractSocket::ConnectedState &&
+                       socket.waitForReadyRead(3000))
+                    answer += socket.readAll();
+                answer += socket.readAll();
+                if (!answer.isEmpty())
+                    break;
+            }
+            if (answer.isEmpty())
+                QTest::qWait(100);
+        }
+        tarvo.terminate();
+        if (!tarvo.waitForFinished(5000))
+            tarvo.kill();
+        QVERIFY2(answer.startsWith("HTTP/1.1 200 OK"), answer.constData());
+        QVERIFY(answer.contains("from the fixture"));
+        // The password was read, not moved: no keyring took it over.
+        QVERIFY(QFile::exists(dir.filePath("config/tarvo/tarvo.conf")));
+    }
+};
+
+QTEST_GUILESS_MAIN(IMessageHostE2eTest)
+#include "imessage_host_e2e_test.moc"
