@@ -1,0 +1,71 @@
+#include "loopback_http_server.h"
+
+#include <QSslSocket>
+
+LoopbackHttpServer::LoopbackHttpServer(Handler handler, QSslCertificate certificate, QSslKey key)
+    : handler_(std::move(handler))
+    , certificate_(std::move(certificate))
+    , key_(std::move(key)) {}
+
+quint16 LoopbackHttpServer::start() {
+    return listen(QHostAddress::LocalHost, 0) ? serverPort() : 0;
+}
+
+void LoopbackHttpServer::incomingConnection(qintptr descriptor) {
+    QTcpSocket* socket = nullptr;
+    if (certificate_.isNull()) {
+        socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+    } else {
+        auto* tls = new QSslSocket(this);
+        tls->setSocketDescriptor(descriptor);
+        tls->setLocalCertificate(certificate_);
+        tls->setPrivateKey(key_);
+        connect(tls, &QSslSocket::sslErrors, this, [this] { ++tlsFailures; });
+        connect(tls, &QSslSocket::errorOccurred, this, [this, tls](QAbstractSocket::SocketError e) {
+            if (e == QAbstractSocket::SslHandshakeFailedError || !tls->isEncrypted())
+                ++tlsFailures;
+        });
+        tls->startServerEncryption();
+        socket = tls;
+    }
+    auto* buffer = new QByteArray;
+    connect(socket, &QObject::destroyed, this, [buffer] { delete buffer; });
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::readyRead, this,
+            [this, socket, buffer] { serve(socket, buffer); });
+}
+
+void LoopbackHttpServer::serve(QTcpSocket* socket, QByteArray* buffer) {
+    buffer->append(socket->readAll());
+    const qsizetype headerEnd = buffer->indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return;
+    Request request;
+    const QList<QByteArray> lines = buffer->left(headerEnd).split('\n');
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    request.method = first.value(0);
+    request.path = first.value(1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            request.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                   lines[i].mid(colon + 1).trimmed());
+    }
+    const qsizetype length = request.headers.value("content-length", "0").toLongLong();
+    if (buffer->size() < headerEnd + 4 + length)
+        return;
+    request.body = buffer->mid(headerEnd + 4, length);
+    buffer->remove(0, headerEnd + 4 + length);
+    requests.append(request);
+
+    const Response response = handler_(request);
+    if (response.hang)
+        return;
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
+    for (const auto& [name, value] : response.headers)
+        out += name + ": " + value + "\r\n";
+    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    out += "Connection: keep-alive\r\n\r\n" + response.body;
+    socket->write(out);
+}
