@@ -15,8 +15,7 @@
 
 using namespace tarvo;
 
-extern "C" Q_DECL_EXPORT int tarvo_app_main(engine::EngineContext* context)
-{
+extern "C" Q_DECL_EXPORT int tarvo_app_main(engine::EngineContext* context) {
     // Step 1: the binding to the host. Without a view and a messenger nothing else can run.
     if (!context || context->abiVersion != engine::EngineContext::currentAbiVersion ||
         !context->view || !context->messenger || !context->registry) {
@@ -36,9 +35,9 @@ extern "C" Q_DECL_EXPORT int tarvo_app_main(engine::EngineContext* context)
 
     // Step 4: every launch begins in production. The launch option switches this run to the local
     // stack without storing anything.
-    TarvoConfig::load(*prefs);
     if (context->arguments.contains(QStringLiteral("--developer-mode")))
-        TarvoConfig::developerMode().setValue(true);
+        TarvoConfig::setLaunchDeveloperMode(true);
+    TarvoConfig::load(*prefs);
 
     // Step 6: the application object, placed in the engine's view.
     QWidget* view = context->view;

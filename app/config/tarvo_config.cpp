@@ -9,130 +9,146 @@ namespace tarvo {
 
 namespace {
 
-QString latin(const char* s)
-{
+QString latin(const char* s) {
     return QString::fromUtf8(s);
 }
 
-QString& appVersionState()
-{
+QString& appVersionState() {
     static QString version = latin(build::appVersion);
     return version;
 }
 
-qint64& buildNumberState()
-{
+bool& launchDeveloperMode() {
+    static bool on = false;
+    return on;
+}
+
+qint64& buildNumberState() {
     static qint64 number = build::buildNumber;
     return number;
 }
 
-QString hostOf(const QString& origin)
-{
+QString hostOf(const QString& origin) {
     return QUrl(origin).host().toLower();
 }
 
 // Replace every occurrence of `from` by `to`, as the host map asks for suffix texts.
-QString replaceAll(QString text, const QString& from, const QString& to)
-{
+QString replaceAll(QString text, const QString& from, const QString& to) {
     return text.replace(from, to);
 }
 
 } // namespace
 
-void DeveloperModeValue::setValue(bool on)
-{
+void DeveloperModeValue::setValue(bool on) {
     if (value_ == on)
         return;
     value_ = on;
     Q_EMIT changed(on);
 }
 
-QString TarvoConfig::productionApexHost() { return latin(build::productionApexHost).toLower(); }
-QString TarvoConfig::localDevDomain() { return latin(build::localDevDomain).toLower(); }
-QString TarvoConfig::developerApexHost() { return QStringLiteral("tarvo.") + localDevDomain(); }
-QString TarvoConfig::defaultOrgLabel() { return latin(build::defaultOrgLabel).toLower(); }
-QString TarvoConfig::defaultOrgDomain() { return latin(build::defaultOrgDomain).toLower(); }
-QString TarvoConfig::googleParentDomain() { return latin(build::googleParentDomain).toLower(); }
+QString TarvoConfig::productionApexHost() {
+    return latin(build::productionApexHost).toLower();
+}
+QString TarvoConfig::localDevDomain() {
+    return latin(build::localDevDomain).toLower();
+}
+QString TarvoConfig::developerApexHost() {
+    return QStringLiteral("tarvo.") + localDevDomain();
+}
+QString TarvoConfig::defaultOrgLabel() {
+    return latin(build::defaultOrgLabel).toLower();
+}
+QString TarvoConfig::defaultOrgDomain() {
+    return latin(build::defaultOrgDomain).toLower();
+}
+QString TarvoConfig::googleParentDomain() {
+    return latin(build::googleParentDomain).toLower();
+}
 
-QStringList TarvoConfig::identityProviderHosts()
-{
+QStringList TarvoConfig::identityProviderHosts() {
     return {latin(build::googleAccountsHost), latin(build::googleOAuthHost),
             latin(build::githubHost),         latin(build::githubApiHost),
             latin(build::microsoftLoginHost), latin(build::appleSignInHost)};
 }
 
-DeveloperModeValue& TarvoConfig::developerMode()
-{
+DeveloperModeValue& TarvoConfig::developerMode() {
     static DeveloperModeValue value;
     return value;
 }
 
-QString TarvoConfig::appVersion() { return appVersionState(); }
-void TarvoConfig::setAppVersion(const QString& version) { appVersionState() = version; }
-qint64 TarvoConfig::buildNumber() { return buildNumberState(); }
-void TarvoConfig::setBuildNumber(qint64 build) { buildNumberState() = build; }
+QString TarvoConfig::appVersion() {
+    return appVersionState();
+}
+void TarvoConfig::setAppVersion(const QString& version) {
+    appVersionState() = version;
+}
+qint64 TarvoConfig::buildNumber() {
+    return buildNumberState();
+}
+void TarvoConfig::setBuildNumber(qint64 build) {
+    buildNumberState() = build;
+}
 
-void TarvoConfig::load(platform::PreferenceStore& store)
-{
+void TarvoConfig::load(platform::PreferenceStore& store) {
     const bool stored = store.getBool(developerModeKey).value_or(false);
-    developerMode().setValue(false);
+    developerMode().setValue(launchDeveloperMode());
     if (stored)
         store.setBool(developerModeKey, false);
 }
 
-void TarvoConfig::setDeveloperMode(bool on, platform::PreferenceStore* store)
-{
+void TarvoConfig::setLaunchDeveloperMode(bool on) {
+    launchDeveloperMode() = on;
+    developerMode().setValue(on);
+}
+
+void TarvoConfig::setDeveloperMode(bool on, platform::PreferenceStore* store) {
     developerMode().setValue(on);
     if (store)
         store->setBool(developerModeKey, on);
 }
 
-QString TarvoConfig::apexHost()
-{
+QString TarvoConfig::apexHost() {
     return isDeveloperMode() ? developerApexHost() : productionApexHost();
 }
 
-QString TarvoConfig::baseUrl() { return QStringLiteral("https://") + apexHost(); }
-QString TarvoConfig::apiBaseUrl() { return QStringLiteral("https://api.") + apexHost(); }
+QString TarvoConfig::baseUrl() {
+    return QStringLiteral("https://") + apexHost();
+}
+QString TarvoConfig::apiBaseUrl() {
+    return QStringLiteral("https://api.") + apexHost();
+}
 
-QString TarvoConfig::workspaceUrl()
-{
+QString TarvoConfig::workspaceUrl() {
     if (isDeveloperMode())
         return QStringLiteral("https://tarvo.") + defaultOrgLabel() + u'.' + localDevDomain();
     return QStringLiteral("https://tarvo.") + defaultOrgDomain();
 }
 
-QString TarvoConfig::morvenaSettingsUrl()
-{
+QString TarvoConfig::morvenaSettingsUrl() {
     return baseUrl() + QStringLiteral("/console/settings?section=morvena");
 }
 
-QString TarvoConfig::analyticsOrigin()
-{
+QString TarvoConfig::analyticsOrigin() {
     return latin(isDeveloperMode() ? build::analyticsDevOrigin : build::analyticsOrigin);
 }
 
-QUrl TarvoConfig::entryUri(const QString& path)
-{
+QUrl TarvoConfig::entryUri(const QString& path) {
     QUrl url(baseUrl());
     url.setPath(path.startsWith(u'/') ? path : u'/' + path);
     return url;
 }
 
-QUrl TarvoConfig::systemBrowserLoginUri()
-{
+QUrl TarvoConfig::systemBrowserLoginUri() {
     QUrl url = entryUri(QStringLiteral("/login"));
     url.setQuery(QStringLiteral("native=1&callbackUrl=%2Fapi%2Fauth%2Fnative-complete"));
     return url;
 }
 
-QUrl TarvoConfig::workspaceUri(const QString& path)
-{
+QUrl TarvoConfig::workspaceUri(const QString& path) {
     return resolveOnOrigin(workspaceUrl(), path);
 }
 
-QUrl TarvoConfig::resolveOnOrigin(const QString& origin, const QString& rawPath)
-{
+QUrl TarvoConfig::resolveOnOrigin(const QString& origin, const QString& rawPath) {
     QUrl base(origin);
     base.setPath(QStringLiteral("/"));
     base.setQuery(QString());
@@ -160,21 +176,18 @@ QUrl TarvoConfig::resolveOnOrigin(const QString& origin, const QString& rawPath)
     return out;
 }
 
-QString TarvoConfig::webViewUserAgent()
-{
+QString TarvoConfig::webViewUserAgent() {
     return QStringLiteral("Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 "
                           "(KHTML, like Gecko) Version/18.0 Safari/605.1.15 TarvoNative/") +
            appVersion();
 }
 
-QString TarvoConfig::versionWithBuild()
-{
+QString TarvoConfig::versionWithBuild() {
     return QString::fromStdString(
         build::formatVersionWithBuild(appVersion().toStdString(), buildNumber()));
 }
 
-QString TarvoConfig::normalizeHost(const QString& host)
-{
+QString TarvoConfig::normalizeHost(const QString& host) {
     QString h = host.toLower();
     const qsizetype colon = h.indexOf(u':');
     if (colon >= 0)
@@ -182,8 +195,7 @@ QString TarvoConfig::normalizeHost(const QString& host)
     return h;
 }
 
-QString TarvoConfig::toProductionHost(const QString& host)
-{
+QString TarvoConfig::toProductionHost(const QString& host) {
     const QString h = normalizeHost(host);
     const QString dev = developerApexHost();
     const QString prod = productionApexHost();
@@ -203,8 +215,7 @@ QString TarvoConfig::toProductionHost(const QString& host)
     return h;
 }
 
-QString TarvoConfig::toLocalHost(const QString& host)
-{
+QString TarvoConfig::toLocalHost(const QString& host) {
     const QString h = normalizeHost(host);
     const QString dev = developerApexHost();
     const QString prod = productionApexHost();
@@ -222,32 +233,28 @@ QString TarvoConfig::toLocalHost(const QString& host)
     return h;
 }
 
-QString TarvoConfig::remapHost(const QString& host)
-{
+QString TarvoConfig::remapHost(const QString& host) {
     const QString h = normalizeHost(host).trimmed();
     if (h.isEmpty())
         return apexHost();
     return isDeveloperMode() ? toLocalHost(h) : toProductionHost(h);
 }
 
-bool TarvoConfig::isApexHost(const QString& host)
-{
+bool TarvoConfig::isApexHost(const QString& host) {
     const QString h = normalizeHost(host);
     const QString prod = productionApexHost();
     return h == prod || h == QStringLiteral("www.") + prod || h == QStringLiteral("app.") + prod ||
            h == developerApexHost();
 }
 
-bool TarvoConfig::isAllowedInAppUri(const QUrl& uri)
-{
+bool TarvoConfig::isAllowedInAppUri(const QUrl& uri) {
     const QString scheme = uri.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         return false;
     return isAllowedInAppHost(uri.host());
 }
 
-bool TarvoConfig::isAllowedInAppHost(const QString& host)
-{
+bool TarvoConfig::isAllowedInAppHost(const QString& host) {
     const QString h = normalizeHost(host).trimmed();
     if (h.isEmpty())
         return false;
@@ -278,8 +285,7 @@ bool TarvoConfig::isAllowedInAppHost(const QString& host)
     return false;
 }
 
-bool TarvoConfig::isOAuthNavigation(const QUrl& uri)
-{
+bool TarvoConfig::isOAuthNavigation(const QUrl& uri) {
     const QString host = uri.host().toLower();
     const QString path = uri.path().toLower();
     for (const QString& idp : identityProviderHosts()) {

@@ -48,8 +48,12 @@ public:
     static qint64 buildNumber();
     static void setBuildNumber(qint64 build);
 
-    // Start-up reset: developer mode off, and a stored true written back as false.
+    // Start-up reset: developer mode off (or on for a run launched with the developer-mode
+    // option), and a stored true written back as false.
     static void load(platform::PreferenceStore& store);
+    // The launch option: this run starts, and restarts at every load(), in developer mode,
+    // without storing anything.
+    static void setLaunchDeveloperMode(bool on);
     // Listeners are told before the store is written; a store failure is ignored.
     static void setDeveloperMode(bool on, platform::PreferenceStore* store);
     static bool isDeveloperMode() { return developerMode().value(); }

@@ -6,6 +6,7 @@ namespace tarvo {
 
 namespace {
 const char* const closeProperty = "tarvoOnClosed";
+const char* const nameProperty = "tarvoPageName";
 using CloseAction = std::function<void()>;
 } // namespace
 
@@ -13,7 +14,7 @@ Navigator::Navigator(QWidget* parent)
     : QStackedWidget(parent) {}
 
 void Navigator::push(QWidget* page, const QString& name, std::function<void()> onClosed) {
-    page->setObjectName(name);
+    page->setProperty(nameProperty, name);
     page->setProperty(closeProperty, QVariant::fromValue(CloseAction(std::move(onClosed))));
     addWidget(page);
     setCurrentWidget(page);
@@ -25,7 +26,7 @@ void Navigator::pop() {
     if (!canPop())
         return;
     QWidget* page = widget(count() - 1);
-    const QString name = page->objectName();
+    const QString name = page->property(nameProperty).toString();
     const auto onClosed = page->property(closeProperty).value<CloseAction>();
     removeWidget(page);
     page->deleteLater();
@@ -43,13 +44,13 @@ void Navigator::popToFirst() {
 }
 
 QString Navigator::topName() const {
-    return currentWidget() ? currentWidget()->objectName() : QString();
+    return currentWidget() ? currentWidget()->property(nameProperty).toString() : QString();
 }
 
 QStringList Navigator::names() const {
     QStringList out;
     for (int i = 0; i < count(); ++i)
-        out << widget(i)->objectName();
+        out << widget(i)->property(nameProperty).toString();
     return out;
 }
 

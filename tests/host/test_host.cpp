@@ -1,3 +1,4 @@
+#include "config/tarvo_config.h"
 #include "engine/method_channel.h"
 #include "main_window.h"
 #include "platform/preferences/preference_store.h"
@@ -15,13 +16,9 @@ class HostTest : public QObject {
     QTemporaryDir config_;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-    }
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", config_.path().toUtf8()); }
 
-    void windowSettings()
-    {
+    void windowSettings() {
         host::MainWindow window;
         QCOMPARE(window.windowTitle(), QStringLiteral("TARVO"));
         QCOMPARE(window.minimumSize(), QSize(880, 600));
@@ -32,8 +29,7 @@ private Q_SLOTS:
     }
 
     // The host loads App through the engine; a call goes to App and its reply comes back.
-    void hostLoadsAppAndCallsCrossTheEngine()
-    {
+    void hostLoadsAppAndCallsCrossTheEngine() {
         host::MainWindow window;
         QVERIFY2(window.startApp({}), qPrintable(window.errorString()));
         QVERIFY(window.engineView()->findChild<QWidget*>(QStringLiteral("tarvo.home")));
@@ -54,23 +50,21 @@ private Q_SLOTS:
         QVERIFY(unknownChannel->isNotImplemented());
     }
 
-    void developerModeOptionStoresNothing()
-    {
+    void developerModeOptionStoresNothing() {
         {
             platform::PreferenceStore prefs;
             prefs.setBool(QStringLiteral("tarvo.developerMode"), true);
         }
         host::MainWindow window;
         QVERIFY(window.startApp({QStringLiteral("--developer-mode")}));
-        auto* mode = window.engineView()->findChild<QWidget*>(QStringLiteral("tarvo.home.mode"));
-        QVERIFY(mode);
-        QVERIFY(mode->property("text").toString().startsWith(QStringLiteral("Developer mode")));
+        QVERIFY(TarvoConfig::isDeveloperMode());
+        QTest::qWait(50); // the home bootstrap loads the configuration again
+        QVERIFY(TarvoConfig::isDeveloperMode());
         platform::PreferenceStore prefs;
         QCOMPARE(prefs.getBool(QStringLiteral("tarvo.developerMode")), std::optional<bool>(false));
     }
 
-    void missingAppIsAClearError()
-    {
+    void missingAppIsAClearError() {
         qputenv("TARVO_APP_LIBRARY", "/nonexistent/libtarvo_app.so");
         host::MainWindow window;
         QVERIFY(!window.startApp({}));
@@ -78,8 +72,7 @@ private Q_SLOTS:
         qunsetenv("TARVO_APP_LIBRARY");
     }
 
-    void versionOption()
-    {
+    void versionOption() {
         QProcess tarvo;
         tarvo.start(qEnvironmentVariable("TARVO_BIN_DIR") + QStringLiteral("/tarvo"),
                     {QStringLiteral("--version")});

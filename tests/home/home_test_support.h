@@ -1,0 +1,63 @@
+#pragma once
+
+#include "home/home_presenter.h"
+#include "platform/launcher/url_launcher.h"
+
+#include <QList>
+#include <QUrl>
+
+namespace tarvo::test {
+
+// Records what the home controller opens, instead of showing it.
+class RecordingPresenter : public HomePresenter {
+public:
+    QList<WorkspacePageConfig> workspaces;
+    QList<PickerConfig> pickers;
+    QStringList stack{QStringLiteral("home")};
+    int prompts = 0;
+    std::optional<bool> promptAnswer; // none: the dialog is dismissed
+    QString clipboard;
+
+    void pushWorkspace(const WorkspacePageConfig& config) override {
+        workspaces << config;
+        stack << QStringLiteral("workspace");
+    }
+    void pushPicker(const PickerConfig& config) override {
+        pickers << config;
+        stack << QStringLiteral("picker");
+    }
+    void pushNotificationSettings() override { stack << QStringLiteral("settings"); }
+    void pushNativeHub(bool) override { stack << QStringLiteral("hub"); }
+    bool canPop() const override { return stack.size() > 1; }
+    void closeTopPage() override {
+        if (!canPop())
+            return;
+        const QString top = stack.takeLast();
+        if (top == QLatin1String("workspace") && workspaces.last().onClosed)
+            workspaces.last().onClosed();
+    }
+    void popToFirst() override {
+        while (canPop())
+            closeTopPage();
+    }
+    QCoro::Task<std::optional<bool>> askNotificationPermission() override {
+        ++prompts;
+        co_return promptAnswer;
+    }
+    void copyToClipboard(const QString& text) override { clipboard = text; }
+};
+
+// A launcher that records instead of starting the browser.
+class RecordingLauncher : public platform::UrlLauncher {
+public:
+    QList<QUrl> launched;
+    bool answer = true;
+    bool launch(const QUrl& url) override {
+        if (!isAllowedScheme(url))
+            return false;
+        launched << url;
+        return answer;
+    }
+};
+
+} // namespace tarvo::test

@@ -1,0 +1,340 @@
+#include "config/tarvo_config.h"
+#include "home/home_controller.h"
+#include "home_test_support.h"
+#include "native/signin/native_login_gate.h"
+#include "platform/links/link_listener.h"
+#include "platform/preferences/preference_store.h"
+#include "support/fake_clock.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tarvo;
+using namespace tarvo::test;
+
+namespace {
+
+// Runs a task to its end on the event loop.
+template <typename T> void finish(QCoro::Task<T>&& task) {
+    bool done = false;
+    QCoro::connect(std::move(task), qApp, [&done](auto&&...) { done = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+}
+
+void finish(QCoro::Task<>&& task) {
+    bool done = false;
+    QCoro::connect(std::move(task), qApp, [&done]() { done = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    platform::PreferenceStore prefs{dir.filePath(QStringLiteral("tarvo.conf"))};
+    RecordingPresenter presenter;
+    RecordingLauncher launcher;
+    platform::LinkListener links;
+    FakeClock clock;
+    std::unique_ptr<HomeController> controller;
+
+    Fixture() {
+        NativeLoginGate::reset();
+        NativeLoginGate::setClock(&clock);
+        NativeLoginGate::setStore(&prefs);
+    }
+    ~Fixture() { NativeLoginGate::setClock(nullptr); }
+
+    HomeController& make() {
+        HomeServices services;
+        services.preferences = &prefs;
+        services.launcher = &launcher;
+        services.links = &links;
+        services.clock = &clock;
+        controller = std::make_unique<HomeController>(std::move(services), presenter);
+        return *controller;
+    }
+    HomeController& boot() {
+        HomeController& c = make();
+        finish(c.bootstrap());
+        QCoreApplication::processEvents();
+        return c;
+    }
+    void store(const OnboardingState& s) { QVERIFY(s.save(prefs)); }
+};
+
+OnboardingState signedIn(std::optional<WorkspaceTarget> ws = std::nullopt) {
+    return OnboardingState{}.copyWith({.completedGoogleSignIn = true,
+                                       .userEmail = QStringLiteral("ada@halvern.io"),
+                                       .userId = QStringLiteral("u-1"),
+                                       .selectedWorkspace = ws});
+}
+
+WorkspaceTarget org(const QString& host = QStringLiteral("tarvo.halvern.io")) {
+    return WorkspaceTarget::org(host, QStringLiteral("Halvern"), QStringLiteral("halvern"));
+}
+
+} // namespace
+
+class HomeControllerTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { TarvoConfig::developerMode().setValue(false); }
+
+    void screenChoice() {
+        Fixture f;
+        HomeController& fresh = f.make();
+        QCOMPARE(fresh.screen(), HomeController::Screen::Welcome); // bootstrap still running
+        finish(fresh.bootstrap());
+        QCOMPARE(fresh.screen(), HomeController::Screen::Onboarding);
+
+        Fixture known;
+        known.store(OnboardingState{}.copyWith({.userEmail = QStringLiteral("ada@halvern.io")}));
+        HomeController& c = known.make();
+        c.assignOnboarding(*OnboardingState::load(known.prefs));
+        QCOMPARE(c.screen(), HomeController::Screen::SignedInHome);
+    }
+
+    void automaticOpeningHappensOnceAndPromptsOnce() {
+        Fixture f;
+        f.store(signedIn(org()));
+        f.presenter.promptAnswer = std::nullopt; // the dialog is dismissed
+        HomeController& c = f.boot();
+        QTRY_COMPARE(f.presenter.workspaces.size(), 1);
+        QCOMPARE(*f.presenter.workspaces[0].workspaceHost, QStringLiteral("tarvo.halvern.io"));
+        QCOMPARE(f.presenter.workspaces[0].initialPath, QStringLiteral("/~general"));
+        QVERIFY(c.workspaceOpen());
+
+        f.presenter.closeTopPage();
+        QTRY_COMPARE(f.presenter.prompts, 1);
+        QTRY_VERIFY(c.onboarding().askedNotificationPermission);
+        QVERIFY(!c.onboarding().notificationPermissionGranted);
+        QVERIFY(OnboardingState::load(f.prefs)->completedWorkspaceOpen);
+        QTest::qWait(20);
+        QCOMPARE(f.presenter.workspaces.size(), 1); // closing does not reopen
+
+        c.openSelectedSpace();
+        f.presenter.closeTopPage();
+        QTest::qWait(20);
+        QCOMPARE(f.presenter.prompts, 1); // never shown again
+    }
+
+    void storedHostOfTheOtherModeIsRemappedAndSaved() {
+        Fixture f;
+        f.store(signedIn(org(QStringLiteral("tarvo.halvern.localhost"))));
+        HomeController& c = f.boot();
+        QCOMPARE(c.onboarding().selectedWorkspace->host, QStringLiteral("tarvo.halvern.io"));
+        QCOMPARE(OnboardingState::load(f.prefs)->selectedWorkspace->host,
+                 QStringLiteral("tarvo.halvern.io"));
+    }
+
+    void openWorkspacePaths() {
+        Fixture f;
+        f.store(OnboardingState{}.copyWith({.lastWorkspacePath = QString()}));
+        HomeController& c = f.boot();
+        c.openWorkspace(QStringLiteral("/"));
+        QCOMPARE(f.presenter.workspaces.last().initialPath, QStringLiteral("/~general"));
+        QVERIFY(!f.presenter.workspaces.last().workspaceHost);
+
+        c.assignOnboarding(c.onboarding().copyWith(
+            {.selectedWorkspace = WorkspaceTarget::privateSpace(QStringLiteral("tarvo.work"))}));
+        c.openWorkspace(QStringLiteral("/"));
+        QCOMPARE(f.presenter.workspaces.last().initialPath, QStringLiteral("/me"));
+    }
+
+    void pathMatchesSpace_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("privateSpace");
+        QTest::addColumn<bool>("org");
+        QTest::newRow("/me") << "/me" << true << false;
+        QTest::newRow("/me/x") << "/me/x" << true << false;
+        QTest::newRow("/meet") << "/meet" << false << false;
+        QTest::newRow("/talk/ada") << "/talk/ada" << true << true;
+        QTest::newRow("/~ops") << "/~ops" << false << true;
+        QTest::newRow("/timeline") << "/timeline" << false << true;
+        QTest::newRow("/tarvo/c/~ops") << "/tarvo/c/~ops" << false << true;
+    }
+    void pathMatchesSpace() {
+        QFETCH(QString, path);
+        QTEST(HomeController::pathMatchesSpace(path, WorkspaceTarget::privateSpace()),
+              "privateSpace");
+        QTEST(HomeController::pathMatchesSpace(path, org()), "org");
+    }
+
+    void storedLastPathOfTheOtherKindIsNotUsed() {
+        Fixture f;
+        HomeController& c = f.boot();
+        c.assignOnboarding(c.onboarding().copyWith(
+            {.lastWorkspacePath = QStringLiteral("/~ops"),
+             .selectedWorkspace = WorkspaceTarget::privateSpace(QStringLiteral("tarvo.work"))}));
+        c.openSelectedSpace();
+        QCOMPARE(f.presenter.workspaces.last().initialPath, QStringLiteral("/me"));
+        c.assignOnboarding(
+            c.onboarding().copyWith({.lastWorkspacePath = QStringLiteral("/talk/x")}));
+        c.openSelectedSpace();
+        QCOMPARE(f.presenter.workspaces.last().initialPath, QStringLiteral("/talk/x"));
+    }
+
+    void choosingASpaceReplacesTheOpenShell() {
+        Fixture f;
+        HomeController& c = f.boot();
+        c.openWorkspace(QStringLiteral("/~ops"));
+        QCOMPARE(f.presenter.stack.last(), QStringLiteral("workspace"));
+        c.openWorkspacePicker();
+        const PickerConfig picker = f.presenter.pickers.last();
+        picker.onSelect(WorkspaceTarget::privateSpace(QStringLiteral("tarvo.work")));
+        // The picker closes, the old shell closes, and after 80 ms the new one opens.
+        QCOMPARE(f.presenter.stack, QStringList{QStringLiteral("home")});
+        QCOMPARE(*c.status(), QStringLiteral("Opening Private…"));
+        QTRY_COMPARE(f.presenter.workspaces.size(), 2);
+        QCOMPARE(*f.presenter.workspaces.last().workspaceHost, QStringLiteral("tarvo.work"));
+        QCOMPARE(f.presenter.workspaces.last().initialPath, QStringLiteral("/me"));
+        QCOMPARE(OnboardingState::load(f.prefs)->selectedWorkspace->id, QStringLiteral("private"));
+    }
+
+    void escalationTitle_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("one") << 1 << "1 escalation";
+        QTest::newRow("two") << 2 << "2 escalations";
+    }
+    void escalationTitle() {
+        QFETCH(int, count);
+        QTEST(HomeController::escalationTitle(count), "title");
+    }
+
+    void browserSignInIsGated() {
+        Fixture f;
+        HomeController& c = f.boot();
+        finish(c.continueWithGoogle());
+        QCOMPARE(f.launcher.launched.size(), 1);
+        QCOMPARE(f.launcher.launched[0], TarvoConfig::systemBrowserLoginUri());
+        QCOMPARE(
+            *c.status(),
+            QStringLiteral("Finish Google Workspace in the browser — we will bring you back."));
+        f.clock.advanceSeconds(30);
+        finish(c.continueWithGoogle());
+        QCOMPARE(f.launcher.launched.size(), 1);
+        QCOMPARE(*c.status(), QStringLiteral("Could not open Google sign-in"));
+        f.clock.advanceSeconds(61);
+        finish(c.continueWithGoogle());
+        QCOMPARE(f.launcher.launched.size(), 2);
+    }
+
+    void completionLinkNeedsAStartedSignIn() {
+        Fixture f;
+        HomeController& c = f.boot();
+        const QUrl link(
+            QStringLiteral("tarvo://auth/complete?code=c1&email=ada%40halvern.io&"
+                           "userId=u-1&name=Ada&path=%2F~ops&workspaceHost=tarvo.work"));
+        c.onDeepLink(link); // no sign-in was started: dropped
+        QVERIFY(!c.onboarding().completedGoogleSignIn);
+
+        finish(c.continueWithGoogle());
+        c.onDeepLink(link);
+        QTRY_COMPARE(f.presenter.workspaces.size(), 1);
+        const OnboardingState stored = *OnboardingState::load(f.prefs);
+        QVERIFY(stored.completedGoogleSignIn);
+        QCOMPARE(stored.userEmail, QStringLiteral("ada@halvern.io"));
+        QCOMPARE(stored.userName, QStringLiteral("Ada"));
+        // The apex host selects the private space on that host.
+        QCOMPARE(stored.selectedWorkspace->id, QStringLiteral("private"));
+        QCOMPARE(*f.presenter.workspaces[0].handoffCode, QStringLiteral("c1"));
+        QCOMPARE(f.presenter.workspaces[0].initialPath, QStringLiteral("/~ops"));
+
+        // The same link again 10 seconds later does nothing, and the browser stays closed for
+        // 45 seconds after a completion.
+        f.clock.advanceSeconds(10);
+        c.onDeepLink(link);
+        QTest::qWait(20);
+        QCOMPARE(f.presenter.workspaces.size(), 1);
+        QVERIFY(NativeLoginGate::recentlyCompleted());
+    }
+
+    void completionWithoutHostOrSpaceOpensThePicker() {
+        Fixture f;
+        HomeController& c = f.boot();
+        finish(c.onAuthComplete(QStringLiteral("/"), QStringLiteral("ada@halvern.io"), std::nullopt,
+                                {}, {}, {}));
+        QCOMPARE(f.presenter.pickers.size(), 1);
+        QCOMPARE(*f.presenter.pickers[0].email, QStringLiteral("ada@halvern.io"));
+        QCOMPARE(*c.status(), QStringLiteral("Signed in — opening workspace…"));
+    }
+
+    void stalePendingSignInIsRefused() {
+        Fixture f;
+        HomeController& c = f.boot();
+        finish(c.continueWithGoogle());
+        f.clock.advanceSeconds(16 * 60);
+        c.onDeepLink(QUrl(QStringLiteral("tarvo://auth/complete?code=x&email=a%40b.c")));
+        QTest::qWait(20);
+        QVERIFY(!c.onboarding().completedGoogleSignIn);
+    }
+
+    void linksAndPayloads_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("isPayload");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("host");
+        QTest::newRow("channel link") << "tarvo://channel/OPS" << false << "/~ops"
+                                      << "";
+        QTest::newRow("web link on an org host")
+            << "https://tarvo.halvern.io/~ops?x=1" << false << "/~ops?x=1"
+            << "tarvo.halvern.io";
+        QTest::newRow("payload #ops") << "#ops" << true << "/~ops"
+                                      << "";
+        QTest::newRow("payload path") << "/timeline" << true << "/timeline"
+                                      << "";
+        QTest::newRow("payload link") << "tarvo://timeline" << true << "/timeline"
+                                      << "";
+    }
+    void linksAndPayloads() {
+        QFETCH(QString, input);
+        QFETCH(bool, isPayload);
+        Fixture f;
+        HomeController& c = f.boot();
+        if (isPayload)
+            c.onNotificationPayload(input);
+        else
+            c.onDeepLink(QUrl(input));
+        QCOMPARE(f.presenter.workspaces.size(), 1);
+        QTEST(f.presenter.workspaces[0].initialPath, "path");
+        QTEST(f.presenter.workspaces[0].workspaceHost.value_or(QString()), "host");
+    }
+
+    void launchLinkIsDeliveredOnce() {
+        Fixture f;
+        f.links.setInitialLink(QUrl(QStringLiteral("tarvo://channel/ops")));
+        HomeController& c = f.boot();
+        QCOMPARE(f.presenter.workspaces.size(), 1);
+        f.links.deliver(QUrl(QStringLiteral("tarvo://timeline")));
+        QCOMPARE(f.presenter.workspaces.size(), 2);
+        finish(c.bootstrap()); // listening again does not deliver the launch link twice
+        QCOMPARE(f.presenter.workspaces.size(), 2);
+    }
+
+    void developerModeCloses() {
+        Fixture f;
+        f.store(signedIn(org()));
+        HomeController& c = f.boot();
+        QTRY_VERIFY(c.workspaceOpen());
+        c.toggleDeveloperMode();
+        QVERIFY(!c.workspaceOpen());
+        QCOMPARE(f.presenter.stack, QStringList{QStringLiteral("home")});
+        QCOMPARE(*c.status(), QStringLiteral("Developer mode · tarvo.localhost"));
+        QCOMPARE(c.onboarding().selectedWorkspace->host, QStringLiteral("tarvo.halvern.localhost"));
+        c.copyWorkspaceUrl();
+        QCOMPARE(f.presenter.clipboard, QStringLiteral("https://tarvo.halvern.localhost"));
+    }
+
+    void externalLinks() {
+        Fixture f;
+        HomeController& c = f.boot();
+        c.openExternal(QUrl(QStringLiteral("https://tarvo.work/")));
+        QVERIFY(!c.status());
+        f.launcher.answer = false;
+        c.openExternal(QUrl(QStringLiteral("https://tarvo.work/x")));
+        QCOMPARE(*c.status(), QStringLiteral("Could not open https://tarvo.work/x"));
+    }
+};
+
+QTEST_GUILESS_MAIN(HomeControllerTest)
+#include "test_home_controller.moc"

@@ -1,0 +1,241 @@
+// The home flow against tarvo-standin, in developer mode, in a private network namespace.
+
+#include "config/tarvo_config.h"
+#include "home/home_page.h"
+#include "home_test_support.h"
+#include "native/signin/native_login_gate.h"
+#include "platform/links/link_listener.h"
+#include "platform/preferences/preference_store.h"
+#include "support/standin_client.h"
+#include "support/standin_fixture.h"
+#include "support/standin_namespace.h"
+#include "theme/daypart_controller.h"
+#include "ui/navigator.h"
+#include "ui/onboarding/google_workspace_onboarding.h"
+#include "ui/workspace_picker_page.h"
+#include "ui/workspace_placeholder_page.h"
+#include "workspace/workspace_catalog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace tarvo;
+
+namespace {
+
+// The system browser of the test: follows the stand-in's sign-in with ?auto=1 and hands the
+// resulting tarvo:// link to the app as the system would.
+class TestBrowser : public platform::UrlLauncher {
+public:
+    TestBrowser(test::StandinFixture& standin, platform::LinkListener& links)
+        : standin_(standin)
+        , links_(links) {}
+    QList<QUrl> opened;
+
+    bool launch(const QUrl& url) override {
+        if (!isAllowedScheme(url))
+            return false;
+        opened << url;
+        QUrl login = url;
+        QUrlQuery query(login);
+        query.addQueryItem(QStringLiteral("auto"), QStringLiteral("1"));
+        login.setQuery(query);
+        login.setPort(standin_.port() == 443 ? -1 : standin_.port());
+        auto client = standin_.client();
+        QUrl last;
+        const auto reply = client->follow(login, &last);
+        // The browser stops where the site hands over to another scheme: the app's link.
+        const QUrl handedOver(reply.location());
+        if (handedOver.scheme() == QLatin1String("tarvo"))
+            last = handedOver;
+        if (last.scheme() == QLatin1String("tarvo"))
+            QTimer::singleShot(0, &links_, [this, last] { links_.deliver(last); });
+        return true;
+    }
+
+private:
+    test::StandinFixture& standin_;
+    platform::LinkListener& links_;
+};
+
+QList<WorkspaceTarget> listFor(const QString& email) {
+    WorkspaceCatalog catalog;
+    QList<WorkspaceTarget> result;
+    bool done = false;
+    QCoro::connect(catalog.listForEmail(email), qApp, [&](QList<WorkspaceTarget> targets) {
+        result = targets;
+        done = true;
+    });
+    QDeadlineTimer deadline(15000);
+    while (!done && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return result;
+}
+
+QStringList hosts(const QList<WorkspaceTarget>& targets) {
+    QStringList out;
+    for (const auto& t : targets)
+        out << t.host;
+    return out;
+}
+
+} // namespace
+
+class HomeEndToEndTest : public QObject {
+    Q_OBJECT
+    test::StandinFixture standin_;
+
+private Q_SLOTS:
+    void initTestCase() {
+        TARVO_START_STANDIN(standin_);
+        QCOMPARE(standin_.port(), quint16(443));
+        TarvoConfig::setLaunchDeveloperMode(true);
+    }
+    void init() { standin_.control("DELETE", "/control/routes", {}); }
+
+    void catalogueReadsTheStandinsTenants() {
+        const QList<WorkspaceTarget> targets = listFor(QStringLiteral("ada@halvern.io"));
+        QVERIFY(targets.size() >= 3);
+        QCOMPARE(targets.first().id, QStringLiteral("private"));
+        QCOMPARE(targets.first().host, QStringLiteral("tarvo.localhost"));
+        for (const auto& t : targets.mid(1)) {
+            QVERIFY2(t.host.endsWith(QLatin1String(".localhost")), qPrintable(t.host));
+            QVERIFY(t.id != QLatin1String("private"));
+        }
+        QVERIFY(hosts(targets).contains(QStringLiteral("tarvo.halvern.localhost")));
+    }
+
+    void catalogueFallsBack_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("server error") << 500 << "{}";
+        QTest::newRow("object without tenants") << 200 << "{\"items\":[]}";
+        QTest::newRow("not json") << 200 << "<html>";
+        QTest::newRow("no usable tenant") << 200 << "[{\"slug\":\"private\"},{\"slug\":\"\"}]";
+    }
+    void catalogueFallsBack() {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        standin_.control("POST", "/control/routes",
+                         QJsonObject{{"host", "api.tarvo.localhost"},
+                                     {"path", "/api/v1/tenants"},
+                                     {"status", status},
+                                     {"contentType", "application/json"},
+                                     {"body", body}});
+        const QList<WorkspaceTarget> targets = listFor({});
+        QCOMPARE(hosts(targets), (QStringList{QStringLiteral("tarvo.localhost"),
+                                              QStringLiteral("tarvo.halvern.localhost")}));
+        QCOMPARE(targets[1].name, QStringLiteral("halvern"));
+    }
+
+    void catalogueReadsABareArrayAndTheTenantsObjectAlike() {
+        const QString tenants =
+            QStringLiteral("[{\"slug\":\"Zeta\",\"name\":\"zeta\",\"hosts\":[\"zeta.example.com\","
+                           "\"tarvo.zeta.halvern.io:443\"]},{\"slug\":\"acme\",\"name\":\"Acme\","
+                           "\"domain\":\"tarvo.acme.localhost\",\"status\":\"ACTIVE\"}]");
+        const QStringList bodies{tenants,
+                                 QString(QStringLiteral("{\"tenants\":") + tenants + u'}')};
+        for (const QString& body : bodies) {
+            standin_.control("POST", "/control/routes",
+                             QJsonObject{{"host", "api.tarvo.localhost"},
+                                         {"path", "/api/v1/tenants"},
+                                         {"contentType", "application/json"},
+                                         {"body", body}});
+            const QList<WorkspaceTarget> targets = listFor({});
+            QCOMPARE(hosts(targets), (QStringList{QStringLiteral("tarvo.localhost"),
+                                                  QStringLiteral("tarvo.acme.localhost"),
+                                                  QStringLiteral("tarvo.zeta.halvern.localhost")}));
+        }
+    }
+
+    // First launch: welcome, then onboarding; "Continue with Google" signs in through the browser;
+    // the completion link opens the chosen workspace with a hand-off code the stand-in redeems.
+    void firstLaunchSignsInAndOpensTheWorkspace() {
+        QTemporaryDir dir;
+        platform::PreferenceStore prefs(dir.filePath(QStringLiteral("tarvo.conf")));
+        NativeLoginGate::reset();
+        NativeLoginGate::setStore(&prefs);
+        platform::LinkListener links;
+        TestBrowser browser(standin_, links);
+        DaypartController daypart(&prefs);
+        Navigator navigator;
+        navigator.resize(1280, 840);
+
+        HomeServices services;
+        services.preferences = &prefs;
+        services.launcher = &browser;
+        services.links = &links;
+        auto* home = new HomePage(std::move(services), &navigator, &daypart);
+        navigator.push(home, QStringLiteral("home"));
+        navigator.show();
+        QVERIFY(home->findChild<QWidget*>(QStringLiteral("tarvo.home.welcome")));
+
+        home->start();
+        GoogleWorkspaceOnboarding* onboarding = nullptr;
+        QTRY_VERIFY((onboarding = home->findChild<GoogleWorkspaceOnboarding*>()));
+        onboarding->skipToSignIn();
+        auto* next = onboarding->findChild<QPushButton*>(QStringLiteral("tarvo.onboarding.next"));
+        QCOMPARE(next->text(), QStringLiteral("Continue with Google"));
+        QTest::mouseClick(next, Qt::LeftButton);
+
+        QTRY_COMPARE_WITH_TIMEOUT(navigator.topName(), QStringLiteral("workspace"), 15000);
+        QCOMPARE(browser.opened.size(), 1);
+        QCOMPARE(browser.opened[0].path(), QStringLiteral("/login"));
+
+        const OnboardingState stored = *OnboardingState::load(prefs);
+        QVERIFY(stored.completedGoogleSignIn);
+        QVERIFY(!stored.userEmail.isEmpty());
+        QVERIFY(!stored.userId.isEmpty());
+        QVERIFY(stored.selectedWorkspace);
+
+        auto* page = qobject_cast<WorkspacePlaceholderPage*>(navigator.currentWidget());
+        QVERIFY(page);
+        const QUrl start = page->startUrl();
+        QCOMPARE(start.host(), stored.selectedWorkspace->host);
+        QCOMPARE(start.path(), QStringLiteral("/api/auth/handoff"));
+        // The code is genuine: the stand-in redeems it once and sets the session.
+        auto client = standin_.client();
+        QUrl local = start;
+        local.setPort(standin_.port() == 443 ? -1 : standin_.port());
+        const auto redeemed = client->get(local);
+        QCOMPARE(redeemed.status, 302);
+        QVERIFY(!redeemed.headerValues("Set-Cookie").isEmpty());
+
+        // Leaving the workspace asks once for notifications; "Not now" answers it.
+        QString promptTitle;
+        QTimer answerPrompt;
+        connect(&answerPrompt, &QTimer::timeout, this, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                promptTitle = box->windowTitle();
+                for (QAbstractButton* b : box->buttons()) {
+                    if (b->text() == QLatin1String("Not now"))
+                        b->click();
+                }
+            }
+        });
+        answerPrompt.start(50);
+        navigator.pop();
+        QTRY_COMPARE(promptTitle, QStringLiteral("Stay on top of escalations"));
+        QTRY_VERIFY(OnboardingState::load(prefs)->askedNotificationPermission);
+        answerPrompt.stop();
+
+        // Back home, the picker lists Private and the stand-in's organisations.
+        home->controller().openWorkspacePicker();
+        WorkspacePickerPage* picker = nullptr;
+        QTRY_VERIFY((picker = qobject_cast<WorkspacePickerPage*>(navigator.currentWidget())));
+        QTRY_VERIFY_WITH_TIMEOUT(!picker->loading(), 15000);
+        QVERIFY(picker->targets().size() >= 3);
+        QCOMPARE(picker->targets().first().id, QStringLiteral("private"));
+        NativeLoginGate::setStore(nullptr);
+    }
+};
+
+TARVO_PRIVATE_NETWORK_TEST_MAIN(HomeEndToEndTest)
+#include "test_home_e2e.moc"
