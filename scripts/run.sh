@@ -1,23 +1,80 @@
 #!/usr/bin/env bash
-# Builds TARVO and runs it. With no display it runs under Xvfb, saves a screenshot of the window
-# and prints its path.
+# Builds TARVO and runs it against tarvo-standin, the stand-in platform, in developer mode.
+# With a display: the app in a window (the stand-in must be reachable on 127.0.0.1:443, so the
+# script needs root or CAP_NET_BIND_SERVICE for it). Without one: everything runs in a private
+# network namespace under Xvfb, and screenshots of the first launch, the signed-in home and the
+# workspace picker are saved and their paths printed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARVO_BUILD_DIR:-$root/build}"
 
-"$root/scripts/deps.sh"
-cmake -S "$root" -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target tarvo tarvo_app
+if [[ "${1:-}" != "--inside" ]]; then
+  "$root/scripts/deps.sh"
+  cmake -S "$root" -B "$build" -G Ninja >/dev/null
+  cmake --build "$build" --target tarvo tarvo_app tarvo-standin
+fi
 
 if [[ $(id -u) -eq 0 ]]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
-  exec "$build/bin/tarvo" "$@"
+  "$build/bin/tarvo-standin" --quiet &
+  standin=$!
+  trap 'kill $standin 2>/dev/null' EXIT
+  sleep 2
+  "$build/bin/tarvo" --developer-mode "$@"
+  exit $?
 fi
 
+# Headless: re-enter in a private network namespace, so port 443 is ours.
+if [[ "${1:-}" != "--inside" ]]; then
+  if [[ $(id -u) -eq 0 ]]; then
+    exec unshare -n "$0" --inside
+  else
+    exec unshare -rn "$0" --inside
+  fi
+fi
+
+ip link set lo up
 shots="${TARVO_SCREENSHOT_DIR:-$root/out/screenshots}"
 mkdir -p "$shots"
-export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
-chmod 700 "$XDG_RUNTIME_DIR"
-xvfb-run -a -s "-screen 0 1440x960x24" \
-  "$build/bin/tarvo" --screenshot "$shots/tarvo-window.png" "$@"
+work="$(mktemp -d)"
+trap 'kill ${standin:-0} 2>/dev/null; rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+
+"$build/bin/tarvo-standin" --quiet --control-port 8444 >"$work/standin.out" 2>"$work/standin.err" &
+standin=$!
+for _ in $(seq 1 100); do
+  grep -q '"ready":true' "$work/standin.out" 2>/dev/null && break
+  sleep 0.1
+done
+
+shot() { # name, config dir, extra arguments...
+  local name="$1" config="$2"
+  shift 2
+  XDG_CONFIG_HOME="$config" xvfb-run -a -s "-screen 0 1440x960x24" \
+    "$build/bin/tarvo" --developer-mode --screenshot "$shots/$name.png" "$@" 2>/dev/null
+}
+
+# 1. A first launch: onboarding.
+mkdir -p "$work/first/tarvo"
+shot first-launch "$work/first"
+
+# 2. A signed-in user with no space chosen yet: the signed-in home.
+mkdir -p "$work/home/tarvo"
+cat >"$work/home/tarvo/tarvo.conf" <<'CONF'
+[General]
+tarvo.onboarding.google=true
+tarvo.onboarding.email=ada@halvern.io
+tarvo.onboarding.user_id=u-ada
+tarvo.onboarding.user_name=Ada Lovelace
+CONF
+shot signed-in-home "$work/home"
+
+# 3. A sign-in completion without a workspace: the picker with the stand-in's organisations.
+mkdir -p "$work/picker/tarvo"
+cp "$work/home/tarvo/tarvo.conf" "$work/picker/tarvo/tarvo.conf"
+echo "tarvo.auth.browser_started_at=$(($(date +%s) * 1000))" >>"$work/picker/tarvo/tarvo.conf"
+link="$(curl -s -d '{"email":"ada@halvern.io"}' http://127.0.0.1:8444/control/codes |
+  sed -n 's/.*"link":"\([^"]*\)".*/\1/p' | sed 's/&workspaceHost=[^&]*//')"
+shot workspace-picker "$work/picker" "$link"

@@ -69,7 +69,7 @@ void DeveloperModeTile::refresh() {
             .pixmap(22, 22));
     subtitle_->setText(subtitle());
     subtitle_->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12pt;").arg(color(palette.inkMuted).name()));
+        QStringLiteral("color: %1; font-size: 12px;").arg(color(palette.inkMuted).name()));
     update();
 }
 
