@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace tarvo {
+
+// The one web view of the workspace shell, shaped like the controller the shell drives. The app
+// uses the Qt WebEngine implementation; tests of the shell's decisions use a double.
+class WebView : public QObject {
+    Q_OBJECT
+public:
+    enum class NavigationDecision { allow, block };
+    struct NavigationRequest {
+        QUrl url;
+        bool isMainFrame = true;
+        // target=_blank and window.open: allowed ones open in this view, no second window.
+        bool isNewWindow = false;
+    };
+    using NavigationHandler = std::function<NavigationDecision(const NavigationRequest&)>;
+    using ChannelHandler = std::function<void(const QString& message)>;
+
+    using QObject::QObject;
+
+    virtual QWidget* widget() = 0;
+
+    virtual void setUserAgent(const QString& userAgent) = 0;
+    // Asked for every navigation, main frame and sub-frames, redirects included.
+    virtual void setNavigationHandler(NavigationHandler handler) = 0;
+    // window.<name>.postMessage(text) reaches `handler`, only from pages of the product's own
+    // hosts; messages sent before the channel connected are delivered, not lost.
+    virtual void addPageChannel(const QString& name, ChannelHandler handler) = 0;
+    // Run in every page when its document is created and again when it is ready.
+    virtual void setInjectedScript(const QString& script) = 0;
+
+    virtual void load(const QUrl& url) = 0;
+    virtual void reload() = 0;
+    virtual void runScript(const QString& script) = 0;
+    // The script's value as text (a string as is, anything else as JSON); none when it failed.
+    virtual QCoro::Task<std::optional<QString>> runScriptWithResult(QString script) = 0;
+    // For a script whose value is a Promise of text; none when it failed or timed out.
+    virtual QCoro::Task<std::optional<QString>> runAsyncScript(QString script, int timeoutMs) = 0;
+    virtual QString title() const = 0;
+    virtual QUrl url() const = 0;
+
+Q_SIGNALS:
+    void pageStarted(const QUrl& url);
+    void pageFinished(const QUrl& url);
+    void loadError(const QString& description);
+};
+
+} // namespace tarvo
