@@ -72,7 +72,11 @@ std::optional<std::string> extractPlaintext(std::string_view bytes) {
         if (!dropped) {
             if (!result.empty())
                 result.push_back(' ');
-            result += run;
+            // A typed-stream string is "+", a length byte, then the text; a length from 32 to
+            // 126 is itself printable and would otherwise lead the text as two stray characters.
+            const bool lengthPrefixed = run.size() >= 2 && run[0] == '+' &&
+                                        static_cast<unsigned char>(run[1]) == run.size() - 2;
+            result += lengthPrefixed ? run.substr(2) : run;
         }
         run.clear();
     }

@@ -202,6 +202,12 @@ private Q_SLOTS:
                                                               "\xff")
                                                 << "e is coming";
         QTest::newRow("nothing printable") << QByteArray("\xff\xfe\x01") << "<none>";
+        const QByteArray longText("The deploy is done, the dashboards are green");
+        QTest::newRow("printable length byte is not text")
+            << QByteArray("\x84\x01+") + char(longText.size()) + longText + QByteArray("\x86")
+            << QString::fromLatin1(longText);
+        QTest::newRow("a plus that is no length prefix stays")
+            << QByteArray("\xff+1 for the plan\xff") << "+1 for the plan";
     }
     void extractsPrintableRuns() {
         QFETCH(QByteArray, bytes);
