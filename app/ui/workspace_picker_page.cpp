@@ -21,39 +21,18 @@ namespace tarvo {
 
 WorkspacePickerPage::WorkspacePickerPage(PickerConfig config, DaypartController* daypart,
                                          std::function<void()> onBack, QWidget* parent)
-    : QWidget(parent)
+    : SubPage(QString::fromUtf8("Choose a space"), daypart, std::move(onBack), parent)
     , config_(std::move(config))
-    , daypart_(daypart)
-    , onBack_(std::move(onBack)) {
+    , daypart_(daypart) {
     const TarvoPalette& palette = tarvoPalette(daypart_);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QString::fromUtf8("tarvo.picker.titlebar"));
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(12, 10, 16, 10);
-    auto* back = new QToolButton(bar);
-    back->setIcon(tarvoIcon(TarvoIconKind::back, color(palette.ink)));
-    back->setToolTip(QString::fromUtf8("Back (Esc)"));
-    back->setAutoRaise(true);
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (onBack_)
-            onBack_();
-    });
-    barLayout->addWidget(back);
-    barLayout->addWidget(new TarvoBrandTitle(QString::fromUtf8("Choose a space"), daypart, bar));
-    barLayout->addStretch(1);
-    auto* refreshButton = new QToolButton(bar);
+    auto* refreshButton = new QToolButton(this);
     refreshButton->setObjectName(QString::fromUtf8("tarvo.picker.refresh"));
     refreshButton->setIcon(tarvoIcon(TarvoIconKind::refresh, color(palette.ink)));
     refreshButton->setToolTip(QString::fromUtf8("Refresh"));
     refreshButton->setAutoRaise(true);
     refreshButton->setShortcut(QKeySequence::Refresh);
     connect(refreshButton, &QToolButton::clicked, this, [this] { refresh(); });
-    barLayout->addWidget(refreshButton);
-    layout->addWidget(bar);
+    titleBarActions()->addWidget(refreshButton);
 
     auto* atmosphere = new TarvoAtmosphere(daypart, this);
     auto* scroll = new QScrollArea;
@@ -67,17 +46,9 @@ WorkspacePickerPage::WorkspacePickerPage(PickerConfig config, DaypartController*
     bodyLayout_->setSpacing(12);
     scroll->setWidget(body_);
     atmosphere->setChild(scroll);
-    layout->addWidget(atmosphere, 1);
+    pageLayout()->addWidget(atmosphere, 1);
 
     refresh();
-}
-
-void WorkspacePickerPage::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && onBack_) {
-        onBack_();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 QCoro::Task<> WorkspacePickerPage::refresh() {

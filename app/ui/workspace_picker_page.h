@@ -1,6 +1,7 @@
 #pragma once
 
 #include "home/home_presenter.h"
+#include "ui/sub_page.h"
 #include "workspace/workspace_catalog.h"
 
 #include <QPointer>
@@ -14,7 +15,7 @@ class DaypartController;
 class TarvoHairlineCard;
 
 // "Choose a space": Private and the organisations the catalogue lists, one card each.
-class WorkspacePickerPage : public QWidget {
+class WorkspacePickerPage : public SubPage {
     Q_OBJECT
 public:
     WorkspacePickerPage(PickerConfig config, DaypartController* daypart,
@@ -28,16 +29,12 @@ public:
 Q_SIGNALS:
     void loaded();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void renderList();
     TarvoHairlineCard* spaceCard(const WorkspaceTarget& target, bool current);
 
     PickerConfig config_;
     QPointer<DaypartController> daypart_;
-    std::function<void()> onBack_;
     WorkspaceCatalog catalog_;
     QList<WorkspaceTarget> targets_;
     bool loading_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/sub_page.h"
+
 #include <functional>
 
 namespace tarvo {
@@ -12,18 +13,12 @@ class PreferenceStore;
 }
 
 // "Advanced · native tools": the machine the app runs on and the developer-mode switch.
-class NativeToolsPage : public QWidget {
+class NativeToolsPage : public SubPage {
     Q_OBJECT
 public:
     NativeToolsPage(HomeController& controller, platform::PreferenceStore* store,
                     DaypartController* daypart, std::function<void()> onBack,
                     QWidget* parent = nullptr);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    std::function<void()> onBack_;
 };
 
 } // namespace tarvo

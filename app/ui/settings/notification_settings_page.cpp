@@ -2,15 +2,10 @@
 
 #include "theme/daypart_controller.h"
 #include "theme/tarvo_atmosphere.h"
-#include "theme/tarvo_brand_title.h"
 #include "theme/tarvo_text_style.h"
-#include "ui/tarvo_icon.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tarvo {
@@ -19,31 +14,10 @@ NotificationSettingsPage::NotificationSettingsPage(
     OnboardingState state, platform::PreferenceStore* store, DaypartController* daypart,
     std::function<void(const OnboardingState&)> onChanged, std::function<void()> onBack,
     QWidget* parent)
-    : QWidget(parent)
+    : SubPage(QStringLiteral("Notification settings"), daypart, std::move(onBack), parent)
     , state_(std::move(state))
     , store_(store)
-    , onChanged_(std::move(onChanged))
-    , onBack_(std::move(onBack)) {
-    const TarvoPalette& palette = tarvoPalette(daypart);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QWidget(this);
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(12, 10, 16, 10);
-    auto* back = new QToolButton(bar);
-    back->setIcon(tarvoIcon(TarvoIconKind::back, color(palette.ink)));
-    back->setToolTip(QStringLiteral("Back (Esc)"));
-    back->setAutoRaise(true);
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (onBack_)
-            onBack_();
-    });
-    barLayout->addWidget(back);
-    barLayout->addWidget(
-        new TarvoBrandTitle(QStringLiteral("Notification settings"), daypart, bar));
-    barLayout->addStretch(1);
-    layout->addWidget(bar);
-
+    , onChanged_(std::move(onChanged)) {
     auto* atmosphere = new TarvoAtmosphere(daypart, this);
     auto* body = new QWidget;
     auto* bodyLayout = new QVBoxLayout(body);
@@ -78,15 +52,7 @@ NotificationSettingsPage::NotificationSettingsPage(
            [this](bool on) { return state_.copyWith({.pushEscalations = on}); });
     bodyLayout->addStretch(1);
     atmosphere->setChild(body);
-    layout->addWidget(atmosphere, 1);
-}
-
-void NotificationSettingsPage::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && onBack_) {
-        onBack_();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    pageLayout()->addWidget(atmosphere, 1);
 }
 
 } // namespace tarvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/onboarding/onboarding_state.h"
+#include "ui/sub_page.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +15,7 @@ class PreferenceStore;
 }
 
 // The three notification choices; each change is saved, then handed back.
-class NotificationSettingsPage : public QWidget {
+class NotificationSettingsPage : public SubPage {
     Q_OBJECT
 public:
     NotificationSettingsPage(OnboardingState state, platform::PreferenceStore* store,
@@ -22,14 +23,10 @@ public:
                              std::function<void(const OnboardingState&)> onChanged,
                              std::function<void()> onBack, QWidget* parent = nullptr);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     OnboardingState state_;
     platform::PreferenceStore* store_;
     std::function<void(const OnboardingState&)> onChanged_;
-    std::function<void()> onBack_;
 };
 
 } // namespace tarvo
