@@ -1,0 +1,228 @@
+#include "ui/workspace/qt_web_view.h"
+
+#include "config/tarvo_config.h"
+#include "ui/workspace/page_bridge.h"
+#include "ui/workspace/script_waiter.h"
+#include "ui/workspace/web_page.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QTimer>
+#include <QUuid>
+#include <QWebChannel>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+#include <qcorosignal.h>
+
+namespace tarvo {
+
+namespace {
+
+// Chromium's net::ERR_ABORTED: the load was cancelled (refused by the policy, or replaced by
+// a newer navigation), which is not a failure to show.
+constexpr int abortedErrorCode = -3;
+
+const QString bootstrapName = QStringLiteral("tarvo-page-channels");
+const QString injectedStartName = QStringLiteral("tarvo-injected-start");
+const QString injectedReadyName = QStringLiteral("tarvo-injected-ready");
+
+std::optional<QString> scriptValueText(const QVariant& value) {
+    if (!value.isValid())
+        return std::nullopt;
+    if (value.typeId() == QMetaType::QString)
+        return value.toString();
+    const QJsonValue json = QJsonValue::fromVariant(value);
+    if (json.isObject())
+        return QString::fromUtf8(QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact));
+    if (json.isArray())
+        return QString::fromUtf8(QJsonDocument(json.toArray()).toJson(QJsonDocument::Compact));
+    if (json.isBool())
+        return json.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (json.isDouble())
+        return QString::number(json.toDouble(), 'g', 17);
+    return QStringLiteral("null");
+}
+
+void replaceScript(QWebEngineScriptCollection& scripts, const QString& name, const QString& source,
+                   QWebEngineScript::InjectionPoint point) {
+    for (const QWebEngineScript& old : scripts.find(name))
+        scripts.remove(old);
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setInjectionPoint(point);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    scripts.insert(script);
+}
+
+QCoro::Task<std::optional<QString>> awaitAnswer(QPointer<ScriptWaiter> waiter) {
+    if (waiter && !waiter->isDone())
+        co_await qCoro(waiter.data(), &ScriptWaiter::finished);
+    co_return waiter ? waiter->result() : std::nullopt;
+}
+
+} // namespace
+
+QtWebView::QtWebView(QWebEngineProfile* profile, QWidget* parent)
+    : WebView(nullptr)
+    , view_(new QWebEngineView(parent))
+    , page_(new WebPage(profile, this))
+    , channel_(new QWebChannel(this))
+    , bridge_(new PageBridge(this)) {
+    view_->setPage(page_);
+    channel_->registerObject(PageBridge::objectName(), bridge_);
+    page_->setWebChannel(channel_, QWebEngineScript::MainWorld);
+    installBootstrap();
+
+    connect(page_, &QWebEnginePage::loadingChanged, this, &QtWebView::onLoadingChanged);
+    connect(bridge_, &PageBridge::messagePosted, this, &QtWebView::onMessagePosted);
+    connect(bridge_, &PageBridge::scriptResolved, this,
+            [this](const QString& id, bool ok, const QString& value) {
+                const QPointer<ScriptWaiter> waiter = waiters_.take(id);
+                if (waiter)
+                    waiter->finish(ok ? std::optional<QString>(value) : std::nullopt);
+            });
+}
+
+QtWebView::~QtWebView() {
+    // Awaiting coroutines get "no answer" on the next turn of the loop, never inside this
+    // destructor.
+    for (const QPointer<ScriptWaiter>& waiter : std::as_const(waiters_)) {
+        if (waiter)
+            QTimer::singleShot(0, waiter.data(), [w = waiter] {
+                if (w)
+                    w->finish(std::nullopt);
+            });
+    }
+    // The view goes before its page, and both before the profile.
+    delete view_;
+    delete page_;
+}
+
+QWidget* QtWebView::widget() {
+    return view_;
+}
+
+QWebEnginePage* QtWebView::page() const {
+    return page_;
+}
+
+void QtWebView::setUserAgent(const QString& userAgent) {
+    page_->profile()->setHttpUserAgent(userAgent);
+}
+
+void QtWebView::setNavigationHandler(NavigationHandler handler) {
+    page_->setNavigationHandler(std::move(handler));
+}
+
+void QtWebView::addPageChannel(const QString& name, ChannelHandler handler) {
+    if (!channelNames_.contains(name))
+        channelNames_ << name;
+    channelHandlers_.insert(name, std::move(handler));
+    installBootstrap();
+}
+
+void QtWebView::installBootstrap() {
+    replaceScript(page_->scripts(), bootstrapName, PageBridge::bootstrapScript(channelNames_),
+                  QWebEngineScript::DocumentCreation);
+}
+
+void QtWebView::setInjectedScript(const QString& script) {
+    replaceScript(page_->scripts(), injectedStartName, script, QWebEngineScript::DocumentCreation);
+    replaceScript(page_->scripts(), injectedReadyName, script, QWebEngineScript::DocumentReady);
+}
+
+void QtWebView::load(const QUrl& url) {
+    page_->load(url);
+}
+
+void QtWebView::reload() {
+    page_->triggerAction(QWebEnginePage::Reload);
+}
+
+void QtWebView::runScript(const QString& script) {
+    page_->runJavaScript(script, QWebEngineScript::MainWorld);
+}
+
+ScriptWaiter* QtWebView::newWaiter(const QString& id) {
+    auto* waiter = new ScriptWaiter;
+    waiters_.insert(id, waiter);
+    connect(waiter, &QObject::destroyed, this, [this, id] { waiters_.remove(id); });
+    return waiter;
+}
+
+QCoro::Task<std::optional<QString>> QtWebView::runScriptWithResult(QString script) {
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QPointer<ScriptWaiter> waiter = newWaiter(id);
+    page_->runJavaScript(script, QWebEngineScript::MainWorld, [waiter](const QVariant& value) {
+        if (waiter)
+            waiter->finish(scriptValueText(value));
+    });
+    // Nothing of `this` is touched after the wait: the view may be gone by then.
+    co_return co_await awaitAnswer(waiter);
+}
+
+QCoro::Task<std::optional<QString>> QtWebView::runAsyncScript(QString script, int timeoutMs) {
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QPointer<ScriptWaiter> waiter = newWaiter(id);
+    QTimer::singleShot(std::max(0, timeoutMs), waiter.data(), [waiter] {
+        if (waiter)
+            waiter->finish(std::nullopt);
+    });
+    page_->runJavaScript(PageBridge::asyncScript(script, id), QWebEngineScript::MainWorld,
+                         [waiter](const QVariant& started) {
+                             // A page without the bridge (an error page) cannot answer.
+                             if (waiter && !started.toBool())
+                                 waiter->finish(std::nullopt);
+                         });
+    co_return co_await awaitAnswer(waiter);
+}
+
+QString QtWebView::title() const {
+    return page_->title();
+}
+
+QUrl QtWebView::url() const {
+    return page_->url();
+}
+
+void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        Q_EMIT pageStarted(info.url());
+        break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        Q_EMIT pageFinished(info.url());
+        break;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        if (info.errorCode() == abortedErrorCode || page_->wasRefused(info.url()))
+            break;
+        Q_EMIT loadError(info.errorString().isEmpty()
+                             ? QStringLiteral("Could not load ") + info.url().toDisplayString()
+                             : info.errorString());
+        break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        break;
+    }
+}
+
+void QtWebView::onMessagePosted(const QString& channel, const QString& text) {
+    // Anything in the page's main world can reach the bridge; only the product's own pages
+    // may act through it.
+    if (!TarvoConfig::isAllowedInAppUri(page_->url())) {
+        qWarning("Page channel %s: message from %s dropped", qPrintable(channel),
+                 qPrintable(page_->url().host()));
+        return;
+    }
+    const auto handler = channelHandlers_.constFind(channel);
+    if (handler != channelHandlers_.constEnd() && *handler)
+        (*handler)(text);
+}
+
+} // namespace tarvo

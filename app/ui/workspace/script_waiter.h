@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+namespace tarvo {
+
+// One pending script answer. It owns itself: it lives until it has been answered once, so a
+// coroutine awaiting it never depends on the view that started the script.
+class ScriptWaiter : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    bool isDone() const { return done_; }
+    std::optional<QString> result() const { return result_; }
+
+    // The first answer counts; later ones (a late reply after a time-out) are ignored.
+    void finish(std::optional<QString> result) {
+        if (done_)
+            return;
+        done_ = true;
+        result_ = std::move(result);
+        Q_EMIT finished();
+        deleteLater();
+    }
+
+Q_SIGNALS:
+    void finished();
+
+private:
+    bool done_ = false;
+    std::optional<QString> result_;
+};
+
+} // namespace tarvo

@@ -1,0 +1,63 @@
+#include "ui/workspace/web_profile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+namespace tarvo {
+
+namespace {
+
+struct AppProfile {
+    QString storageDir;
+    QPointer<QWebEngineProfile> profile;
+};
+
+AppProfile& appProfile() {
+    static AppProfile state;
+    return state;
+}
+
+} // namespace
+
+QString WebProfile::defaultStorageDir() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/tarvo/web");
+}
+
+QWebEngineProfile* WebProfile::create(const QString& storageDir, QObject* parent) {
+    QDir().mkpath(storageDir);
+    // A storage name makes the profile disk-based; the paths below then decide where.
+    auto* profile = new QWebEngineProfile(QStringLiteral("tarvo"), parent);
+    profile->setPersistentStoragePath(storageDir + QStringLiteral("/storage"));
+    profile->setCachePath(storageDir + QStringLiteral("/cache"));
+    profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    // Cookies the site gives a lifetime survive a restart; session cookies end with the app,
+    // as in a browser.
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+
+    QWebEngineSettings* settings = profile->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+    settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
+    return profile;
+}
+
+QWebEngineProfile* WebProfile::app() {
+    AppProfile& state = appProfile();
+    if (!state.profile) {
+        const QString dir = state.storageDir.isEmpty() ? defaultStorageDir() : state.storageDir;
+        state.profile = create(dir, QCoreApplication::instance());
+    }
+    return state.profile;
+}
+
+void WebProfile::setAppStorageDir(const QString& dir) {
+    appProfile().storageDir = dir;
+}
+
+} // namespace tarvo

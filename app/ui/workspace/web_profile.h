@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+class QWebEngineProfile;
+
+namespace tarvo {
+
+// The app's browsing profile: cookies and site storage on disk, so a signed-in workspace stays
+// signed in across launches.
+class WebProfile {
+public:
+    WebProfile() = delete;
+
+    // $XDG_DATA_HOME/tarvo/web (or its default under the home directory).
+    static QString defaultStorageDir();
+
+    // A profile keeping its cookies, storage and cache under `storageDir`.
+    static QWebEngineProfile* create(const QString& storageDir, QObject* parent);
+
+    // The one profile of this process, made on first use under the app storage directory and
+    // owned by the application object.
+    static QWebEngineProfile* app();
+    // Where app() keeps its data; only before the first app() call (tests point it elsewhere).
+    static void setAppStorageDir(const QString& dir);
+};
+
+} // namespace tarvo
