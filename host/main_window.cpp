@@ -2,6 +2,7 @@
 
 #include "engine/engine_context.h"
 #include "imessage/imessage_channel.h"
+#include "intelligence/on_device_intelligence_channel.h"
 #include "platform/device/device_info.h"
 #include "platform/launcher/url_launcher.h"
 #include "platform/links/link_listener.h"
@@ -61,6 +62,7 @@ void MainWindow::registerPlugins()
 void MainWindow::createChannels()
 {
     iMessageChannel_ = std::make_unique<IMessageChannel>(bus_.hostEnd(), *preferences_);
+    intelligenceChannel_ = std::make_unique<OnDeviceIntelligenceChannel>(bus_.hostEnd());
 }
 
 bool MainWindow::startApp(const QStringList& arguments)

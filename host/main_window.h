@@ -19,6 +19,7 @@ class UrlLauncher;
 namespace tarvo::host {
 
 class IMessageChannel;
+class OnDeviceIntelligenceChannel;
 
 // The single main window: the engine's view, the platform plug-ins and the host's channels.
 class MainWindow : public QMainWindow {
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<platform::PreferenceStore> preferences_;
     std::unique_ptr<platform::UrlLauncher> urlLauncher_;
     std::unique_ptr<IMessageChannel> iMessageChannel_;
+    std::unique_ptr<OnDeviceIntelligenceChannel> intelligenceChannel_;
     QString error_;
 };
 
