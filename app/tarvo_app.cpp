@@ -9,9 +9,12 @@
 #include "platform/links/link_listener.h"
 #include "platform/plugin_names.h"
 #include "platform/preferences/preference_store.h"
+#include "platform/share/share_sheet.h"
 #include "theme/daypart_controller.h"
 #include "theme/tarvo_theme.h"
+#include "ui/layout/haptics.h"
 #include "ui/navigator.h"
+#include "ui/workspace/web_view_factory.h"
 #include "updates/app_update_monitor.h"
 
 #include <QVBoxLayout>
@@ -55,7 +58,17 @@ TarvoApp::TarvoApp(const engine::EngineContext& context, QWidget* parent)
     services.links = plugin(platform::plugins::linkListener, ownLinks_);
     services.device = plugin(platform::plugins::deviceInfo, ownDevice_);
     services.updates = updates_.get();
+    WorkspaceShellServices shell;
+    shell.launcher = services.launcher;
+    shell.shareSheet = plugin(platform::plugins::shareSheet, ownShareSheet_);
+    haptics_ = std::make_unique<HapticFeedback>();
+    shell.haptics = haptics_.get();
+    shell.nativeMenu = nativeMenu_.get();
+    shell.messenger = context.messenger;
+    shell.daypart = daypart_.get();
+    shell.webViewFactory = [](QWidget* parent) { return createWebView(parent); };
     home_ = new HomePage(std::move(services), navigator_, daypart_.get());
+    home_->setWorkspaceShellServices(std::move(shell));
     navigator_->push(home_, QStringLiteral("home"));
 
     connect(daypart_.get(), &DaypartController::changed, this, &TarvoApp::applyTheme);

@@ -10,6 +10,7 @@ namespace tarvo {
 
 class AppUpdateMonitor;
 class DaypartController;
+class HapticFeedback;
 class HomePage;
 class NativeMenuBridge;
 class Navigator;
@@ -17,6 +18,7 @@ namespace platform {
 class DeviceInfo;
 class LinkListener;
 class PreferenceStore;
+class ShareSheet;
 class UrlLauncher;
 } // namespace platform
 
@@ -42,6 +44,8 @@ private:
     std::unique_ptr<platform::UrlLauncher> ownLauncher_;
     std::unique_ptr<platform::LinkListener> ownLinks_;
     std::unique_ptr<platform::DeviceInfo> ownDevice_;
+    std::unique_ptr<platform::ShareSheet> ownShareSheet_;
+    std::unique_ptr<HapticFeedback> haptics_;
     std::unique_ptr<DaypartController> daypart_;
     std::unique_ptr<AppUpdateMonitor> updates_;
     Navigator* navigator_ = nullptr;

@@ -9,7 +9,7 @@
 #include "ui/settings/native_tools_page.h"
 #include "ui/settings/notification_settings_page.h"
 #include "ui/workspace_picker_page.h"
-#include "ui/workspace_placeholder_page.h"
+#include "ui/workspace/workspace_shell_page.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -100,10 +100,10 @@ void HomePage::rebuild() {
 void HomePage::pushWorkspace(const WorkspacePageConfig& config) {
     if (!navigator_)
         return;
-    auto* page = new WorkspacePlaceholderPage(config, daypart_, [this] {
-        if (navigator_)
-            navigator_->pop();
-    });
+    WorkspaceShellServices services = shellServices_;
+    if (!services.daypart)
+        services.daypart = daypart_;
+    auto* page = new WorkspaceShellPage(config, std::move(services));
     navigator_->push(page, QString::fromUtf8("workspace"), config.onClosed);
 }
 

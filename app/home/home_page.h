@@ -2,6 +2,7 @@
 
 #include "home/home_controller.h"
 #include "home/home_presenter.h"
+#include "ui/workspace/workspace_shell_services.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -26,6 +27,10 @@ public:
     HomeController& controller() { return *controller_; }
     // Starts the bootstrap; called once the page is in place.
     void start();
+    // What the workspace shell is opened with.
+    void setWorkspaceShellServices(WorkspaceShellServices services) {
+        shellServices_ = std::move(services);
+    }
 
     // HomePresenter
     void pushWorkspace(const WorkspacePageConfig& config) override;
@@ -49,6 +54,7 @@ private:
     QWidget* current_ = nullptr;
     QPointer<GoogleWorkspaceOnboarding> onboarding_;
     bool rebuildQueued_ = false;
+    WorkspaceShellServices shellServices_;
 };
 
 } // namespace tarvo

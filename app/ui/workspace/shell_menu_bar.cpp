@@ -1,0 +1,138 @@
+#include "shell_menu_bar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+
+namespace tarvo::shell {
+
+namespace {
+
+QKeySequence ctrl(Qt::Key key) {
+    return QKeySequence(Qt::CTRL | key);
+}
+
+QKeySequence ctrlShift(Qt::Key key) {
+    return QKeySequence(Qt::CTRL | Qt::SHIFT | key);
+}
+
+bool inWindowMap(const QKeySequence& key) {
+    for (const ShellShortcut& s : shellShortcutMap()) {
+        if (s.key == key)
+            return true;
+    }
+    return false;
+}
+
+QAction* addItem(QMenu* menu, const QString& text, const QKeySequence& key,
+                 std::function<void()> action) {
+    QAction* item = menu->addAction(text);
+    item->setObjectName(menu->title() + u'/' + text);
+    if (!key.isEmpty()) {
+        item->setShortcut(key);
+        // Keys the window's map also binds would be ambiguous (and then fire nothing); they stay
+        // on the menu item, answered only while the menu itself has the focus.
+        if (inWindowMap(key))
+            item->setShortcutContext(Qt::WidgetShortcut);
+    }
+    QObject::connect(item, &QAction::triggered, menu, [action] {
+        if (action)
+            action();
+    });
+    return item;
+}
+
+std::function<void()> open(const ShellCommands& commands, const QString& path) {
+    return [navigate = commands.navigate, path] {
+        if (navigate)
+            navigate(path);
+    };
+}
+
+} // namespace
+
+const QList<ShellShortcut>& shellShortcutMap() {
+    static const QList<ShellShortcut> map = {
+        {ctrl(Qt::Key_1), QStringLiteral("/~general"), {}},
+        {ctrl(Qt::Key_2), QStringLiteral("/~ops"), {}},
+        {ctrl(Qt::Key_3), QStringLiteral("/~product"), {}},
+        {ctrl(Qt::Key_T), QStringLiteral("/timeline"), {}},
+        {ctrlShift(Qt::Key_P), QStringLiteral("/me"), {}},
+        {ctrlShift(Qt::Key_H), QStringLiteral("/talk/hermes"), {}},
+        {ctrlShift(Qt::Key_B), {}, QStringLiteral("brief")},
+        {ctrl(Qt::Key_R), {}, QStringLiteral("reload")},
+    };
+    return map;
+}
+
+QMenuBar* buildShellMenuBar(const ShellCommands& c, QWidget* parent) {
+    auto* bar = new QMenuBar(parent);
+    bar->setObjectName(QStringLiteral("tarvo.shell.menuBar"));
+
+    QMenu* app = bar->addMenu(QStringLiteral("TARVO"));
+    QAction* about = addItem(app, QStringLiteral("About TARVO"), {}, c.about);
+    about->setMenuRole(QAction::AboutRole);
+    app->addSeparator();
+    addItem(app, QStringLiteral("On-device brief"), ctrlShift(Qt::Key_B), c.brief);
+    addItem(app, QStringLiteral("Reload"), ctrl(Qt::Key_R), c.reload);
+    app->addSeparator();
+    addItem(app, QStringLiteral("Hide TARVO"), {}, [parent] {
+        if (parent && parent->window())
+            parent->window()->showMinimized();
+    });
+    QAction* quit = addItem(app, QStringLiteral("Quit TARVO"), QKeySequence::Quit,
+                            [] { QApplication::quit(); });
+    quit->setMenuRole(QAction::QuitRole);
+
+    QMenu* go = bar->addMenu(QStringLiteral("Go"));
+    addItem(go, QStringLiteral("Timeline"), ctrl(Qt::Key_T), open(c, QStringLiteral("/timeline")));
+    addItem(go, QStringLiteral("Private agents"), ctrlShift(Qt::Key_P),
+            open(c, QStringLiteral("/me")));
+    addItem(go, QStringLiteral("~general"), ctrl(Qt::Key_G), open(c, QStringLiteral("/~general")));
+    addItem(go, QStringLiteral("Switch space"), {}, c.switchSpace);
+
+    QMenu* agents = bar->addMenu(QStringLiteral("Agents"));
+    addItem(agents, QStringLiteral("ChatGPT"), ctrl(Qt::Key_1),
+            open(c, QStringLiteral("/talk/openai")));
+    addItem(agents, QStringLiteral("Claude"), ctrl(Qt::Key_2),
+            open(c, QStringLiteral("/talk/claude")));
+    addItem(agents, QStringLiteral("Grok"), ctrl(Qt::Key_3), open(c, QStringLiteral("/talk/grok")));
+    addItem(agents, QStringLiteral("Hermes"), ctrl(Qt::Key_4),
+            open(c, QStringLiteral("/talk/hermes")));
+
+    QMenu* conversation = bar->addMenu(QStringLiteral("Conversation"));
+    addItem(conversation, QStringLiteral("Share conversation"), ctrlShift(Qt::Key_S), c.share);
+    addItem(conversation, QStringLiteral("On-device brief"), ctrlShift(Qt::Key_B), c.brief);
+    addItem(conversation, QStringLiteral("Reload"), ctrl(Qt::Key_R), c.reload);
+
+    QMenu* window = bar->addMenu(QStringLiteral("Window"));
+    addItem(window, QStringLiteral("Re-authenticate"), {}, c.reauthenticate);
+    addItem(window, QStringLiteral("Open in browser"), {}, c.openExternal);
+    return bar;
+}
+
+QList<QShortcut*> installShellShortcuts(const ShellCommands& c, QWidget* shell) {
+    QList<QShortcut*> shortcuts;
+    for (const ShellShortcut& binding : shellShortcutMap()) {
+        std::function<void()> action;
+        if (!binding.path.isEmpty())
+            action = open(c, binding.path);
+        else if (binding.command == QLatin1String("brief"))
+            action = c.brief;
+        else
+            action = c.reload;
+        auto* shortcut = new QShortcut(binding.key, shell);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setAutoRepeat(true);
+        QObject::connect(shortcut, &QShortcut::activated, shell, [action] {
+            if (action)
+                action();
+        });
+        shortcuts << shortcut;
+    }
+    return shortcuts;
+}
+
+} // namespace tarvo::shell

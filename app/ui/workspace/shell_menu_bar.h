@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QMenuBar;
+class QShortcut;
+class QWidget;
+
+namespace tarvo::shell {
+
+// The commands the menus and shortcuts run.
+struct ShellCommands {
+    std::function<void(const QString& path)> navigate;
+    std::function<void()> brief;
+    std::function<void()> reload;
+    std::function<void()> share;
+    std::function<void()> reauthenticate;
+    std::function<void()> openExternal;
+    std::function<void()> switchSpace;
+    std::function<void()> about;
+};
+
+// One binding of the window's shortcut map: the key and the path it opens, or a command name
+// ("brief", "reload") when the path is empty.
+struct ShellShortcut {
+    QKeySequence key;
+    QString path;
+    QString command;
+};
+const QList<ShellShortcut>& shellShortcutMap();
+
+// The menus "TARVO", "Go", "Agents", "Conversation", "Window". A menu key that the window's
+// shortcut map also binds only works while its menu is open: inside the shell the window's map
+// answers first, so Ctrl+1..3 open the channels and the menu's Ctrl+1..3 the agents.
+QMenuBar* buildShellMenuBar(const ShellCommands& commands, QWidget* parent);
+// The window's shortcut map, active while `shell` or a child has the focus; held keys repeat.
+QList<QShortcut*> installShellShortcuts(const ShellCommands& commands, QWidget* shell);
+
+} // namespace tarvo::shell

@@ -1,0 +1,38 @@
+#include "shell_spinner.h"
+
+#include <QPainter>
+
+namespace tarvo {
+
+ShellSpinner::ShellSpinner(int side, QColor color, QWidget* parent)
+    : QWidget(parent)
+    , side_(side)
+    , color_(std::move(color)) {
+    setFixedSize(side, side);
+    timer_.setInterval(16);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        angle_ = (angle_ + 6) % 360;
+        update();
+    });
+}
+
+void ShellSpinner::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal stroke = qMax(2.0, side_ / 10.0);
+    QPen pen(color_, stroke);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    const QRectF box = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
+    painter.drawArc(box, -angle_ * 16, 270 * 16);
+}
+
+void ShellSpinner::showEvent(QShowEvent*) {
+    timer_.start();
+}
+
+void ShellSpinner::hideEvent(QHideEvent*) {
+    timer_.stop();
+}
+
+} // namespace tarvo

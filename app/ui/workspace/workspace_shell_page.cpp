@@ -1,0 +1,552 @@
+#include "workspace_shell_page.h"
+
+#include "config/tarvo_config.h"
+#include "native/intelligence/on_device_intelligence.h"
+#include "native/native_menu_bridge.h"
+#include "native/sharing_service.h"
+#include "native/signin/google_native_auth.h"
+#include "native/signin/oauth_browser.h"
+#include "native/signin/session_bridge.h"
+#include "platform/launcher/url_launcher.h"
+#include "theme/tarvo_snack.h"
+#include "ui/layout/haptics.h"
+#include "ui/nugget/nugget_parser.h"
+#include "ui/nugget/nugget_stage.h"
+#include "ui/workspace/brief_dialogs.h"
+#include "ui/workspace/native_shell_script.h"
+#include "ui/workspace/page_share.h"
+#include "ui/workspace/session_probe.h"
+#include "ui/workspace/shell_error_pane.h"
+#include "ui/workspace/shell_menu_bar.h"
+#include "ui/workspace/shell_navigation_policy.h"
+#include "ui/workspace/shell_sign_in_banner.h"
+#include "ui/workspace/shell_spinner.h"
+#include "ui/workspace/window_drag_region.h"
+#include "ui/workspace/workspace_shell_paths.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tarvo {
+
+namespace {
+
+constexpr QRgb kBackground = 0xFF0C0C0E;
+
+const QString kConsoleMessage =
+    QStringLiteral("Console and integrations open in the browser — this app is for chat.");
+const QString kBrowserSignInMessage =
+    QStringLiteral("Opening Google in the browser — come back here after it finishes.");
+
+QString signInCallbackPath(const WorkspacePageConfig& config) {
+    return shell::callbackPath(config.initialPath);
+}
+
+} // namespace
+
+WorkspaceShellPage::WorkspaceShellPage(WorkspacePageConfig config, WorkspaceShellServices services,
+                                       QWidget* parent)
+    : QWidget(parent)
+    , config_(std::move(config))
+    , services_(std::move(services)) {
+    setObjectName(QStringLiteral("tarvo.workspaceShell"));
+    setFocusPolicy(Qt::StrongFocus);
+    googleAuth_ = services_.googleAuthFactory ? services_.googleAuthFactory()
+                                              : std::make_unique<GoogleNativeAuth>();
+    if (!services_.haptics) {
+        ownHaptics_ = std::make_unique<HapticFeedback>();
+        services_.haptics = ownHaptics_.get();
+    }
+
+    // 1. The native menu channel drives this shell from now on.
+    if (services_.nativeMenu) {
+        const QPointer<WorkspaceShellPage> self(this);
+        services_.nativeMenu->listen(
+            [self] {
+                if (self)
+                    self->briefOnDevice();
+            },
+            [self](const QString& path) {
+                if (self)
+                    self->navigatePath(path);
+            },
+            [self] {
+                if (self)
+                    self->reload();
+            },
+            [self] {
+                if (self)
+                    self->share();
+            });
+    }
+
+    // 2. Where the page starts.
+    const QUrl start =
+        shell::startUri(config_.initialPath, config_.handoffCode, config_.workspaceHost);
+    startUri_ = start;
+    currentUri_ = start;
+
+    // 3-5. The web view, its channels and its events.
+    if (services_.webViewFactory)
+        view_ = services_.webViewFactory(this);
+    buildChrome();
+    if (!view_) {
+        handleLoadError(QStringLiteral("The web engine is not available in this build."));
+        return;
+    }
+    view_->setUserAgent(TarvoConfig::webViewUserAgent());
+    view_->setInjectedScript(shell::nativeShellScript());
+    const QPointer<WorkspaceShellPage> self(this);
+    view_->addPageChannel(QStringLiteral("TarvoShare"), [self](const QString& message) {
+        if (self)
+            self->shareFromBridge(message);
+    });
+    view_->addPageChannel(QStringLiteral("TarvoHaptics"), [self](const QString& message) {
+        if (self)
+            self->onNativeHaptic(message);
+    });
+    view_->addPageChannel(QStringLiteral("TarvoNuggets"), [self](const QString& message) {
+        if (self)
+            self->onNativeNugget(message);
+    });
+    view_->setNavigationHandler([self](const WebView::NavigationRequest& request) {
+        return self ? self->decideNavigation(request) : WebView::NavigationDecision::block;
+    });
+    connect(view_.get(), &WebView::pageStarted, this, [this] { handlePageStarted(); });
+    connect(view_.get(), &WebView::pageFinished, this,
+            [this](const QUrl& url) { handlePageFinished(url); });
+    connect(view_.get(), &WebView::loadError, this,
+            [this](const QString& description) { handleLoadError(description); });
+
+    // 6. A plain GET of the start page.
+    view_->load(start);
+}
+
+WorkspaceShellPage::~WorkspaceShellPage() = default;
+
+void WorkspaceShellPage::buildChrome() {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(kBackground));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    const QPointer<WorkspaceShellPage> self(this);
+    shell::ShellCommands commands;
+    commands.navigate = [self](const QString& path) {
+        if (self)
+            self->navigatePath(path);
+    };
+    commands.brief = [self] {
+        if (self)
+            self->briefOnDevice();
+    };
+    commands.reload = [self] {
+        if (self)
+            self->reload();
+    };
+    commands.share = [self] {
+        if (self)
+            self->share();
+    };
+    commands.reauthenticate = [self] {
+        if (self)
+            self->nativeGoogleThenReload();
+    };
+    commands.openExternal = [self] {
+        if (self)
+            self->openExternal();
+    };
+    commands.switchSpace = [self] {
+        if (self && self->config_.onSwitchSpace)
+            self->config_.onSwitchSpace();
+    };
+    commands.about = [self] {
+        if (self)
+            QMessageBox::about(self, QStringLiteral("About TARVO"),
+                               QStringLiteral("TARVO ") + TarvoConfig::versionWithBuild());
+    };
+    menuBar_ = shell::buildShellMenuBar(commands, this);
+    column->addWidget(menuBar_);
+    shell::installShellShortcuts(commands, this);
+
+    updateBannerSlot_ = new QWidget(this);
+    updateBannerSlot_->setObjectName(QStringLiteral("tarvo.shell.updateBanner"));
+    auto* slotLayout = new QVBoxLayout(updateBannerSlot_);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(updateBannerSlot_);
+
+    banner_ = new ShellSignInBanner(
+        [self] {
+            if (self)
+                self->nativeGoogleThenReload();
+        },
+        services_.daypart, this);
+    column->addWidget(banner_);
+
+    auto* main = new QWidget(this);
+    mainStack_ = new QStackedLayout(main);
+    column->addWidget(main, 1);
+
+    pageArea_ = new QWidget(main);
+    pageStack_ = new QStackedLayout(pageArea_);
+    if (view_) {
+        view_->widget()->setParent(pageArea_);
+        pageStack_->addWidget(view_->widget());
+    }
+    errorPane_ = new ShellErrorPane({[self] {
+                                         if (self)
+                                             self->reload();
+                                     },
+                                     [self] {
+                                         if (self)
+                                             self->nativeGoogleThenReload();
+                                     },
+                                     [self] {
+                                         if (self)
+                                             self->openExternal();
+                                     }},
+                                    services_.daypart, pageArea_);
+    pageStack_->addWidget(errorPane_);
+
+    loadingCover_ = new QWidget(pageArea_);
+    loadingCover_->setObjectName(QStringLiteral("tarvo.shell.loadingCover"));
+    loadingCover_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    loadingCover_->setAutoFillBackground(true);
+    loadingCover_->setPalette(pal);
+    auto* coverLayout = new QVBoxLayout(loadingCover_);
+    coverLayout->addWidget(new ShellSpinner(22, QColor(0xE6, 0xE6, 0xEA), loadingCover_), 0,
+                           Qt::AlignCenter);
+    dragRegion_ = new WindowDragRegion(pageArea_);
+    pageArea_->installEventFilter(this);
+    mainStack_->addWidget(pageArea_);
+
+    stageHolder_ = new QWidget(main);
+    auto* stageLayout = new QVBoxLayout(stageHolder_);
+    stageLayout->setContentsMargins(0, 0, 0, 0);
+    mainStack_->addWidget(stageHolder_);
+    refresh();
+}
+
+void WorkspaceShellPage::refresh() {
+    banner_->setVisible(needsSignIn_ && !sessionHealthy_);
+    if (loadError_) {
+        errorPane_->setDescription(*loadError_);
+        pageStack_->setCurrentWidget(errorPane_);
+    } else if (view_) {
+        pageStack_->setCurrentWidget(view_->widget());
+    } else {
+        pageStack_->setCurrentWidget(errorPane_);
+    }
+    loadingCover_->setVisible(loading_ && !firstLoadDone_ && !loadError_);
+    mainStack_->setCurrentWidget(nugget_ ? stageHolder_ : pageArea_);
+    placeOverlays();
+}
+
+void WorkspaceShellPage::placeOverlays() {
+    loadingCover_->setGeometry(pageArea_->rect());
+    loadingCover_->raise();
+    dragRegion_->move(0, 0);
+    dragRegion_->raise();
+}
+
+bool WorkspaceShellPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pageArea_ && event->type() == QEvent::Resize)
+        placeOverlays();
+    return QWidget::eventFilter(watched, event);
+}
+
+void WorkspaceShellPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The shortcut map answers while the shell or its page has the focus.
+    if (view_ && !nugget_ && !loadError_)
+        view_->widget()->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
+}
+
+bool WorkspaceShellPage::signInBannerShown() const {
+    return needsSignIn_ && !sessionHealthy_;
+}
+
+bool WorkspaceShellPage::errorPaneShown() const {
+    return !nugget_ && (loadError_.has_value() || !view_);
+}
+
+bool WorkspaceShellPage::loadingCoverShown() const {
+    return !nugget_ && loading_ && !firstLoadDone_ && !loadError_;
+}
+
+// --- navigation ---------------------------------------------------------------------------
+
+WebView::NavigationDecision
+WorkspaceShellPage::decideNavigation(const WebView::NavigationRequest& request) {
+    using Rule = shell::NavigationRule;
+    const Rule rule =
+        shell::classifyNavigation(request.url, config_.workspaceHost.value_or(QString()));
+    switch (rule) {
+    case Rule::login:
+        needsSignIn_ = true;
+        sessionHealthy_ = false;
+        loading_ = false;
+        refresh();
+        break;
+    case Rule::operatorPage:
+        launchExternally(request.url);
+        TarvoSnack::show(this, kConsoleMessage, services_.daypart);
+        break;
+    case Rule::identityProvider:
+        needsSignIn_ = true;
+        loading_ = false;
+        refresh();
+        break;
+    case Rule::external:
+        launchExternally(request.url);
+        break;
+    case Rule::unparsable:
+    case Rule::handoff:
+    case Rule::inApp:
+        break;
+    }
+    return shell::allowsInWebView(rule) ? WebView::NavigationDecision::allow
+                                        : WebView::NavigationDecision::block;
+}
+
+void WorkspaceShellPage::launchExternally(const QUrl& url) {
+    if (!services_.launcher)
+        return;
+    // Not awaited: the decision is answered first, and a failure only leaves a diagnostic line.
+    QTimer::singleShot(0, services_.launcher,
+                       [launcher = services_.launcher, url] { launcher->launch(url); });
+}
+
+void WorkspaceShellPage::navigatePath(const QString& path) {
+    if (!view_)
+        return;
+    const auto origin = shell::workspaceOrigin(config_.workspaceHost);
+    view_->load(origin ? TarvoConfig::resolveOnOrigin(*origin, path)
+                       : TarvoConfig::workspaceUri(path));
+}
+
+void WorkspaceShellPage::reload() {
+    if (view_)
+        view_->reload();
+}
+
+void WorkspaceShellPage::openExternal() {
+    if (services_.launcher)
+        services_.launcher->launch(currentUri_ ? *currentUri_ : TarvoConfig::workspaceUri());
+}
+
+// --- page events --------------------------------------------------------------------------
+
+void WorkspaceShellPage::handlePageStarted() {
+    if (!firstLoadDone_)
+        loading_ = true;
+    loadError_.reset();
+    refresh();
+    markNativeChrome();
+}
+
+void WorkspaceShellPage::handlePageFinished(const QUrl& url) {
+    const QString title = view_->title();
+    std::optional<QUrl> finished;
+    if (url.isValid() && !url.isEmpty())
+        finished = url;
+    loading_ = false;
+    firstLoadDone_ = true;
+    pageTitle_ = title.isEmpty() ? std::nullopt : std::optional<QString>(title);
+    if (finished)
+        currentUri_ = finished;
+    refresh();
+    if (finished) {
+        if (const auto path = shell::reportedPath(*finished); path && config_.onPathChanged)
+            config_.onPathChanged(*path);
+    }
+    markNativeChrome();
+    if (!sessionProbed_ && finished && !shell::isHandoffPath(finished->path()))
+        probeSessionAndChannels();
+}
+
+void WorkspaceShellPage::handleLoadError(const QString& description) {
+    loading_ = false;
+    loadError_ = description;
+    refresh();
+}
+
+void WorkspaceShellPage::markNativeChrome() {
+    if (view_)
+        view_->runScript(shell::nativeShellScript());
+}
+
+QCoro::Task<> WorkspaceShellPage::probeSessionAndChannels() {
+    sessionProbed_ = true;
+    const QPointer<WorkspaceShellPage> self(this);
+    const QString script = shell::sessionProbeScript();
+    const std::optional<QString> answer = co_await view_->runAsyncScript(script, kProbeTimeoutMs);
+    if (!self)
+        co_return;
+    if (!answer) {
+        if (config_.onSessionResolved)
+            config_.onSessionResolved(false, {});
+        co_return;
+    }
+    const shell::SessionProbeOutcome outcome =
+        shell::parseSessionProbe(SessionBridge::unwrapJsString(*answer));
+    sessionHealthy_ = outcome.healthy;
+    if (config_.onSessionResolved)
+        config_.onSessionResolved(outcome.healthy, outcome.email);
+    if (!self)
+        co_return;
+    if (!outcome.healthy && !loginPromptShown_) {
+        loginPromptShown_ = true;
+        needsSignIn_ = true;
+    }
+    refresh();
+}
+
+// --- sign-in ------------------------------------------------------------------------------
+
+QCoro::Task<> WorkspaceShellPage::nativeGoogleThenReload() {
+    if (signingIn_)
+        co_return;
+    signingIn_ = true;
+    const QPointer<WorkspaceShellPage> self(this);
+    QString host = config_.workspaceHost.value_or(QString()).trimmed();
+    if (host.isEmpty())
+        host = QUrl(TarvoConfig::workspaceUrl()).host();
+    const QString hint = shell::tenantHint(host);
+    const QString callback = signInCallbackPath(config_);
+    const GoogleNativeAuthOutcome outcome = co_await googleAuth_->signIn(callback, hint, host);
+    if (!self)
+        co_return;
+    if (outcome.result) {
+        if (view_)
+            view_->load(SessionBridge::handoffRedeemUri(outcome.result->callbackPath,
+                                                        outcome.result->code,
+                                                        QStringLiteral("https://") + host));
+        sessionProbed_ = false;
+        needsSignIn_ = false;
+        refresh();
+    } else if (!outcome.error.isEmpty()) {
+        TarvoSnack::show(this, kBrowserSignInMessage, services_.daypart);
+        const bool opened =
+            services_.launcher && OAuthBrowser(*services_.launcher).openSystemLogin();
+        if (!opened) {
+            qWarning().noquote() << "Browser sign-in could not open the login page";
+            TarvoSnack::show(this, QStringLiteral("Could not open the browser to sign in."),
+                             services_.daypart);
+        }
+    }
+    signingIn_ = false;
+}
+
+// --- share, haptics, nuggets ----------------------------------------------------------------
+
+QRect WorkspaceShellPage::shareOrigin() const {
+    const QWidget* top = window();
+    if (isVisible() && width() > 0 && height() > 0 && top)
+        return QRect(mapTo(top, QPoint(0, 0)), size());
+    const int windowWidth = top ? top->width() : width();
+    return QRect(windowWidth - 56, 12, 44, 44);
+}
+
+void WorkspaceShellPage::shareDetails(const QString& text, const QString& subject,
+                                      const std::optional<QUrl>& uri) {
+    const SharingService sharing(services_.shareSheet, window());
+    const platform::ShareResult result = sharing.shareWorkspace(text, subject, uri, shareOrigin());
+    if (result.status != QLatin1String("success") && result.status != QLatin1String("dismissed"))
+        qWarning().noquote() << "Share failed:" << result.status << result.raw;
+}
+
+void WorkspaceShellPage::share() {
+    const shell::ShareDetails details = shell::conversationShare(pageTitle_, currentUri_);
+    shareDetails(details.text, details.subject, details.uri);
+}
+
+void WorkspaceShellPage::shareFromBridge(const QString& message) {
+    // The share sheet is modal: open it after the page's message has been delivered.
+    QTimer::singleShot(0, this, [this, message] {
+        if (const auto details = shell::pageShare(message, pageTitle_, currentUri_))
+            shareDetails(details->text, details->subject, details->uri);
+        else
+            share();
+    });
+}
+
+void WorkspaceShellPage::onNativeHaptic(const QString& gesture) {
+    playGestureHaptic(*services_.haptics, gesture);
+}
+
+void WorkspaceShellPage::onNativeNugget(const QString& message) {
+    if (auto nugget = parseNuggetMessage(message))
+        setNugget(std::move(*nugget));
+}
+
+void WorkspaceShellPage::setNugget(std::optional<TarvoNugget> nugget) {
+    if (stage_)
+        stage_->deleteLater();
+    stage_ = nullptr;
+    nugget_ = std::move(nugget);
+    if (nugget_) {
+        const QPointer<WorkspaceShellPage> self(this);
+        stage_ = new NuggetStage(
+            *nugget_,
+            [self] {
+                if (self)
+                    self->setNugget(std::nullopt);
+            },
+            [self](const TarvoNugget& related) {
+                if (self)
+                    self->setNugget(related);
+            },
+            services_.daypart, stageHolder_);
+        stageHolder_->layout()->addWidget(stage_);
+    }
+    refresh();
+    if (!nugget_ && view_ && isVisible())
+        view_->widget()->setFocus(Qt::OtherFocusReason);
+}
+
+// --- on-device brief ------------------------------------------------------------------------
+
+QCoro::Task<> WorkspaceShellPage::briefOnDevice() {
+    const QPointer<WorkspaceShellPage> self(this);
+    QPointer<QDialog> progress = shell::openBriefProgress(this);
+    QString failure;
+    QString summary;
+    const QString script = shell::pageTextScript(kPageTextLimit);
+    std::optional<QString> raw;
+    if (view_)
+        raw = co_await view_->runScriptWithResult(script);
+    if (!self)
+        co_return;
+    if (!raw) {
+        failure = QStringLiteral("Could not read the text of this page.");
+    } else {
+        // The page script cuts the text already; a page that overrides it is cut here.
+        const QString text = SessionBridge::unwrapJsString(*raw).left(kPageTextLimit);
+        const SummaryOutcome outcome =
+            co_await OnDeviceIntelligence::summarize(services_.messenger, text);
+        if (!self)
+            co_return;
+        failure = outcome.error;
+        summary = outcome.summary;
+    }
+    if (progress)
+        progress->done(QDialog::Accepted);
+    if (!failure.isEmpty())
+        shell::openBriefResult(this, failure);
+    else
+        shell::openBriefResult(this, summary.isEmpty() ? shell::kNothingToBrief : summary);
+}
+
+} // namespace tarvo

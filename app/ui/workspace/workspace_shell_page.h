@@ -1,0 +1,124 @@
+#pragma once
+
+#include "home/home_presenter.h"
+#include "ui/nugget/nugget_stage.h"
+#include "ui/nugget/tarvo_nugget.h"
+#include "ui/workspace/web_view.h"
+#include "ui/workspace/workspace_shell_services.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QUrl>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class QMenuBar;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace tarvo {
+
+class GoogleNativeAuth;
+class HapticFeedback;
+class ShellErrorPane;
+class ShellSignInBanner;
+class WindowDragRegion;
+
+// The page that hosts the workspace web app: where it starts, which navigations stay inside,
+// whether its session is signed in, and the native chrome around it.
+class WorkspaceShellPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPageTextLimit = 12000;
+    static constexpr int kProbeTimeoutMs = 15000;
+
+    WorkspaceShellPage(WorkspacePageConfig config, WorkspaceShellServices services,
+                       QWidget* parent = nullptr);
+    ~WorkspaceShellPage() override;
+
+    // Commands of the menus, the native menu channel and the page.
+    void navigatePath(const QString& path);
+    void reload();
+    void openExternal();
+    QCoro::Task<> nativeGoogleThenReload();
+    void share();
+    void shareFromBridge(const QString& message);
+    QCoro::Task<> briefOnDevice();
+    void onNativeNugget(const QString& message);
+    void onNativeHaptic(const QString& gesture);
+    // Where the share sheet points, in window coordinates.
+    QRect shareOrigin() const;
+
+    // State, read by tests and the update monitor.
+    WebView* webView() const { return view_.get(); }
+    QWidget* updateBannerSlot() const { return updateBannerSlot_; }
+    QMenuBar* menuBar() const { return menuBar_; }
+    const std::optional<QUrl>& currentUri() const { return currentUri_; }
+    const std::optional<QString>& pageTitle() const { return pageTitle_; }
+    bool loading() const { return loading_; }
+    bool firstLoadDone() const { return firstLoadDone_; }
+    const std::optional<QString>& loadError() const { return loadError_; }
+    bool sessionProbed() const { return sessionProbed_; }
+    bool sessionHealthy() const { return sessionHealthy_; }
+    bool needsSignIn() const { return needsSignIn_; }
+    bool signingIn() const { return signingIn_; }
+    const std::optional<TarvoNugget>& nugget() const { return nugget_; }
+    bool signInBannerShown() const;
+    bool errorPaneShown() const;
+    bool loadingCoverShown() const;
+    NuggetStage* nuggetStage() const { return stage_; }
+    // The page the shell loaded first.
+    const QUrl& startUri() const { return startUri_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    WebView::NavigationDecision decideNavigation(const WebView::NavigationRequest& request);
+    void handlePageStarted();
+    void handlePageFinished(const QUrl& url);
+    void handleLoadError(const QString& description);
+    QCoro::Task<> probeSessionAndChannels();
+    void markNativeChrome();
+    void launchExternally(const QUrl& url);
+    void shareDetails(const QString& text, const QString& subject, const std::optional<QUrl>& uri);
+    void setNugget(std::optional<TarvoNugget> nugget);
+    void buildChrome();
+    void refresh();
+    void placeOverlays();
+
+    WorkspacePageConfig config_;
+    WorkspaceShellServices services_;
+    std::unique_ptr<GoogleNativeAuth> googleAuth_;
+    std::unique_ptr<HapticFeedback> ownHaptics_;
+
+    std::unique_ptr<WebView> view_;
+    QUrl startUri_;
+    std::optional<QUrl> currentUri_;
+    std::optional<QString> pageTitle_;
+    bool loading_ = true;
+    bool firstLoadDone_ = false;
+    std::optional<QString> loadError_;
+    bool sessionProbed_ = false;
+    bool sessionHealthy_ = false;
+    bool loginPromptShown_ = false;
+    bool needsSignIn_ = false;
+    bool signingIn_ = false;
+    std::optional<TarvoNugget> nugget_;
+
+    QMenuBar* menuBar_ = nullptr;
+    QWidget* updateBannerSlot_ = nullptr;
+    ShellSignInBanner* banner_ = nullptr;
+    QStackedLayout* mainStack_ = nullptr;
+    QWidget* pageArea_ = nullptr;
+    QStackedLayout* pageStack_ = nullptr;
+    ShellErrorPane* errorPane_ = nullptr;
+    QWidget* loadingCover_ = nullptr;
+    WindowDragRegion* dragRegion_ = nullptr;
+    QWidget* stageHolder_ = nullptr;
+    QPointer<NuggetStage> stage_;
+};
+
+} // namespace tarvo

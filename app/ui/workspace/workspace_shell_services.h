@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace tarvo {
+
+namespace engine {
+class BinaryMessenger;
+}
+namespace platform {
+class ShareSheet;
+class UrlLauncher;
+} // namespace platform
+
+class DaypartController;
+class GoogleNativeAuth;
+class HapticFeedback;
+class NativeMenuBridge;
+class WebView;
+
+// What the workspace shell is handed by the app. Null members fall back to the shell's own
+// defaults: no share sheet, no native menu, recorded haptics, no on-device intelligence.
+struct WorkspaceShellServices {
+    platform::UrlLauncher* launcher = nullptr;
+    platform::ShareSheet* shareSheet = nullptr;
+    HapticFeedback* haptics = nullptr;
+    NativeMenuBridge* nativeMenu = nullptr;
+    engine::BinaryMessenger* messenger = nullptr; // the on-device intelligence channel
+    DaypartController* daypart = nullptr;
+    // The one web view of the shell, created with the shell as its parent.
+    std::function<std::unique_ptr<WebView>(QWidget* parent)> webViewFactory;
+    // The native Google sign-in; the default one is unconfigured and takes the browser road.
+    std::function<std::unique_ptr<GoogleNativeAuth>()> googleAuthFactory;
+};
+
+} // namespace tarvo
