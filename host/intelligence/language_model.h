@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <utility>
 
 namespace tarvo::host {
 
@@ -20,7 +21,7 @@ class LanguageModel {
 public:
     virtual ~LanguageModel() = default;
     virtual bool isAvailable() const = 0;
-    // Answers one prompt in a fresh session, with default generation options.
+    // Answers one prompt with no earlier context, under default generation options.
     virtual GenerationResult respond(const QString& prompt) = 0;
 };
 
