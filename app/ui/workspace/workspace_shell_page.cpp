@@ -56,8 +56,13 @@ WorkspaceShellPage::WorkspaceShellPage(WorkspacePageConfig config, WorkspaceShel
     , services_(std::move(services)) {
     setObjectName(QStringLiteral("tarvo.workspaceShell"));
     setFocusPolicy(Qt::StrongFocus);
-    googleAuth_ = services_.googleAuthFactory ? services_.googleAuthFactory()
-                                              : std::make_unique<GoogleNativeAuth>();
+    if (!services_.nativeSignIn) {
+        googleAuth_ = std::make_unique<GoogleNativeAuth>();
+        services_.nativeSignIn = [auth = googleAuth_.get()](QString path, QString slug,
+                                                            QString host) {
+            return auth->signIn(std::move(path), std::move(slug), std::move(host));
+        };
+    }
     if (!services_.haptics) {
         ownHaptics_ = std::make_unique<HapticFeedback>();
         services_.haptics = ownHaptics_.get();
@@ -425,7 +430,7 @@ QCoro::Task<> WorkspaceShellPage::nativeGoogleThenReload() {
         host = QUrl(TarvoConfig::workspaceUrl()).host();
     const QString hint = shell::tenantHint(host);
     const QString callback = signInCallbackPath(config_);
-    const GoogleNativeAuthOutcome outcome = co_await googleAuth_->signIn(callback, hint, host);
+    const GoogleNativeAuthOutcome outcome = co_await services_.nativeSignIn(callback, hint, host);
     if (!self)
         co_return;
     if (outcome.result) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "native/signin/google_native_auth.h"
+
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -15,7 +17,6 @@ class UrlLauncher;
 } // namespace platform
 
 class DaypartController;
-class GoogleNativeAuth;
 class HapticFeedback;
 class NativeMenuBridge;
 class WebView;
@@ -31,8 +32,11 @@ struct WorkspaceShellServices {
     DaypartController* daypart = nullptr;
     // The one web view of the shell, created with the shell as its parent.
     std::function<std::unique_ptr<WebView>(QWidget* parent)> webViewFactory;
-    // The native Google sign-in; the default one is unconfigured and takes the browser road.
-    std::function<std::unique_ptr<GoogleNativeAuth>()> googleAuthFactory;
+    // The native Google sign-in (callback path, tenant hint, host). Without one the shell uses
+    // its own GoogleNativeAuth, which is unconfigured here and so takes the browser road.
+    std::function<QCoro::Task<GoogleNativeAuthOutcome>(QString callbackPath, QString tenantSlug,
+                                                       QString host)>
+        nativeSignIn;
 };
 
 } // namespace tarvo

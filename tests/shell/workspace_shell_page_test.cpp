@@ -1,0 +1,452 @@
+#include "workspace_shell_page_test.h"
+
+#include "config/tarvo_config.h"
+#include "engine/binary_messenger.h"
+#include "engine/method_channel.h"
+#include "native/intelligence/on_device_intelligence.h"
+#include "native/native_menu_bridge.h"
+#include "native/signin/native_login_gate.h"
+#include "platform/launcher/url_launcher.h"
+#include "platform/preferences/preference_store.h"
+#include "platform/share/share_sheet.h"
+#include "support/fake_web_view.h"
+#include "theme/tarvo_snack.h"
+#include "ui/layout/haptics.h"
+#include "ui/nugget/nugget_stage.h"
+#include "ui/workspace/native_shell_script.h"
+#include "ui/workspace/session_probe.h"
+#include "ui/workspace/workspace_shell_page.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <chrono>
+#include <qcorotimer.h>
+
+namespace tarvo {
+
+namespace {
+
+using testing::FakeWebView;
+using Decision = WebView::NavigationDecision;
+
+class RecordingLauncher : public platform::UrlLauncher {
+public:
+    bool launch(const QUrl& url) override {
+        launched << url;
+        return true;
+    }
+    QList<QUrl> launched;
+};
+
+class RecordingShareSheet : public platform::ShareSheet {
+public:
+    platform::ShareResult share(const platform::ShareRequest& request, QWidget*) override {
+        requests << request;
+        return {QStringLiteral("success"), QStringLiteral("copied")};
+    }
+    QList<platform::ShareRequest> requests;
+};
+
+// One shell on a fake web view, with recording services and a host end for the channels.
+struct Fixture {
+    explicit Fixture(WorkspacePageConfig config = {}) {
+        if (!config.workspaceHost)
+            config.workspaceHost = QStringLiteral("acme.tarvo.work");
+        config.onSessionResolved = [this](bool healthy, const QString& email) {
+            sessions << qMakePair(healthy, email);
+        };
+        config.onPathChanged = [this](const QString& path) { paths << path; };
+        config.onSwitchSpace = [this] { ++switches; };
+        menu = std::make_unique<NativeMenuBridge>(bus.appEnd());
+        WorkspaceShellServices services;
+        services.launcher = &launcher;
+        services.shareSheet = &sheet;
+        services.haptics = &haptics;
+        services.nativeMenu = menu.get();
+        services.messenger = bus.appEnd();
+        services.webViewFactory = [this](QWidget* parent) {
+            auto view = std::make_unique<FakeWebView>(parent);
+            web = view.get();
+            return view;
+        };
+        services.nativeSignIn = [this](QString path, QString slug,
+                                       QString host) -> QCoro::Task<GoogleNativeAuthOutcome> {
+            signIns << QStringList{path, slug, host};
+            if (signInDelayMs > 0)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(signInDelayMs));
+            co_return signInOutcome;
+        };
+        page = new WorkspaceShellPage(std::move(config), std::move(services), &window);
+        window.resize(1000, 700);
+        window.show();
+        page->resize(window.size());
+    }
+
+    void finish(const QString& path, const QString& title = QStringLiteral("Ops · TARVO")) {
+        const QUrl url(QStringLiteral("https://acme.tarvo.work") + path);
+        web->start(url);
+        web->finish(url, title);
+    }
+
+    engine::ChannelBus bus;
+    std::unique_ptr<NativeMenuBridge> menu;
+    RecordingLauncher launcher;
+    RecordingShareSheet sheet;
+    HapticFeedback haptics;
+    QWidget window;
+    WorkspaceShellPage* page = nullptr;
+    FakeWebView* web = nullptr;
+    QList<QPair<bool, QString>> sessions;
+    QStringList paths;
+    int switches = 0;
+    QList<QStringList> signIns;
+    int signInDelayMs = 0;
+    GoogleNativeAuthOutcome signInOutcome;
+};
+
+QString healthy() {
+    return QStringLiteral(R"({"user":{"email":"ada@halvern.io"}})");
+}
+
+QDialog* briefResult() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("tarvo.brief.result") && w->isVisible())
+            return static_cast<QDialog*>(w);
+    }
+    return nullptr;
+}
+
+QString briefText(QDialog* dialog) {
+    auto* label = dialog->findChild<QLabel*>(QStringLiteral("tarvo.brief.text"));
+    return label ? label->property("plainText").toString() : QString();
+}
+
+void closeBriefDialogs() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName().startsWith(QLatin1String("tarvo.brief.")))
+            w->deleteLater();
+    }
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+void WorkspaceShellPageTest::init() {
+    TarvoConfig::setDeveloperMode(false, nullptr);
+}
+
+void WorkspaceShellPageTest::startsAtRedeemPageWithChannels() {
+    WorkspacePageConfig config;
+    config.initialPath = QStringLiteral("inbox");
+    config.handoffCode = QStringLiteral("code-1");
+    Fixture f(config);
+    QCOMPARE(f.web->loads.size(), 1);
+    QCOMPARE(f.web->loads[0].path(), QStringLiteral("/api/auth/handoff"));
+    QCOMPARE(f.web->loads[0].host(), QStringLiteral("acme.tarvo.work"));
+    QVERIFY(f.web->loads[0].query().contains(QStringLiteral("callbackUrl=%2Finbox")));
+    QCOMPARE(f.web->userAgent, TarvoConfig::webViewUserAgent());
+    QCOMPARE(f.web->injectedScript, shell::nativeShellScript());
+    QCOMPARE(QSet<QString>(f.web->channels.keyBegin(), f.web->channels.keyEnd()),
+             (QSet<QString>{QStringLiteral("TarvoShare"), QStringLiteral("TarvoHaptics"),
+                            QStringLiteral("TarvoNuggets")}));
+    QVERIFY(f.page->loading());
+    QVERIFY(f.page->loadingCoverShown());
+
+    // The redeem page is neither reported nor probed.
+    f.web->start(f.web->loads[0]);
+    QCOMPARE(f.web->scripts, QStringList{shell::nativeShellScript()});
+    f.web->finish(f.web->loads[0]);
+    QVERIFY(f.paths.isEmpty());
+    QVERIFY(f.web->asyncScripts.isEmpty());
+    QVERIFY(!f.page->sessionProbed());
+    QVERIFY(!f.page->loadingCoverShown());
+    QCOMPARE(f.web->scripts.size(), 2);
+}
+
+void WorkspaceShellPageTest::finishedPagesReportPathAndProbe() {
+    Fixture f;
+    f.web->asyncAnswer = [](const QString&) { return std::optional<QString>(healthy()); };
+    f.finish(QStringLiteral("/~ops?tab=files"));
+    QCOMPARE(f.paths, QStringList{QStringLiteral("/~ops?tab=files")});
+    QCOMPARE(f.web->asyncScripts, QStringList{shell::sessionProbeScript()});
+    QTRY_COMPARE(f.sessions.size(), 1);
+    QCOMPARE(f.sessions[0], qMakePair(true, QStringLiteral("ada@halvern.io")));
+    QVERIFY(f.page->sessionHealthy());
+    QVERIFY(!f.page->signInBannerShown());
+    QCOMPARE(f.page->pageTitle(), std::optional<QString>(QStringLiteral("Ops · TARVO")));
+
+    // Later pages are reported but not probed again.
+    f.finish(QString());
+    QCOMPARE(f.paths.last(), QStringLiteral("/"));
+    QCOMPARE(f.web->asyncScripts.size(), 1);
+}
+
+void WorkspaceShellPageTest::probeFailureReportsUnhealthy() {
+    Fixture f;
+    f.web->asyncAnswer = [](const QString&) { return std::nullopt; };
+    f.finish(QStringLiteral("/~general"));
+    QTRY_COMPARE(f.sessions.size(), 1);
+    QCOMPARE(f.sessions[0], qMakePair(false, QString()));
+}
+
+void WorkspaceShellPageTest::policyEffects() {
+    Fixture f;
+    const auto url = [](const char* s) { return QUrl(QString::fromUtf8(s)); };
+
+    QCOMPARE(f.web->navigate(url("https://acme.tarvo.work/~product")), Decision::allow);
+    QCOMPARE(f.web->navigate(url("https://acme.tarvo.work/settings/profile")), Decision::allow);
+
+    QCOMPARE(f.web->navigate(url("https://acme.tarvo.work/LOGIN?next=%2F"), false),
+             Decision::block);
+    QVERIFY(f.page->signInBannerShown());
+    QVERIFY(!f.page->loading());
+
+    QCOMPARE(f.web->navigate(url("https://acme.tarvo.work/console/keys")), Decision::block);
+    QTRY_COMPARE(f.launcher.launched.size(), 1);
+    QCOMPARE(f.launcher.launched[0], url("https://acme.tarvo.work/console/keys"));
+    TarvoSnack* snack = TarvoSnack::current(f.page);
+    QVERIFY(snack);
+    QCOMPARE(
+        snack->message(),
+        QStringLiteral("Console and integrations open in the browser — this app is for chat."));
+
+    // The identity provider's page is not opened anywhere.
+    QCOMPARE(f.web->navigate(url("https://accounts.google.com/o/oauth2/v2/auth")), Decision::block);
+    QCOMPARE(f.web->navigate(url("https://example.com/a"), true, true), Decision::block);
+    QCOMPARE(f.web->navigate(url("mailto:ops@example.com")), Decision::block);
+    QTRY_COMPARE(f.launcher.launched.size(), 3);
+    QCOMPARE(f.launcher.launched[1], url("https://example.com/a"));
+    QCOMPARE(f.launcher.launched[2], url("mailto:ops@example.com"));
+    // Blocked navigations never load anything in the view.
+    QCOMPARE(f.web->loads.size(), 1);
+}
+
+void WorkspaceShellPageTest::bannerRaisedOnceByProbes() {
+    Fixture f;
+    f.web->asyncAnswer = [](const QString&) {
+        return std::optional<QString>(QStringLiteral(R"({"user":{"email":42}})"));
+    };
+    f.finish(QStringLiteral("/~general"));
+    QTRY_COMPARE(f.sessions.size(), 1);
+    QCOMPARE(f.sessions[0], qMakePair(false, QString()));
+    QVERIFY(f.page->signInBannerShown());
+
+    f.signInOutcome.result = GoogleNativeAuthResult{
+        QStringLiteral("ada@halvern.io"), QStringLiteral("c2"), {}, {}, QStringLiteral("/~general"),
+        QStringLiteral("acme.tarvo.work")};
+    auto* signIn = f.page->findChild<QPushButton*>(QStringLiteral("tarvo.shell.signIn"));
+    QVERIFY(signIn);
+    signIn->click();
+    QTRY_VERIFY(!f.page->signingIn());
+    QCOMPARE(f.signIns.size(), 1);
+    QCOMPARE(f.signIns[0], (QStringList{QStringLiteral("/~general"), QStringLiteral("acme"),
+                                        QStringLiteral("acme.tarvo.work")}));
+    QCOMPARE(f.web->loads.last().path(), QStringLiteral("/api/auth/handoff"));
+    QVERIFY(f.web->loads.last().query().contains(QStringLiteral("code=c2")));
+    QVERIFY(!f.page->signInBannerShown());
+    QVERIFY(!f.page->sessionProbed());
+
+    // The next finished page probes again; still unhealthy, but the banner stays down.
+    f.finish(QStringLiteral("/~general"));
+    QTRY_COMPARE(f.sessions.size(), 2);
+    QVERIFY(!f.page->signInBannerShown());
+    // The navigation policy can still raise it.
+    f.web->navigate(QUrl(QStringLiteral("https://acme.tarvo.work/login")));
+    QVERIFY(f.page->signInBannerShown());
+}
+
+void WorkspaceShellPageTest::signInTwiceStartsOnce() {
+    Fixture f;
+    f.signInDelayMs = 50; // cancelled after a while
+    f.page->nativeGoogleThenReload();
+    f.page->nativeGoogleThenReload();
+    QVERIFY(f.page->signingIn());
+    QTRY_VERIFY(!f.page->signingIn());
+    QCOMPARE(f.signIns.size(), 1);
+    // Cancelled: nothing loaded, no message.
+    QCOMPARE(f.web->loads.size(), 1);
+    QVERIFY(!TarvoSnack::current(f.page));
+}
+
+void WorkspaceShellPageTest::failedNativeSignInTakesBrowserRoad() {
+    QTemporaryDir dir;
+    platform::PreferenceStore store(dir.filePath(QStringLiteral("tarvo.conf")));
+    NativeLoginGate::setStore(&store);
+    Fixture f;
+    f.signInOutcome.error = QStringLiteral("macos-browser-oauth");
+    f.page->nativeGoogleThenReload();
+    QTRY_VERIFY(!f.page->signingIn());
+    TarvoSnack* snack = TarvoSnack::current(f.page);
+    QVERIFY(snack);
+    QCOMPARE(snack->message(),
+             QStringLiteral("Opening Google in the browser — come back here after it finishes."));
+    QCOMPARE(f.launcher.launched.size(), 1);
+    QCOMPARE(f.launcher.launched[0].path(), QStringLiteral("/login"));
+    NativeLoginGate::setStore(nullptr);
+}
+
+void WorkspaceShellPageTest::errorPaneUntilNextPageStart() {
+    Fixture f;
+    f.web->fail(QStringLiteral("net::ERR_NAME_NOT_RESOLVED"));
+    QVERIFY(f.page->errorPaneShown());
+    QVERIFY(!f.page->loadingCoverShown());
+    auto* description = f.page->findChild<QLabel*>(QStringLiteral("tarvo.shell.errorDescription"));
+    QCOMPARE(description->text(), QStringLiteral("net::ERR_NAME_NOT_RESOLVED"));
+    const auto buttons = f.page->findChild<QWidget*>(QStringLiteral("tarvo.shell.errorPane"))
+                             ->findChildren<QPushButton*>();
+    QStringList texts;
+    for (auto* b : buttons)
+        texts << b->text();
+    QCOMPARE(texts, (QStringList{QStringLiteral("Retry"), QStringLiteral("Sign in with Google"),
+                                 QStringLiteral("Open in browser")}));
+    buttons[0]->click();
+    QCOMPARE(f.web->reloads, 1);
+    buttons[2]->click();
+    QCOMPARE(f.launcher.launched, QList<QUrl>{f.page->startUri()});
+    f.web->start(f.page->startUri());
+    QVERIFY(!f.page->errorPaneShown());
+    QVERIFY(!f.page->loadError());
+}
+
+void WorkspaceShellPageTest::nuggetChannelStagesNugget() {
+    Fixture f;
+    QVERIFY(f.web->post(QStringLiteral("TarvoNuggets"), QStringLiteral("not a nugget")));
+    QVERIFY(!f.page->nugget());
+    f.web->post(
+        QStringLiteral("TarvoNuggets"),
+        QStringLiteral(R"(tarvo-nugget:v1 {"scale":"organism","title":"Incident","source":"ops",
+                   "related":[{"scale":"atom","title":"Pager","source":"ops"}]})"));
+    QVERIFY(f.page->nugget());
+    QTRY_VERIFY(f.page->nuggetStage() && f.page->nuggetStage()->isVisible());
+    QVERIFY(!f.web->widget()->isVisible());
+
+    auto* related =
+        f.page->nuggetStage()->findChild<QPushButton*>(QStringLiteral("tarvo.nugget.openRelated"));
+    QCOMPARE(related->text(), QStringLiteral("Open atom: Pager"));
+    related->click();
+    QTRY_COMPARE(f.page->nugget()->title, QStringLiteral("Pager"));
+
+    QTRY_VERIFY(f.page->nuggetStage());
+    f.page->nuggetStage()->findChild<QPushButton*>(QStringLiteral("tarvo.nugget.close"))->click();
+    QTRY_VERIFY(!f.page->nugget());
+    QVERIFY(f.web->widget()->isVisible());
+
+    f.web->post(QStringLiteral("TarvoHaptics"), QStringLiteral("swipe"));
+    QCOMPARE(f.haptics.playCount(), 1);
+}
+
+void WorkspaceShellPageTest::shareVariants() {
+    Fixture f;
+    // Before any page finished: the start page and "TARVO".
+    f.page->share();
+    QCOMPARE(f.sheet.requests.size(), 1);
+    QCOMPARE(f.sheet.requests[0].uri, f.page->startUri());
+    QCOMPARE(f.sheet.requests[0].subject, QStringLiteral("TARVO"));
+    QVERIFY(!f.sheet.requests[0].origin.isEmpty());
+
+    f.finish(QStringLiteral("/~ops"), QStringLiteral("Ops"));
+    f.web->post(QStringLiteral("TarvoShare"), QStringLiteral("{}"));
+    QTRY_COMPARE(f.sheet.requests.size(), 2);
+    QCOMPARE(f.sheet.requests[1].uri, QUrl(QStringLiteral("https://acme.tarvo.work/~ops")));
+    QCOMPARE(f.sheet.requests[1].subject, QStringLiteral("Ops"));
+
+    f.web->post(QStringLiteral("TarvoShare"), QStringLiteral("plain words"));
+    QTRY_COMPARE(f.sheet.requests.size(), 3);
+    QCOMPARE(f.sheet.requests[2].uri, f.sheet.requests[1].uri);
+
+    f.web->post(QStringLiteral("TarvoShare"),
+                QStringLiteral(R"({"uri":"https://acme.tarvo.work/~x","title":"X"})"));
+    QTRY_COMPARE(f.sheet.requests.size(), 4);
+    QCOMPARE(f.sheet.requests[3].uri, QUrl(QStringLiteral("https://acme.tarvo.work/~x")));
+    QCOMPARE(f.sheet.requests[3].subject, QStringLiteral("X"));
+}
+
+void WorkspaceShellPageTest::briefOfEmptyPageAsksNothing() {
+    Fixture f;
+    engine::MethodChannel host(f.bus.hostEnd(), OnDeviceIntelligence::channelName);
+    int calls = 0;
+    host.setMethodCallHandler([&](const engine::MethodCall&, engine::MethodResult result) {
+        ++calls;
+        result.success(QStringLiteral("x"));
+    });
+    f.web->answer = [](const QString&) { return std::optional<QString>(QString()); };
+    f.page->briefOnDevice();
+    QDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = briefResult()));
+    QCOMPARE(briefText(dialog), QStringLiteral("Nothing to brief on this page."));
+    QCOMPARE(calls, 0);
+    closeBriefDialogs();
+}
+
+void WorkspaceShellPageTest::briefCutsLongPageText() {
+    Fixture f;
+    engine::MethodChannel host(f.bus.hostEnd(), OnDeviceIntelligence::channelName);
+    QString received;
+    host.setMethodCallHandler([&](const engine::MethodCall& call, engine::MethodResult result) {
+        received = call.arguments[QStringLiteral("text")].toString();
+        result.success(QStringLiteral("\n• The gist\n"));
+    });
+    f.web->answer = [](const QString&) { return std::optional<QString>(QString(20000, u'a')); };
+    f.page->briefOnDevice();
+    QDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = briefResult()));
+    QCOMPARE(received.size(), 12000);
+    QCOMPARE(briefText(dialog), QStringLiteral("• The gist"));
+    QVERIFY(f.web->resultScripts[0].contains(QStringLiteral("12000")));
+    closeBriefDialogs();
+}
+
+void WorkspaceShellPageTest::briefShowsHostError() {
+    Fixture f;
+    engine::MethodChannel host(f.bus.hostEnd(), OnDeviceIntelligence::channelName);
+    host.setMethodCallHandler([&](const engine::MethodCall&, engine::MethodResult result) {
+        result.error(QStringLiteral("infer"), QStringLiteral("model unavailable"));
+    });
+    f.web->answer = [](const QString&) { return std::optional<QString>(QStringLiteral("Text.")); };
+    f.page->briefOnDevice();
+    QDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = briefResult()));
+    QVERIFY(briefText(dialog).contains(QStringLiteral("model unavailable")));
+    closeBriefDialogs();
+}
+
+void WorkspaceShellPageTest::nativeMenuDrivesShell() {
+    Fixture f;
+    engine::MethodChannel host(f.bus.hostEnd(), NativeMenuBridge::channelName);
+    QList<engine::MethodReply> replies;
+    const auto call = [&](const QString& method, const engine::Value& args) {
+        host.invokeMethod(method, args, [&](const engine::MethodReply& r) { replies << r; });
+    };
+    call(QStringLiteral("navigate"), engine::Value(qint64(42)));
+    call(QStringLiteral("navigate"), engine::Value());
+    call(QStringLiteral("reload"), engine::Value());
+    call(QStringLiteral("quit"), engine::Value());
+    QTRY_COMPARE(replies.size(), 4);
+    for (const auto& r : replies)
+        QVERIFY(r.isSuccess());
+    QCOMPARE(f.web->loads.size(), 2);
+    QCOMPARE(f.web->loads[1], QUrl(QStringLiteral("https://acme.tarvo.work/42")));
+    QCOMPARE(f.web->reloads, 1);
+}
+
+void WorkspaceShellPageTest::shortcutsOpenChannels() {
+    Fixture f;
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.web->widget()->setFocus();
+    QTest::keyClick(f.web->widget(), Qt::Key_1, Qt::ControlModifier);
+    QTest::keyClick(f.web->widget(), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(f.web->widget(), Qt::Key_G, Qt::ControlModifier);
+    QTest::keyClick(f.web->widget(), Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(f.web->loads.size(), 4);
+    QCOMPARE(f.web->loads[1].path(), QStringLiteral("/~general"));
+    QCOMPARE(f.web->loads[2].path(), QStringLiteral("/talk/hermes"));
+    QCOMPARE(f.web->loads[3].path(), QStringLiteral("/~general")); // the menu's Ctrl+G
+    QCOMPARE(f.web->reloads, 1);
+}
+
+} // namespace tarvo

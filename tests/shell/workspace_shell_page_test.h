@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+namespace tarvo {
+
+// The shell page driven through a web-view double: start, page events, policy effects, probe,
+// banner, sign-in, error pane, page channels, share, brief, native menu and shortcuts.
+class WorkspaceShellPageTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void startsAtRedeemPageWithChannels();
+    void finishedPagesReportPathAndProbe();
+    void probeFailureReportsUnhealthy();
+    void policyEffects();
+    void bannerRaisedOnceByProbes();
+    void signInTwiceStartsOnce();
+    void failedNativeSignInTakesBrowserRoad();
+    void errorPaneUntilNextPageStart();
+    void nuggetChannelStagesNugget();
+    void shareVariants();
+    void briefOfEmptyPageAsksNothing();
+    void briefCutsLongPageText();
+    void briefShowsHostError();
+    void nativeMenuDrivesShell();
+    void shortcutsOpenChannels();
+};
+
+} // namespace tarvo
