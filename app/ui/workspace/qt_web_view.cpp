@@ -201,6 +201,12 @@ void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
         Q_EMIT pageFinished(info.url());
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
+        // An HTTP error status still brings the site's own page (its 404, its sign-in
+        // answer): that is a page shown, as in a browser, not a failure to load.
+        if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+            Q_EMIT pageFinished(info.url());
+            break;
+        }
         if (info.errorCode() == abortedErrorCode || page_->wasRefused(info.url()))
             break;
         Q_EMIT loadError(info.errorString().isEmpty()
