@@ -12,8 +12,10 @@
 #include "theme/daypart_controller.h"
 #include "ui/navigator.h"
 #include "ui/onboarding/google_workspace_onboarding.h"
+#include "ui/workspace/web_profile.h"
+#include "ui/workspace/web_view_factory.h"
+#include "ui/workspace/workspace_shell_page.h"
 #include "ui/workspace_picker_page.h"
-#include "ui/workspace_placeholder_page.h"
 #include "workspace/workspace_catalog.h"
 
 #include <QAbstractButton>
@@ -173,6 +175,11 @@ private Q_SLOTS:
         services.launcher = &browser;
         services.links = &links;
         auto* home = new HomePage(std::move(services), &navigator, &daypart);
+        WebProfile::setAppStorageDir(dir.filePath(QStringLiteral("web")));
+        WorkspaceShellServices shell;
+        shell.launcher = &browser;
+        shell.webViewFactory = [](QWidget* parent) { return createWebView(parent); };
+        home->setWorkspaceShellServices(shell);
         navigator.push(home, QStringLiteral("home"));
         navigator.show();
         QVERIFY(home->findChild<QWidget*>(QStringLiteral("tarvo.home.welcome")));
@@ -195,18 +202,25 @@ private Q_SLOTS:
         QVERIFY(!stored.userId.isEmpty());
         QVERIFY(stored.selectedWorkspace);
 
-        auto* page = qobject_cast<WorkspacePlaceholderPage*>(navigator.currentWidget());
+        auto* page = qobject_cast<WorkspaceShellPage*>(navigator.currentWidget());
         QVERIFY(page);
-        const QUrl start = page->startUrl();
+        const QUrl start = page->startUri();
         QCOMPARE(start.host(), stored.selectedWorkspace->host);
         QCOMPARE(start.path(), QStringLiteral("/api/auth/handoff"));
-        // The code is genuine: the stand-in redeems it once and sets the session.
-        auto client = standin_.client();
-        QUrl local = start;
-        local.setPort(standin_.port() == 443 ? -1 : standin_.port());
-        const auto redeemed = client->get(local);
-        QCOMPARE(redeemed.status, 302);
-        QVERIFY(!redeemed.headerValues("Set-Cookie").isEmpty());
+        // The shell's web view redeems the code on the workspace origin.
+        const auto redeemed = [&] {
+            const QJsonArray log =
+                standin_.control("GET", "/control/requests?path=/api/auth/handoff")
+                    .json()[QStringLiteral("requests")]
+                    .toArray();
+            for (const QJsonValue& entry : log) {
+                if (entry[QStringLiteral("status")].toInt() == 302 &&
+                    entry[QStringLiteral("host")].toString().startsWith(start.host()))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(redeemed(), 30000);
 
         // Leaving the workspace asks once for notifications; "Not now" answers it.
         QString promptTitle;
