@@ -23,6 +23,9 @@ int main(int argc, char** argv)
         }
     }
 
+    // The web engine App loads shares OpenGL contexts with the widgets; it must be said before
+    // the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvo"));
     QApplication::setApplicationDisplayName(QStringLiteral("TARVO"));
@@ -87,7 +90,11 @@ int main(int argc, char** argv)
     QTimer::singleShot(0, &window, [&window] { window.bringToFront(); });
 
     if (parser.isSet(QStringLiteral("screenshot")))
-        tarvo::host::saveScreenshotLater(&window, parser.value(QStringLiteral("screenshot")));
+        tarvo::host::saveScreenshotLater(
+            &window, parser.value(QStringLiteral("screenshot")),
+            qEnvironmentVariableIsSet("TARVO_SCREENSHOT_SETTLE_MS")
+                ? qEnvironmentVariableIntValue("TARVO_SCREENSHOT_SETTLE_MS")
+                : 1500);
 
     return app.exec();
 }

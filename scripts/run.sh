@@ -2,8 +2,8 @@
 # Builds TARVO and runs it against tarvo-standin, the stand-in platform, in developer mode.
 # With a display: the app in a window (the stand-in must be reachable on 127.0.0.1:443, so the
 # script needs root or CAP_NET_BIND_SERVICE for it). Without one: everything runs in a private
-# network namespace under Xvfb, and screenshots of the first launch, the signed-in home and the
-# workspace picker are saved and their paths printed.
+# network namespace under Xvfb, and screenshots of the first launch, the welcome panel, the
+# signed-in home, the workspace picker and an open workspace are saved and their paths printed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARVO_BUILD_DIR:-$root/build}"
@@ -52,13 +52,22 @@ done
 shot() { # name, config dir, extra arguments...
   local name="$1" config="$2"
   shift 2
-  XDG_CONFIG_HOME="$config" xvfb-run -a -s "-screen 0 1440x960x24" \
-    "$build/bin/tarvo" --developer-mode --screenshot "$shots/$name.png" "$@" 2>/dev/null
+  if ! XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$config/data" \
+    xvfb-run -a -s "-screen 0 1440x960x24" \
+    "$build/bin/tarvo" --developer-mode --screenshot "$shots/$name.png" "$@" 2>"$work/$name.log"; then
+    echo "run.sh: the $name screenshot failed:" >&2
+    tail -20 "$work/$name.log" >&2
+  fi
 }
 
 # 1. A first launch: onboarding.
 mkdir -p "$work/first/tarvo"
 shot first-launch "$work/first"
+
+# The welcome panel stands while start-up runs, and stays with a message when it fails: here the
+# preference file cannot be read.
+mkdir -p "$work/welcome/tarvo/tarvo.conf"
+shot welcome-panel "$work/welcome"
 
 # 2. A signed-in user with no space chosen yet: the signed-in home.
 mkdir -p "$work/home/tarvo"
@@ -78,3 +87,11 @@ echo "tarvo.auth.browser_started_at=$(($(date +%s) * 1000))" >>"$work/picker/tar
 link="$(curl -s -d '{"email":"ada@halvern.io"}' http://127.0.0.1:8444/control/codes |
   sed -n 's/.*"link":"\([^"]*\)".*/\1/p' | sed 's/&workspaceHost=[^&]*//')"
 shot workspace-picker "$work/picker" "$link"
+
+# 4. A completed sign-in for the default organisation: the workspace shell redeems the code.
+mkdir -p "$work/shell/tarvo"
+cp "$work/home/tarvo/tarvo.conf" "$work/shell/tarvo/tarvo.conf"
+echo "tarvo.auth.browser_started_at=$(($(date +%s) * 1000))" >>"$work/shell/tarvo/tarvo.conf"
+link="$(curl -s -d '{"email":"ada@halvern.io","workspaceHost":"tarvo.halvern.localhost"}' \
+  http://127.0.0.1:8444/control/codes | sed -n 's/.*"link":"\([^"]*\)".*/\1/p')"
+TARVO_SCREENSHOT_SETTLE_MS=6000 shot workspace "$work/shell" "$link"

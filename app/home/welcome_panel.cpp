@@ -36,6 +36,7 @@ QWidget* buildWelcomePanel(const HomeScreenContext& context) {
                       Qt::AlignHCenter);
     auto* headline = new QLabel(QStringLiteral("Channels for humans and agents"), content);
     headline->setAlignment(Qt::AlignCenter);
+    headline->setWordWrap(true);
     setTextRole(headline, TarvoTextRole::headlineSmall);
     layout->addWidget(headline);
     auto* text = new QLabel(QStringLiteral("Sign in with Google Workspace in the browser, then "
