@@ -20,17 +20,17 @@ QJsonObject Escalation::toJson() const {
             {"ackedAt", ackedAt.isEmpty() ? QJsonValue() : QJsonValue(ackedAt)}};
 }
 
-std::variant<Escalation, QString> EscalationStore::add(const QJsonObject& spec,
+std::variant<Escalation, QString> EscalationStore::add(const QJsonObject& fields,
                                                        const QString& defaultEmail,
                                                        const QString& defaultUserId) {
     for (const char* key :
          {"id", "userEmail", "userId", "actorLabel", "bodyPreview", "channelSlug", "createdAt"}) {
-        const QJsonValue v = spec.value(QLatin1String(key));
+        const QJsonValue v = fields.value(QLatin1String(key));
         if (!v.isUndefined() && !v.isNull() && !v.isString())
             return u"\""_qs + QLatin1String(key) + u"\" must be a text"_qs;
     }
     Escalation e;
-    e.id = spec.value("id").toString();
+    e.id = fields.value("id").toString();
     if (e.id.isEmpty())
         e.id = u"esc-"_qs + QString::number(nextId_++);
     for (const Escalation& existing : items_) {
@@ -38,13 +38,13 @@ std::variant<Escalation, QString> EscalationStore::add(const QJsonObject& spec,
             return u"An escalation with the id \""_qs + e.id + u"\" exists already"_qs;
     }
     // Naming only one of e-mail and id addresses that user; naming none, the demo user.
-    const bool named = spec.contains("userEmail") || spec.contains("userId");
-    e.userEmail = named ? spec.value("userEmail").toString() : defaultEmail;
-    e.userId = named ? spec.value("userId").toString() : defaultUserId;
-    e.actorLabel = spec.value("actorLabel").toString(QStringLiteral("Someone"));
-    e.bodyPreview = spec.value("bodyPreview").toString();
-    e.channelSlug = spec.value("channelSlug").toString();
-    e.createdAt = spec.value("createdAt").toString(nowIso());
+    const bool named = fields.contains("userEmail") || fields.contains("userId");
+    e.userEmail = named ? fields.value("userEmail").toString() : defaultEmail;
+    e.userId = named ? fields.value("userId").toString() : defaultUserId;
+    e.actorLabel = fields.value("actorLabel").toString(QStringLiteral("Someone"));
+    e.bodyPreview = fields.value("bodyPreview").toString();
+    e.channelSlug = fields.value("channelSlug").toString();
+    e.createdAt = fields.value("createdAt").toString(nowIso());
     items_.append(e);
     return e;
 }

@@ -24,7 +24,7 @@ struct Escalation {
 class EscalationStore {
 public:
     // Reads a control-API object; "id" and "createdAt" are made when missing.
-    std::variant<Escalation, QString> add(const QJsonObject& spec, const QString& defaultEmail,
+    std::variant<Escalation, QString> add(const QJsonObject& fields, const QString& defaultEmail,
                                           const QString& defaultUserId);
     QList<Escalation> forUser(const QString& email, const QString& userId, bool unackedOnly,
                               int limit) const;

@@ -15,22 +15,22 @@ bool RouteOverride::matches(const HttpRequest& request) const {
     return request.path == path;
 }
 
-std::variant<int, QString> RouteOverrides::add(const QJsonObject& spec) {
+std::variant<int, QString> RouteOverrides::add(const QJsonObject& fields) {
     RouteOverride o;
-    o.path = spec.value("path").toString();
+    o.path = fields.value("path").toString();
     if (!o.path.startsWith(u'/'))
         return QStringLiteral("\"path\" must be a path starting with \"/\"");
-    const QJsonValue status = spec.value("status");
+    const QJsonValue status = fields.value("status");
     if (!status.isUndefined()) {
         if (!status.isDouble() || status.toInt() < 100 || status.toInt() > 599)
             return QStringLiteral("\"status\" must be a number from 100 to 599");
         o.status = status.toInt();
     }
-    o.method = spec.value("method").toString().toUpper().toLatin1();
-    o.host = normaliseHost(spec.value("host").toString());
-    if (spec.contains("contentType"))
-        o.contentType = spec.value("contentType").toString().toUtf8();
-    const QJsonValue body = spec.value("body");
+    o.method = fields.value("method").toString().toUpper().toLatin1();
+    o.host = normaliseHost(fields.value("host").toString());
+    if (fields.contains("contentType"))
+        o.contentType = fields.value("contentType").toString().toUtf8();
+    const QJsonValue body = fields.value("body");
     // A text goes out verbatim, so a test can serve a body that is deliberately not JSON.
     if (body.isString())
         o.body = body.toString().toUtf8();
@@ -40,10 +40,10 @@ std::variant<int, QString> RouteOverrides::add(const QJsonObject& spec) {
         o.body = QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
     else if (!body.isUndefined() && !body.isNull())
         return QStringLiteral("\"body\" must be a text, an object or an array");
-    if (spec.contains("times")) {
-        if (spec.value("times").toInt() < 1)
+    if (fields.contains("times")) {
+        if (fields.value("times").toInt() < 1)
             return QStringLiteral("\"times\" must be a positive number");
-        o.remaining = spec.value("times").toInt();
+        o.remaining = fields.value("times").toInt();
     }
     o.id = nextId_++;
     // The newest override wins, so a test can layer one over another.

@@ -28,7 +28,7 @@ class RouteOverrides {
 public:
     // Reads {"path", "status", "method"?, "host"?, "body"?, "contentType"?, "times"?}.
     // Returns the new override's id, or an error text.
-    std::variant<int, QString> add(const QJsonObject& spec);
+    std::variant<int, QString> add(const QJsonObject& fields);
     std::optional<HttpResponse> answer(const HttpRequest& request);
     void clear() { overrides_.clear(); }
     QJsonArray toJson() const;
