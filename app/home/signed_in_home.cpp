@@ -9,6 +9,7 @@
 #include "theme/tarvo_theme.h"
 #include "ui/settings/developer_mode_tile.h"
 #include "ui/tarvo_icon.h"
+#include "ui/transparent_scroll_area.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -56,11 +57,7 @@ QWidget* buildSignedInHome(const HomeScreenContext& context) {
 
     auto* atmosphere = new TarvoAtmosphere(daypart);
     atmosphere->setObjectName(QStringLiteral("tarvo.home.signed_in"));
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
-                                         "{ background: transparent; }"));
+    auto* scroll = transparentScrollArea();
     auto* page = new QWidget;
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(24, 36, 24, 36);

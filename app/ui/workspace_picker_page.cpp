@@ -8,6 +8,7 @@
 #include "theme/tarvo_hairline_card.h"
 #include "theme/tarvo_text_style.h"
 #include "ui/tarvo_icon.h"
+#include "ui/transparent_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -35,11 +36,7 @@ WorkspacePickerPage::WorkspacePickerPage(PickerConfig config, DaypartController*
     titleBarActions()->addWidget(refreshButton);
 
     auto* atmosphere = new TarvoAtmosphere(daypart, this);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QString::fromUtf8("QScrollArea, QScrollArea > QWidget > QWidget "
-                                            "{ background: transparent; }"));
+    auto* scroll = transparentScrollArea();
     body_ = new QWidget;
     bodyLayout_ = new QVBoxLayout(body_);
     bodyLayout_->setContentsMargins(24, 28, 24, 28);

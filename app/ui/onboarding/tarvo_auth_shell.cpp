@@ -4,6 +4,7 @@
 #include "theme/daypart_controller.h"
 #include "theme/tarvo_atmosphere.h"
 #include "theme/tarvo_text_style.h"
+#include "ui/transparent_scroll_area.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -53,11 +54,7 @@ TarvoAuthShell::TarvoAuthShell(QWidget* content, const QString& footer, DaypartC
     auto* atmosphere = new TarvoAtmosphere(daypart, this);
     outer->addWidget(atmosphere);
 
-    scroll_ = new QScrollArea;
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
-                                          "{ background: transparent; }"));
+    scroll_ = transparentScrollArea();
     auto* column = new QWidget;
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setAlignment(Qt::AlignHCenter);
