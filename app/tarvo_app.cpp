@@ -82,7 +82,11 @@ TarvoApp::~TarvoApp() {
 }
 
 void TarvoApp::applyTheme() {
-    applyTarvoTheme(window() ? window() : this, buildTarvoTheme(daypart_->palette()));
+    // Re-styling the whole window is costly; the minute ticks mostly keep the same palette.
+    if (&daypart_->palette() == appliedPalette_)
+        return;
+    appliedPalette_ = &daypart_->palette();
+    applyTarvoTheme(window() ? window() : this, buildTarvoTheme(*appliedPalette_));
 }
 
 } // namespace tarvo

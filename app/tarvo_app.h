@@ -14,6 +14,7 @@ class HapticFeedback;
 class HomePage;
 class NativeMenuBridge;
 class Navigator;
+struct TarvoPalette;
 namespace platform {
 class DeviceInfo;
 class LinkListener;
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<AppUpdateMonitor> updates_;
     Navigator* navigator_ = nullptr;
     HomePage* home_ = nullptr;
+    const TarvoPalette* appliedPalette_ = nullptr;
 };
 
 } // namespace tarvo

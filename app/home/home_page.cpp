@@ -8,8 +8,8 @@
 #include "ui/onboarding/tarvo_auth_shell.h"
 #include "ui/settings/native_tools_page.h"
 #include "ui/settings/notification_settings_page.h"
-#include "ui/workspace_picker_page.h"
 #include "ui/workspace/workspace_shell_page.h"
+#include "ui/workspace_picker_page.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -43,11 +43,17 @@ HomePage::HomePage(HomeServices services, Navigator* navigator, DaypartControlle
             rebuild();
         });
     });
-    if (daypart_)
+    // The controller ticks every minute; only a new day part changes what home shows.
+    if (daypart_) {
+        shownPalette_ = &daypart_->palette();
         connect(daypart_, &DaypartController::changed, this, [this] {
+            if (&daypart_->palette() == shownPalette_)
+                return;
+            shownPalette_ = &daypart_->palette();
             if (!onboarding_)
                 rebuild();
         });
+    }
     rebuild();
 }
 

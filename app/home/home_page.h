@@ -12,6 +12,7 @@ class QVBoxLayout;
 namespace tarvo {
 
 class DaypartController;
+struct TarvoPalette;
 class GoogleWorkspaceOnboarding;
 class Navigator;
 
@@ -54,6 +55,7 @@ private:
     QWidget* current_ = nullptr;
     QPointer<GoogleWorkspaceOnboarding> onboarding_;
     bool rebuildQueued_ = false;
+    const TarvoPalette* shownPalette_ = nullptr;
     WorkspaceShellServices shellServices_;
 };
 
