@@ -95,11 +95,14 @@ HttpResponse loginPage(const StandinState& state, const HttpRequest& request) {
     }
     QString workspaces;
     if (!native.isEmpty()) {
+        // The app names the space the user is in; that one is chosen unless they pick another.
+        const QString asked = servedWebHost(state, request.queryValue("workspaceHost"));
         for (const QString& host :
              {state.hosts.defaultWorkspace, state.hosts.secondWorkspace, state.hosts.apex}) {
             const QString label = host == state.hosts.apex ? u"Private space"_qs : host;
             workspaces += u"<option value=\""_qs + hostWithPort(state, host).toHtmlEscaped() +
-                          u"\">"_qs + label.toHtmlEscaped() + u"</option>"_qs;
+                          (host == asked ? u"\" selected>"_qs : u"\">"_qs) + label.toHtmlEscaped() +
+                          u"</option>"_qs;
         }
         workspaces = u"<label class=\"pick\">Open in <select id=\"workspace\">"_qs + workspaces +
                      u"</select></label>"_qs;

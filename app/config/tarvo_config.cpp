@@ -138,9 +138,15 @@ QUrl TarvoConfig::entryUri(const QString& path) {
     return url;
 }
 
-QUrl TarvoConfig::systemBrowserLoginUri() {
+QUrl TarvoConfig::systemBrowserLoginUri(const QString& workspaceHost) {
     QUrl url = entryUri(QStringLiteral("/login"));
-    url.setQuery(QStringLiteral("native=1&callbackUrl=%2Fapi%2Fauth%2Fnative-complete"));
+    QString query = QStringLiteral("native=1&callbackUrl=%2Fapi%2Fauth%2Fnative-complete");
+    const QString host = workspaceHost.trimmed().toLower();
+    if (!host.isEmpty()) {
+        query +=
+            QStringLiteral("&workspaceHost=") + QString::fromLatin1(QUrl::toPercentEncoding(host));
+    }
+    url.setQuery(query);
     return url;
 }
 

@@ -66,7 +66,8 @@ public:
     static QString analyticsOrigin();
 
     static QUrl entryUri(const QString& path = QStringLiteral("/"));
-    static QUrl systemBrowserLoginUri();
+    // `workspaceHost`, when given, asks the platform to finish the sign-in in that space.
+    static QUrl systemBrowserLoginUri(const QString& workspaceHost = {});
     static QUrl workspaceUri(const QString& path = QStringLiteral("/"));
     static QUrl resolveOnOrigin(const QString& origin, const QString& path);
 

@@ -5,6 +5,7 @@
 #include "native/hermes/hermes_return_reporter.h"
 #include "native/signin/native_login_gate.h"
 #include "native/signin/oauth_browser.h"
+#include "native/signin/session_bridge.h"
 #include "platform/device/device_info.h"
 #include "platform/launcher/url_launcher.h"
 #include "platform/links/link_listener.h"
@@ -122,7 +123,11 @@ QCoro::Task<> HomeController::bootstrap() {
                 state = moved;
             }
         }
-        const NativeCapabilities capabilities = NativeCapabilities::probe(services_.device);
+        // The loaded state is in place before any link or payload is handled: routing works on
+        // it and saves it, and must not start from the defaults.
+        onboarding_ = state;
+        capabilities_ = NativeCapabilities::probe(services_.device);
+        Q_EMIT changed();
         co_await services_.notifications->initialize();
         if (!self)
             co_return;
@@ -131,34 +136,26 @@ QCoro::Task<> HomeController::bootstrap() {
                 onNotificationPayload(payload);
         };
         // Not awaited: push registration must not hold up the start.
-        services_.notifications->installPushHandlers(nonEmpty(state.userId));
+        services_.notifications->installPushHandlers(storedUserId());
         const auto launchPayload = co_await services_.notifications->consumeLaunchPayload();
         if (!self)
             co_return;
         if (launchPayload) {
+            launchRouted_ = true;
             QTimer::singleShot(
                 0, this, [this, payload = *launchPayload] { onNotificationPayload(payload); });
         }
-        if (capabilities.deepLinks && services_.links) {
-            // Later links, then the one that launched the app (delivered once).
-            disconnect(services_.links, nullptr, this, nullptr);
-            connect(services_.links, &platform::LinkListener::linkReceived, this,
-                    &HomeController::onDeepLink);
-            if (const auto initial = services_.links->initialLink()) {
-                services_.links->setInitialLink(QUrl());
-                if (initial->isValid() && !initial->isEmpty())
-                    onDeepLink(*initial);
-            }
-        }
+        if (capabilities_->deepLinks && services_.links)
+            listenForLinks();
         const HermesBridgeStatus hermes = co_await services_.hermes->probe();
         if (!self)
             co_return;
-        onboarding_ = state;
-        capabilities_ = capabilities;
         hermesStatus_ = hermes;
         bootstrapFinished_ = true;
         Q_EMIT changed();
-        if (!autoOpened_ && onboarding_.completedGoogleSignIn && onboarding_.selectedWorkspace) {
+        // A link or payload that launched the app decides where it opens.
+        if (!autoOpened_ && !launchRouted_ && onboarding_.completedGoogleSignIn &&
+            onboarding_.selectedWorkspace) {
             autoOpened_ = true;
             QTimer::singleShot(0, this, [this] {
                 if (!workspaceOpen_)
@@ -168,8 +165,30 @@ QCoro::Task<> HomeController::bootstrap() {
     } catch (const std::exception& e) {
         qWarning().noquote() << QString::fromUtf8("Native probe limited: ") +
                                     QString::fromUtf8(e.what());
-        if (self)
+        if (self) {
+            capabilities_.reset();
             setStatus(QString::fromUtf8("Could not finish setup. Try Continue with Google."));
+        }
+    }
+}
+
+void HomeController::listenForLinks() {
+    // Later links, then the one that launched the app (delivered once), then any that arrived
+    // before anyone listened.
+    disconnect(services_.links, nullptr, this, nullptr);
+    connect(services_.links, &platform::LinkListener::linkReceived, this,
+            &HomeController::onDeepLink);
+    QList<QUrl> links;
+    if (const auto initial = services_.links->initialLink()) {
+        services_.links->setInitialLink(QUrl());
+        links << *initial;
+    }
+    links << services_.links->takePending();
+    for (const QUrl& link : links) {
+        if (!link.isValid() || link.isEmpty())
+            continue;
+        launchRouted_ = true;
+        onDeepLink(link);
     }
 }
 
@@ -190,11 +209,29 @@ void HomeController::openWorkspace(const QString& rawPath, std::optional<QString
                                                            : onboarding_.lastWorkspacePath;
     }
 
+    if (SessionBridge::isAuthApiPath(path)) {
+        qWarning().noquote() << QString::fromUtf8("Refused to open a sign-in endpoint: ") + path;
+        path = QString::fromUtf8("/~general");
+    }
+
+    // One shell at a time: the open space is navigated, another space replaces it.
+    if (workspaceOpen_) {
+        if (TarvoConfig::normalizeHost(host.value_or(QString())) ==
+            TarvoConfig::normalizeHost(openHost_.value_or(QString()))) {
+            presenter_.showWorkspacePath(path, std::move(handoffCode));
+            return;
+        }
+        replacingWorkspace_ = true;
+        presenter_.closeWorkspace();
+        replacingWorkspace_ = false;
+    }
+
     // The name in the "Session ready" line is the one at the time the page opened.
     const QString spaceName = onboarding_.selectedWorkspace
                                   ? onboarding_.selectedWorkspace->name
                                   : host.value_or(QString::fromUtf8("chat"));
     workspaceOpen_ = true;
+    openHost_ = host;
     QPointer<HomeController> self(this);
 
     WorkspacePageConfig config;
@@ -235,15 +272,23 @@ void HomeController::openWorkspace(const QString& rawPath, std::optional<QString
         if (saveOnboarding(next))
             assignOnboarding(next);
     };
+    config.onGoHome = [this, self] {
+        if (self)
+            presenter_.popToFirst();
+    };
     config.onClosed = [this, self] {
         if (!self)
             return;
         workspaceOpen_ = false;
+        openHost_.reset();
+        // A shell replaced by another space was not left: no prompt then.
+        const bool left = !replacingWorkspace_;
         const OnboardingState next = onboarding_.copyWith({.completedWorkspaceOpen = true});
         if (!saveOnboarding(next))
             return;
         assignOnboarding(next);
-        maybePromptNotifications();
+        if (left)
+            maybePromptNotifications();
     };
     presenter_.pushWorkspace(config);
     Q_EMIT changed();
@@ -432,8 +477,11 @@ QCoro::Task<> HomeController::continueWithGoogle() {
     QPointer<HomeController> self(this);
     setStatus(QString::fromUtf8("Continue with Google…"));
     OAuthBrowser browser(*services_.launcher);
+    // The sign-in finishes in the space the user is in.
+    const QString signInHost =
+        onboarding_.selectedWorkspace ? onboarding_.selectedWorkspace->host : QString();
     if (!services_.googleAuth->hasIosClientConfigured()) {
-        const bool opened = browser.openSystemLogin();
+        const bool opened = browser.openSystemLogin(signInHost);
         if (self) {
             setStatus(opened ? QString::fromUtf8("Finish Google Workspace in the browser — we will "
                                                  "bring you back.")
@@ -466,7 +514,7 @@ QCoro::Task<> HomeController::continueWithGoogle() {
     }
     qWarning().noquote() << QString::fromUtf8("Native Google sign-in failed: ") + outcome.error;
     setStatus(QString::fromUtf8("Native Google sign-in failed — falling back to system browser…"));
-    const bool opened = browser.openSystemLogin();
+    const bool opened = browser.openSystemLogin(signInHost);
     if (self) {
         setStatus(opened
                       ? QString::fromUtf8("Finish Google in the browser, then we will return you "
@@ -495,9 +543,17 @@ QCoro::Task<> HomeController::onAuthComplete(QString path, QString email,
                                              std::optional<QString> code, QString userId,
                                              QString name, QString workspaceHost) {
     QPointer<HomeController> self(this);
-    if (isBlankPath(path)) {
+    if (isBlankPath(path) || SessionBridge::isAuthApiPath(path)) {
         path = onboarding_.lastWorkspacePath.isEmpty() ? QString::fromUtf8("/~general")
                                                        : onboarding_.lastWorkspacePath;
+    }
+    // The completion names the space to open; only one the app may show is taken, or any page
+    // could have a foreign site shown inside the window with the page channels.
+    if (!workspaceHost.trimmed().isEmpty() &&
+        !TarvoConfig::isAllowedInAppHost(workspaceHost.trimmed())) {
+        qWarning().noquote() << QString::fromUtf8("Sign-in completion: workspace host ignored: ") +
+                                    workspaceHost.trimmed();
+        workspaceHost.clear();
     }
     OnboardingState::Changes changes;
     changes.completedGoogleSignIn = true;
@@ -549,6 +605,8 @@ void HomeController::onDeepLink(const QUrl& uri) {
         if (!NativeLoginGate::consumeBrowserSignIn()) {
             qWarning("Sign-in completion dropped: this app started no sign-in in the last 15 "
                      "minutes");
+            setStatus(QString::fromUtf8("That sign-in link was not started from this app. Use "
+                                        "Continue with Google to sign in."));
             return;
         }
         lastAuthCompleteAt_ = now();
@@ -572,6 +630,10 @@ void HomeController::onDeepLink(const QUrl& uri) {
     } else if (action.kind == TarvoDeepLinkAction::hermesOpen) {
         openWorkspace(action.path);
     } else {
+        if (SessionBridge::isAuthApiPath(action.path)) {
+            qWarning().noquote() << QString::fromUtf8("Link refused: it names a sign-in endpoint");
+            return;
+        }
         openSharedConversation(action.path, action.workspaceHost);
     }
 }

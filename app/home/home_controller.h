@@ -110,7 +110,12 @@ private:
     std::optional<HermesBridgeStatus> hermesStatus_;
     std::optional<HermesHandoffV1> pendingHandoff_;
     std::optional<QString> status_;
+    void listenForLinks();
+
     bool autoOpened_ = false;
+    bool launchRouted_ = false;
+    bool replacingWorkspace_ = false;
+    std::optional<QString> openHost_;
     bool workspaceOpen_ = false;
     bool bootstrapFinished_ = false;
     std::optional<QDateTime> lastAuthCompleteAt_;

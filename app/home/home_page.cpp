@@ -113,6 +113,31 @@ void HomePage::pushWorkspace(const WorkspacePageConfig& config) {
     navigator_->push(page, QString::fromUtf8("workspace"), config.onClosed);
 }
 
+int HomePage::workspaceIndex() const {
+    if (!navigator_)
+        return -1;
+    const QStringList names = navigator_->names();
+    return int(names.lastIndexOf(QStringLiteral("workspace")));
+}
+
+void HomePage::showWorkspacePath(const QString& path, std::optional<QString> handoffCode) {
+    const int index = workspaceIndex();
+    if (index < 0)
+        return;
+    while (navigator_->count() > index + 1)
+        navigator_->pop();
+    if (auto* page = qobject_cast<WorkspaceShellPage*>(navigator_->widget(index)))
+        page->openPath(path, std::move(handoffCode));
+}
+
+void HomePage::closeWorkspace() {
+    const int index = workspaceIndex();
+    if (index < 1)
+        return;
+    while (navigator_->count() > index)
+        navigator_->pop();
+}
+
 void HomePage::pushPicker(const PickerConfig& config) {
     if (!navigator_)
         return;
@@ -139,7 +164,13 @@ void HomePage::pushNotificationSettings() {
 void HomePage::pushNativeHub(bool focusHermes) {
     if (!navigator_)
         return;
-    auto* page = new NativeToolsPage(*controller_, store_, daypart_, [this] {
+    NativeToolsPage::Config config;
+    config.capabilities = controller_->capabilities();
+    config.hermesStatus = controller_->hermesStatus();
+    config.focusHermes = focusHermes;
+    config.onOpenHermes = [this] { controller_->openHermes(); };
+    config.onDeveloperModeChanged = [this] { controller_->applyDeveloperMode(); };
+    auto* page = new NativeToolsPage(std::move(config), store_, daypart_, [this] {
         if (navigator_)
             navigator_->pop();
     });

@@ -35,6 +35,8 @@ public:
 
     // HomePresenter
     void pushWorkspace(const WorkspacePageConfig& config) override;
+    void showWorkspacePath(const QString& path, std::optional<QString> handoffCode) override;
+    void closeWorkspace() override;
     void pushPicker(const PickerConfig& config) override;
     void pushNotificationSettings() override;
     void pushNativeHub(bool focusHermes) override;
@@ -46,6 +48,8 @@ public:
 
 private:
     void rebuild();
+    // The open workspace page's place on the navigator; -1 when none is open.
+    int workspaceIndex() const;
 
     QPointer<Navigator> navigator_;
     QPointer<DaypartController> daypart_;

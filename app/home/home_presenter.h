@@ -17,6 +17,7 @@ struct WorkspacePageConfig {
     std::function<void()> onSwitchSpace;
     std::function<void(bool healthy, const QString& email)> onSessionResolved;
     std::function<void(const QString& path)> onPathChanged;
+    std::function<void()> onGoHome;
     std::function<void()> onClosed; // closed by any means
 };
 
@@ -32,6 +33,11 @@ class HomePresenter {
 public:
     virtual ~HomePresenter() = default;
     virtual void pushWorkspace(const WorkspacePageConfig& config) = 0;
+    // The open workspace page goes to `path` (through the hand-off page when a code is given)
+    // and comes to the front.
+    virtual void showWorkspacePath(const QString& path, std::optional<QString> handoffCode) = 0;
+    // Closes the open workspace page and whatever lies above it.
+    virtual void closeWorkspace() = 0;
     virtual void pushPicker(const PickerConfig& config) = 0;
     virtual void pushNotificationSettings() = 0;
     virtual void pushNativeHub(bool focusHermes) = 0;

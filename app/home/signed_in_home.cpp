@@ -120,14 +120,17 @@ QWidget* buildSignedInHome(const HomeScreenContext& context) {
     });
     layout->addWidget(main);
 
-    auto* switchButton = new QPushButton(tarvoIcon(TarvoIconKind::swap, color(palette.ink)),
-                                         QStringLiteral("Switch workspace"), column);
-    switchButton->setObjectName(QStringLiteral("tarvo.home.switch_workspace"));
-    switchButton->setMinimumHeight(40);
-    setButtonKind(switchButton, TarvoButtonKind::outlined);
-    QObject::connect(switchButton, &QPushButton::clicked, controller,
-                     [controller] { controller->openWorkspacePicker(); });
-    layout->addWidget(switchButton);
+    // Before a space is chosen the main button already opens the picker: one button for it.
+    if (hasSpace) {
+        auto* switchButton = new QPushButton(tarvoIcon(TarvoIconKind::swap, color(palette.ink)),
+                                             QStringLiteral("Switch workspace"), column);
+        switchButton->setObjectName(QStringLiteral("tarvo.home.switch_workspace"));
+        switchButton->setMinimumHeight(40);
+        setButtonKind(switchButton, TarvoButtonKind::outlined);
+        QObject::connect(switchButton, &QPushButton::clicked, controller,
+                         [controller] { controller->openWorkspacePicker(); });
+        layout->addWidget(switchButton);
+    }
 
     auto* reauth = new QPushButton(tarvoIcon(TarvoIconKind::signIn, color(palette.accent)),
                                    QStringLiteral("Re-authenticate"), column);

@@ -39,8 +39,12 @@ QWidget* buildWelcomePanel(const HomeScreenContext& context) {
     headline->setWordWrap(true);
     setTextRole(headline, TarvoTextRole::headlineSmall);
     layout->addWidget(headline);
-    auto* text = new QLabel(QStringLiteral("Sign in with Google Workspace in the browser, then "
-                                           "choose Private or a workspace."),
+    // The browser road is known to be this app's only once the capabilities are in.
+    auto* text = new QLabel(controller->capabilities()
+                                ? QStringLiteral("Sign in with Google Workspace in the browser, "
+                                                 "then choose Private or a workspace.")
+                                : QStringLiteral("Sign in with Google Workspace, then choose "
+                                                 "Private or an org."),
                             content);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);

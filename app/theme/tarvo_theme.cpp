@@ -99,15 +99,24 @@ QString buildStyleSheet(const TarvoPalette& p) {
                         "QPushButton[tarvoButton=\"text\"]:hover { background: %2; }\n"
                         "QPushButton[tarvoButton=\"text\"]:pressed { background: %3; }\n")
              .arg(accent, css(withOpacity(p.accent, 0.08)), css(withOpacity(p.accent, 0.14)));
-    s += QStringLiteral("QPushButton:focus, QToolButton:focus { outline: none; }\n");
+    // A visible keyboard focus: a 2 px accent ring in place of the border, the padding one
+    // pixel less (two for borderless kinds) so nothing moves.
+    s += QStringLiteral("QPushButton:focus, QToolButton:focus { outline: none; }\n"
+                        "QPushButton:focus { border: 2px solid %1; padding: 13px 17px; }\n"
+                        "QPushButton[tarvoButton=\"filled\"]:focus { border: 2px solid %1;"
+                        " padding: 14px 18px; }\n"
+                        "QPushButton[tarvoButton=\"text\"]:focus { border: 2px solid %1;"
+                        " padding: 6px 10px; }\n")
+             .arg(accent);
 
     // Icon buttons of title bars.
     s += QStringLiteral("QToolButton { color: %1; background: transparent; border: none;"
                         " border-radius: 10px; padding: 6px; }\n"
                         "QToolButton:hover { background: %2; }\n"
                         "QToolButton:pressed { background: %3; }\n"
-                        "QToolButton::menu-indicator { image: none; width: 0; }\n")
-             .arg(ink, hover, press);
+                        "QToolButton::menu-indicator { image: none; width: 0; }\n"
+                        "QToolButton:focus { border: 2px solid %4; padding: 4px; }\n")
+             .arg(ink, hover, press, accent);
 
     s += QStringLiteral("QMenu { background: %1; border: 1px solid %2; border-radius: 12px;"
                         " padding: 6px; }\n"

@@ -16,15 +16,16 @@ bool hasUsableDisplay() {
     return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
 }
 
-// Put the dialog just below the rectangle it was opened for, kept on that screen.
-void placeNear(QDialog& dialog, QWidget* parent, const QRect& origin) {
+// A modal sheet belongs to its window: centred on it, kept on that screen. (The origin
+// rectangle a page gives is often the whole page, whose bottom edge is the screen's.)
+void placeOver(QDialog& dialog, QWidget* parent) {
     QWidget* window = parent ? parent->window() : nullptr;
-    if (!window || origin.isEmpty())
+    if (!window)
         return;
     dialog.adjustSize();
-    const QPoint anchor = window->mapToGlobal(origin.bottomLeft());
-    QRect frame(QPoint(anchor.x() + origin.width() / 2 - dialog.width() / 2, anchor.y() + 6),
-                dialog.size());
+    const QRect windowFrame(window->mapToGlobal(QPoint(0, 0)), window->size());
+    QRect frame(QPoint(0, 0), dialog.size());
+    frame.moveCenter(windowFrame.center());
     if (QScreen* screen = window->screen()) {
         const QRect area = screen->availableGeometry();
         frame.moveLeft(qBound(area.left(), frame.left(), area.right() - frame.width()));
@@ -47,7 +48,7 @@ ShareResult ShareSheet::share(const ShareRequest& request, QWidget* parent) {
     // On the heap: the parent may close while the dialog runs, and would then delete it.
     QPointer<ShareDialog> dialog = new ShareDialog(request, launcher, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    placeNear(*dialog, parent, request.origin);
+    placeOver(*dialog, parent);
     if (observer_)
         observer_(*dialog);
     dialog->exec();

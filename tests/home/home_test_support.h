@@ -22,6 +22,18 @@ public:
         workspaces << config;
         stack << QStringLiteral("workspace");
     }
+    // Where the open workspace page was sent, with the code it was given.
+    QList<QPair<QString, std::optional<QString>>> shownPaths;
+    void showWorkspacePath(const QString& path, std::optional<QString> code) override {
+        while (!stack.isEmpty() && stack.last() != QLatin1String("workspace") && canPop())
+            closeTopPage();
+        shownPaths << qMakePair(path, code);
+    }
+    void closeWorkspace() override {
+        const qsizetype index = stack.lastIndexOf(QStringLiteral("workspace"));
+        while (index > 0 && stack.size() > index)
+            closeTopPage();
+    }
     void pushPicker(const PickerConfig& config) override {
         pickers << config;
         stack << QStringLiteral("picker");

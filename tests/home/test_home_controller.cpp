@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 
 using namespace tarvo;
 using namespace tarvo::test;
@@ -27,6 +28,19 @@ void finish(QCoro::Task<>&& task) {
     QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
 }
 
+// Notifications that report the payload of the alert that launched the app.
+class LaunchedByAlert : public NotificationService {
+public:
+    explicit LaunchedByAlert(std::optional<QString> payload)
+        : payload_(std::move(payload)) {}
+    QCoro::Task<std::optional<QString>> consumeLaunchPayload() override {
+        co_return std::exchange(payload_, std::nullopt);
+    }
+
+private:
+    std::optional<QString> payload_;
+};
+
 struct Fixture {
     QTemporaryDir dir;
     platform::PreferenceStore prefs{dir.filePath(QStringLiteral("tarvo.conf"))};
@@ -35,6 +49,7 @@ struct Fixture {
     platform::LinkListener links;
     FakeClock clock;
     std::unique_ptr<HomeController> controller;
+    std::optional<QString> launchPayload;
 
     Fixture() {
         NativeLoginGate::reset();
@@ -49,6 +64,8 @@ struct Fixture {
         services.launcher = &launcher;
         services.links = &links;
         services.clock = &clock;
+        if (launchPayload)
+            services.notifications = std::make_unique<LaunchedByAlert>(launchPayload);
         controller = std::make_unique<HomeController>(std::move(services), presenter);
         return *controller;
     }
@@ -169,8 +186,8 @@ private Q_SLOTS:
         QCOMPARE(f.presenter.workspaces.last().initialPath, QStringLiteral("/me"));
         c.assignOnboarding(
             c.onboarding().copyWith({.lastWorkspacePath = QStringLiteral("/talk/x")}));
-        c.openSelectedSpace();
-        QCOMPARE(f.presenter.workspaces.last().initialPath, QStringLiteral("/talk/x"));
+        c.openSelectedSpace(); // the open shell of that space goes there
+        QCOMPARE(f.presenter.shownPaths.last().first, QStringLiteral("/talk/x"));
     }
 
     void choosingASpaceReplacesTheOpenShell() {
@@ -306,9 +323,181 @@ private Q_SLOTS:
         HomeController& c = f.boot();
         QCOMPARE(f.presenter.workspaces.size(), 1);
         f.links.deliver(QUrl(QStringLiteral("tarvo://timeline")));
-        QCOMPARE(f.presenter.workspaces.size(), 2);
+        QCOMPARE(f.presenter.shownPaths.size(), 1);
         finish(c.bootstrap()); // listening again does not deliver the launch link twice
+        QCOMPARE(f.presenter.workspaces.size(), 1);
+        QCOMPARE(f.presenter.shownPaths.size(), 1);
+    }
+
+    // What launched the app is routed on the stored state, never on the defaults: the user stays
+    // signed in with their settings, and the link opens in the right space, once.
+    void launchRoutingKeepsTheStoredState_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("web link") << "https://beta.tarvo.work/~ops"
+                                  << ""
+                                  << "beta.tarvo.work"
+                                  << "/~ops";
+        QTest::newRow("channel link") << "tarvo://channel/ops"
+                                      << ""
+                                      << "acme.tarvo.work"
+                                      << "/~ops";
+        QTest::newRow("sign-in completion")
+            << "tarvo://auth/complete?code=c9&email=ada%40halvern.io&path=%2F~ops&"
+               "workspaceHost=acme.tarvo.work"
+            << ""
+            << "acme.tarvo.work"
+            << "/~ops";
+        QTest::newRow("notification payload") << ""
+                                              << "#ops"
+                                              << "acme.tarvo.work"
+                                              << "/~ops";
+    }
+    void launchRoutingKeepsTheStoredState() {
+        QFETCH(QString, link);
+        QFETCH(QString, payload);
+        Fixture f;
+        f.store(signedIn(org(QStringLiteral("acme.tarvo.work")))
+                    .copyWith({.pushEscalations = false, .userName = QStringLiteral("Ada")}));
+        if (!link.isEmpty())
+            f.links.setInitialLink(QUrl(link));
+        if (!payload.isEmpty())
+            f.launchPayload = payload;
+        // The sign-in was started from this app a minute before it launched the app again.
+        QVERIFY(f.prefs.setString(NativeLoginGate::pendingSignInKey,
+                                  QString::number(f.clock.now().toMSecsSinceEpoch() - 60000)));
+        HomeController& c = f.boot();
+        QTRY_COMPARE(f.presenter.workspaces.size(), 1);
+        QTest::qWait(30); // the automatic opening would come now: it must not stack a second
+        QCOMPARE(f.presenter.workspaces.size(), 1);
+        QTEST(f.presenter.workspaces[0].workspaceHost.value_or(QString()), "host");
+        QTEST(f.presenter.workspaces[0].initialPath, "path");
+
+        const OnboardingState stored = *OnboardingState::load(f.prefs);
+        for (const OnboardingState& s : {stored, c.onboarding()}) {
+            QVERIFY(s.completedGoogleSignIn);
+            QCOMPARE(s.userEmail, QStringLiteral("ada@halvern.io"));
+            QCOMPARE(s.userId, QStringLiteral("u-1"));
+            QCOMPARE(s.userName, QStringLiteral("Ada"));
+            QVERIFY(!s.pushEscalations);
+        }
+        QCOMPARE(c.screen(), HomeController::Screen::SignedInHome);
+    }
+
+    void linksBeforeListeningAreKept() {
+        Fixture f;
+        f.links.deliver(QUrl(QStringLiteral("tarvo://channel/early"))); // nobody listens yet
+        f.boot();
+        QCOMPARE(f.presenter.workspaces.size(), 1);
+        QCOMPARE(f.presenter.workspaces[0].initialPath, QStringLiteral("/~early"));
+    }
+
+    // One shell: a link for the open space moves it, a link for another space replaces it, and
+    // the replacement is not "leaving" (no notification prompt).
+    void linksReuseOrReplaceTheOpenShell() {
+        Fixture f;
+        f.store(signedIn(org()).copyWith({.completedWorkspaceOpen = true}));
+        HomeController& c = f.boot();
+        QTRY_COMPARE(f.presenter.workspaces.size(), 1);
+        for (int i = 0; i < 50; ++i)
+            c.onDeepLink(QUrl(QStringLiteral("tarvo://channel/c%1").arg(i)));
+        QCOMPARE(f.presenter.workspaces.size(), 1);
+        QCOMPARE(f.presenter.shownPaths.size(), 50);
+        QCOMPARE(f.presenter.shownPaths.last().first, QStringLiteral("/~c49"));
+        QCOMPARE(f.presenter.stack.count(QStringLiteral("workspace")), 1);
+
+        c.openWorkspacePicker(); // a page above the shell goes when the link arrives
+        c.onDeepLink(QUrl(QStringLiteral("https://tarvo.halvern.io/~ops")));
+        QCOMPARE(f.presenter.stack,
+                 QStringList({QStringLiteral("home"), QStringLiteral("workspace")}));
+
+        c.onDeepLink(QUrl(QStringLiteral("https://beta.tarvo.work/~ops")));
         QCOMPARE(f.presenter.workspaces.size(), 2);
+        QCOMPARE(*f.presenter.workspaces.last().workspaceHost, QStringLiteral("beta.tarvo.work"));
+        QCOMPARE(f.presenter.stack,
+                 QStringList({QStringLiteral("home"), QStringLiteral("workspace")}));
+        QTest::qWait(20);
+        QCOMPARE(f.presenter.prompts, 0);
+
+        f.presenter.workspaces.last().onGoHome();
+        QCOMPARE(f.presenter.stack, QStringList{QStringLiteral("home")});
+        QVERIFY(!c.workspaceOpen());
+        QTRY_COMPARE(f.presenter.prompts, 1); // going home is leaving
+    }
+
+    // Nothing from outside may open the platform's sign-in endpoints in the view: a hand-off
+    // page there would sign the view into whoever made its code.
+    void signInEndpointsAreNeverOpened_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("isPayload");
+        QTest::newRow("open link") << "tarvo://open/api/auth/handoff?code=evil" << false;
+        QTest::newRow("web link") << "https://tarvo.halvern.io/api/auth/handoff?code=evil" << false;
+        QTest::newRow("escaped") << "https://tarvo.halvern.io/%61pi/auth/handoff?code=evil"
+                                 << false;
+        QTest::newRow("dot segments") << "tarvo://open/~ops/../api/auth/handoff?code=evil" << false;
+        QTest::newRow("upper case") << "tarvo://open/API/Auth/Handoff?code=evil" << false;
+        QTest::newRow("payload path") << "/api/auth/handoff?code=evil" << true;
+    }
+    void signInEndpointsAreNeverOpened() {
+        QFETCH(QString, input);
+        QFETCH(bool, isPayload);
+        Fixture f;
+        HomeController& c = f.boot();
+        if (isPayload)
+            c.onNotificationPayload(input);
+        else
+            c.onDeepLink(QUrl(input));
+        for (const WorkspacePageConfig& page : f.presenter.workspaces)
+            QVERIFY2(!page.initialPath.contains(QLatin1String("auth"), Qt::CaseInsensitive),
+                     qPrintable(page.initialPath));
+        QVERIFY(!OnboardingState::load(f.prefs)->lastWorkspacePath.contains(QLatin1String("auth"),
+                                                                            Qt::CaseInsensitive));
+    }
+
+    void completionHostMustBeOneTheAppShows_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("product org") << "acme.tarvo.work" << true;
+        QTest::newRow("apex") << "tarvo.work" << true;
+        QTest::newRow("foreign") << "evil.example" << false;
+        QTest::newRow("lookalike") << "tarvo.work.evil.example" << false;
+    }
+    void completionHostMustBeOneTheAppShows() {
+        QFETCH(QString, host);
+        QFETCH(bool, taken);
+        Fixture f;
+        HomeController& c = f.boot();
+        finish(c.onAuthComplete(QStringLiteral("/~ops"), QStringLiteral("ada@halvern.io"),
+                                QStringLiteral("c1"), {}, {}, host));
+        if (taken) {
+            QCOMPARE(f.presenter.workspaces.size(), 1);
+            QCOMPARE(*f.presenter.workspaces[0].workspaceHost, host);
+        } else {
+            // No space chosen yet, and the named one is refused: the picker.
+            QVERIFY(f.presenter.workspaces.isEmpty());
+            QCOMPARE(f.presenter.pickers.size(), 1);
+            QVERIFY(!OnboardingState::load(f.prefs)->selectedWorkspace);
+        }
+    }
+
+    void refusedCompletionSaysSo() {
+        Fixture f;
+        HomeController& c = f.boot();
+        c.onDeepLink(QUrl(QStringLiteral("tarvo://auth/complete?code=x&email=a%40b.c")));
+        QVERIFY(c.status());
+        QVERIFY(c.status()->contains(QLatin1String("Continue with Google")));
+    }
+
+    void browserSignInNamesTheSpace() {
+        Fixture f;
+        f.store(signedIn(org(QStringLiteral("acme.tarvo.work"))));
+        HomeController& c = f.boot();
+        finish(c.continueWithGoogle());
+        QCOMPARE(f.launcher.launched.size(), 1);
+        QCOMPARE(QUrlQuery(f.launcher.launched[0]).queryItemValue(QStringLiteral("workspaceHost")),
+                 QStringLiteral("acme.tarvo.work"));
     }
 
     void developerModeCloses() {

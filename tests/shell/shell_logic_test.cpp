@@ -81,8 +81,17 @@ void ShellLogicTest::navigationPolicy_data() {
         QTest::newRow(name) << QUrl(url) << int(rule);
     };
     row("unparsable", QStringLiteral("http://exa mple.com/"), NavigationRule::unparsable);
+    // The shell asked for the code "1" only.
     row("hand-off", QStringLiteral("https://acme.tarvo.work/api/auth/handoff?code=1"),
         NavigationRule::handoff);
+    row("hand-off of someone else's code",
+        QStringLiteral("https://acme.tarvo.work/api/auth/handoff?code=2&callbackUrl=%2F~ops"),
+        NavigationRule::foreignHandoff);
+    row("hand-off without a code", QStringLiteral("https://acme.tarvo.work/api/auth/handoff"),
+        NavigationRule::foreignHandoff);
+    row("hand-off code in upper-case path",
+        QStringLiteral("https://acme.tarvo.work/API/AUTH/HANDOFF?code=2"),
+        NavigationRule::foreignHandoff);
     row("foreign hand-off look-alike", QStringLiteral("https://evil.example/api/auth/handoff"),
         NavigationRule::external);
     row("login with query", QStringLiteral("https://acme.tarvo.work/login?next=/x"),
@@ -112,7 +121,7 @@ void ShellLogicTest::navigationPolicy_data() {
 void ShellLogicTest::navigationPolicy() {
     QFETCH(QUrl, url);
     QFETCH(int, rule);
-    QCOMPARE(int(shell::classifyNavigation(url)), rule);
+    QCOMPARE(int(shell::classifyNavigation(url, {}, {QStringLiteral("1")})), rule);
 }
 
 void ShellLogicTest::sessionProbe_data() {

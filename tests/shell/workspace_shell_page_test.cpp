@@ -15,14 +15,18 @@
 #include "ui/nugget/nugget_stage.h"
 #include "ui/workspace/native_shell_script.h"
 #include "ui/workspace/session_probe.h"
+#include "ui/workspace/shell_error_pane.h"
+#include "ui/workspace/shell_menu_bar.h"
 #include "ui/workspace/workspace_shell_page.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 #include <chrono>
 #include <qcorotimer.h>
 
@@ -254,9 +258,14 @@ void WorkspaceShellPageTest::bannerRaisedOnceByProbes() {
     f.finish(QStringLiteral("/~general"));
     QTRY_COMPARE(f.sessions.size(), 2);
     QVERIFY(!f.page->signInBannerShown());
-    // The navigation policy can still raise it.
+    // The policy can still send the page to sign-in: the signed-out pane stands in for the
+    // stale view then, with its own button (so no banner above it).
     f.web->navigate(QUrl(QStringLiteral("https://acme.tarvo.work/login")));
-    QVERIFY(f.page->signInBannerShown());
+    QVERIFY(f.page->signedOut());
+    QVERIFY(f.page->errorPaneShown());
+    QVERIFY(!f.page->signInBannerShown());
+    f.finish(QStringLiteral("/~general"));
+    QVERIFY(!f.page->signedOut());
 }
 
 void WorkspaceShellPageTest::signInTwiceStartsOnce() {
@@ -291,11 +300,14 @@ void WorkspaceShellPageTest::failedNativeSignInTakesBrowserRoad() {
 
 void WorkspaceShellPageTest::errorPaneUntilNextPageStart() {
     Fixture f;
-    f.web->fail(QStringLiteral("net::ERR_NAME_NOT_RESOLVED"));
+    const QUrl failed(QStringLiteral("https://tarvo.halvern.localhost/~ops"));
+    f.web->fail(QStringLiteral("net::ERR_NAME_NOT_RESOLVED"), failed);
     QVERIFY(f.page->errorPaneShown());
     QVERIFY(!f.page->loadingCoverShown());
     auto* description = f.page->findChild<QLabel*>(QStringLiteral("tarvo.shell.errorDescription"));
-    QCOMPARE(description->text(), QStringLiteral("net::ERR_NAME_NOT_RESOLVED"));
+    QCOMPARE(description->text(), QStringLiteral("TARVO could not reach tarvo.halvern.localhost."));
+    auto* detail = f.page->findChild<QLabel*>(QStringLiteral("tarvo.shell.errorDetail"));
+    QCOMPARE(detail->text(), QStringLiteral("net::ERR_NAME_NOT_RESOLVED"));
     const auto buttons = f.page->findChild<QWidget*>(QStringLiteral("tarvo.shell.errorPane"))
                              ->findChildren<QPushButton*>();
     QStringList texts;
@@ -303,8 +315,12 @@ void WorkspaceShellPageTest::errorPaneUntilNextPageStart() {
         texts << b->text();
     QCOMPARE(texts, (QStringList{QStringLiteral("Retry"), QStringLiteral("Sign in with Google"),
                                  QStringLiteral("Open in browser")}));
+    // Retry and Ctrl+R load what failed: the view holds the engine's error page.
     buttons[0]->click();
-    QCOMPARE(f.web->reloads, 1);
+    QCOMPARE(f.web->loads.last(), failed);
+    f.page->reload();
+    QCOMPARE(f.web->loads.last(), failed);
+    QCOMPARE(f.web->reloads, 0);
     buttons[2]->click();
     QCOMPARE(f.launcher.launched, QList<QUrl>{f.page->startUri()});
     f.web->start(f.page->startUri());
@@ -447,6 +463,120 @@ void WorkspaceShellPageTest::shortcutsOpenChannels() {
     QCOMPARE(f.web->loads[2].path(), QStringLiteral("/talk/hermes"));
     QCOMPARE(f.web->loads[3].path(), QStringLiteral("/~general")); // the menu's Ctrl+G
     QCOMPARE(f.web->reloads, 1);
+}
+
+// The platform came back without its sessions: the page is sent to sign-in, which the view may
+// not show. The shell's own pane says so; never the engine's stale error page or a blank view.
+void WorkspaceShellPageTest::signedOutPaneAfterAnOutage() {
+    Fixture f;
+    const QUrl failed(QStringLiteral("https://acme.tarvo.work/~general"));
+    f.web->fail(QStringLiteral("net::ERR_CONNECTION_REFUSED"), failed);
+    auto* pane = f.page->findChild<ShellErrorPane*>(QStringLiteral("tarvo.shell.errorPane"));
+    QCOMPARE(pane->mode(), ShellErrorPane::Mode::loadError);
+    auto* retry = pane->findChild<QPushButton*>(QStringLiteral("tarvo.shell.retry"));
+    retry->click();
+    f.web->start(failed);
+    QCOMPARE(f.web->navigate(QUrl(QStringLiteral("https://acme.tarvo.work/login?next=%2F"))),
+             Decision::block);
+    QVERIFY(f.page->errorPaneShown());
+    QCOMPARE(pane->mode(), ShellErrorPane::Mode::signedOut);
+    auto* signIn = pane->findChild<QPushButton*>(QStringLiteral("tarvo.shell.paneSignIn"));
+    QVERIFY(signIn->isVisibleTo(pane));
+    QCOMPARE(signIn->text(), QStringLiteral("Sign in"));
+    QVERIFY(!retry->isVisibleTo(pane));
+    // A sub-frame's sign-in page does not take the page away.
+    Fixture g;
+    g.web->navigate(QUrl(QStringLiteral("https://acme.tarvo.work/login")), false);
+    QVERIFY(!g.page->errorPaneShown());
+}
+
+void WorkspaceShellPageTest::handoffOnlyForCodesItWasGiven() {
+    WorkspacePageConfig config;
+    config.initialPath = QStringLiteral("/~ops");
+    config.handoffCode = QStringLiteral("c1");
+    Fixture f(config);
+    const auto handoff = [](const QString& code) {
+        return QUrl(QStringLiteral("https://acme.tarvo.work/api/auth/handoff?code=") + code +
+                    QStringLiteral("&callbackUrl=%2F~ops"));
+    };
+    QCOMPARE(f.web->navigate(handoff(QStringLiteral("c1"))), Decision::allow);
+    QCOMPARE(f.web->navigate(handoff(QStringLiteral("evil"))), Decision::block);
+    QVERIFY(f.launcher.launched.isEmpty()); // refused, not handed to the browser either
+    // A later sign-in for this space hands the open shell its code.
+    f.page->openPath(QStringLiteral("/~ops"), QStringLiteral("c7"));
+    QCOMPARE(f.web->loads.last().path(), QStringLiteral("/api/auth/handoff"));
+    QCOMPARE(f.web->navigate(handoff(QStringLiteral("c7"))), Decision::allow);
+    // Without a code it is an ordinary navigation.
+    f.page->openPath(QStringLiteral("/timeline"), std::nullopt);
+    QCOMPARE(f.web->loads.last(), QUrl(QStringLiteral("https://acme.tarvo.work/timeline")));
+}
+
+void WorkspaceShellPageTest::browserSignInInFlightCanBeReopened() {
+    QTemporaryDir dir;
+    platform::PreferenceStore store(dir.filePath(QStringLiteral("tarvo.conf")));
+    NativeLoginGate::reset();
+    NativeLoginGate::setStore(&store);
+    Fixture f;
+    f.signInOutcome.error = QStringLiteral("macos-browser-oauth");
+    f.web->navigate(QUrl(QStringLiteral("https://acme.tarvo.work/login")), false);
+    QVERIFY(f.page->signInBannerShown());
+    auto* banner = f.page->findChild<QPushButton*>(QStringLiteral("tarvo.shell.signIn"));
+    banner->click();
+    QTRY_VERIFY(f.page->waitingForBrowserSignIn());
+    QCOMPARE(f.launcher.launched.size(), 1);
+    // The login page names the space the user is in.
+    QCOMPARE(QUrlQuery(f.launcher.launched[0]).queryItemValue(QStringLiteral("workspaceHost")),
+             QStringLiteral("acme.tarvo.work"));
+    QCOMPARE(banner->text(), QStringLiteral("Open browser again"));
+
+    // Within the 90 s the gate holds, the button opens the page again instead of doing nothing.
+    banner->click();
+    QCOMPARE(f.launcher.launched.size(), 2);
+    QCOMPARE(TarvoSnack::current(f.page)->message(),
+             QStringLiteral("Opened the sign-in page in the browser again."));
+    QVERIFY(NativeLoginGate::consumeBrowserSignIn()); // its completion still counts
+    NativeLoginGate::setStore(nullptr);
+    NativeLoginGate::reset();
+}
+
+// A key shown on a menu item must do what the item says: the window's map answers first.
+void WorkspaceShellPageTest::menuKeysDoWhatTheirItemsSay() {
+    Fixture f;
+    int checked = 0;
+    for (QAction* action : f.page->menuBar()->findChildren<QAction*>()) {
+        for (const shell::ShellShortcut& binding : shell::shellShortcutMap()) {
+            if (action->shortcut().isEmpty() || binding.key != action->shortcut() ||
+                binding.command == QLatin1String("brief"))
+                continue;
+            const qsizetype loads = f.web->loads.size();
+            const int reloads = f.web->reloads;
+            action->trigger();
+            if (binding.command == QLatin1String("reload")) {
+                QCOMPARE(f.web->reloads, reloads + 1);
+            } else {
+                QVERIFY2(f.web->loads.size() == loads + 1, qPrintable(action->objectName()));
+                QCOMPARE(f.web->loads.last().path(), binding.path);
+            }
+            ++checked;
+        }
+    }
+    QVERIFY(checked >= 3); // Timeline, Private agents, Reload
+}
+
+void WorkspaceShellPageTest::goHomeLeavesTheShell() {
+    int home = 0;
+    WorkspacePageConfig config;
+    config.onGoHome = [&home] { ++home; };
+    Fixture f(config);
+    QAction* item = f.page->menuBar()->findChild<QAction*>(QStringLiteral("Go/Home"));
+    QVERIFY(item);
+    // Its key is bound nowhere else in the shell.
+    for (const shell::ShellShortcut& binding : shell::shellShortcutMap())
+        QVERIFY(binding.key != item->shortcut());
+    for (QAction* other : f.page->menuBar()->findChildren<QAction*>())
+        QVERIFY(other == item || other->shortcut() != item->shortcut());
+    item->trigger();
+    QCOMPARE(home, 1);
 }
 
 } // namespace tarvo

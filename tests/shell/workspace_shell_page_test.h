@@ -25,6 +25,11 @@ private Q_SLOTS:
     void briefShowsHostError();
     void nativeMenuDrivesShell();
     void shortcutsOpenChannels();
+    void signedOutPaneAfterAnOutage();
+    void handoffOnlyForCodesItWasGiven();
+    void browserSignInInFlightCanBeReopened();
+    void menuKeysDoWhatTheirItemsSay();
+    void goHomeLeavesTheShell();
 };
 
 } // namespace tarvo

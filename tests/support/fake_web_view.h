@@ -51,7 +51,9 @@ public:
         title_ = title;
         Q_EMIT pageFinished(url);
     }
-    void fail(const QString& description) { Q_EMIT loadError(description); }
+    void fail(const QString& description, const QUrl& url = {}) {
+        Q_EMIT loadError(url, description);
+    }
     bool post(const QString& channel, const QString& message) {
         const auto it = channels.constFind(channel);
         if (it == channels.constEnd())

@@ -8,17 +8,15 @@
 
 namespace tarvo {
 
-namespace {
-
 // Kept out of the coroutine: GCC 12 miscompiles string literals in coroutine frames.
-GoogleNativeAuthOutcome resultFromBody(const QByteArray& bytes, const GoogleAccount& account,
-                                       const QString& callbackPath, const QString& host) {
+GoogleNativeAuthOutcome nativeAuthResultFromBody(const QByteArray& bytes,
+                                                 const GoogleAccount& account,
+                                                 const QString& callbackPath, const QString& host) {
     const QJsonObject body = QJsonDocument::fromJson(bytes).object();
     const auto text = [&](const char* key) {
         const QJsonValue v = body.value(QLatin1String(key));
-        return v.isString()   ? v.toString()
-               : v.isDouble() ? QString::number(v.toDouble())
-                              : QString();
+        // A numeric id keeps all its digits (1234567, not 1.23457e+06).
+        return v.isString() ? v.toString() : v.isDouble() ? v.toVariant().toString() : QString();
     };
     const QString code = text("code");
     const QString email = body.contains(QLatin1String("email")) ? text("email") : account.email;
@@ -39,6 +37,8 @@ GoogleNativeAuthOutcome resultFromBody(const QByteArray& bytes, const GoogleAcco
     result.host = host;
     return GoogleNativeAuthOutcome{result, {}};
 }
+
+namespace {
 
 QUrl nativeSignInUrl() {
     return QUrl(TarvoConfig::apiBaseUrl() + QStringLiteral("/api/v1/auth/google-native"));
@@ -107,7 +107,7 @@ QCoro::Task<GoogleNativeAuthOutcome> GoogleNativeAuth::signIn(QString callbackPa
                                               .arg(response.status)
                                               .arg(QString::fromUtf8(response.body))};
     }
-    co_return resultFromBody(response.body, *account, callbackPath, host);
+    co_return nativeAuthResultFromBody(response.body, *account, callbackPath, host);
 }
 
 } // namespace tarvo

@@ -39,6 +39,11 @@ struct GoogleNativeAuthOutcome {
     QString error;
 };
 
+// The platform's answer to a native sign-in, read leniently: numbers count as their text.
+GoogleNativeAuthOutcome nativeAuthResultFromBody(const QByteArray& body,
+                                                 const GoogleAccount& account,
+                                                 const QString& callbackPath, const QString& host);
+
 class GoogleNativeAuth {
 public:
     using ProviderFactory = std::function<std::unique_ptr<GoogleSignInProvider>(

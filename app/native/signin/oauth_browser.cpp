@@ -6,10 +6,14 @@
 
 namespace tarvo {
 
-bool OAuthBrowser::openSystemLogin() {
+bool OAuthBrowser::openSystemLogin(const QString& workspaceHost) {
     if (!NativeLoginGate::tryBegin())
         return false;
-    const bool opened = open(TarvoConfig::systemBrowserLoginUri());
+    return reopenSystemLogin(workspaceHost);
+}
+
+bool OAuthBrowser::reopenSystemLogin(const QString& workspaceHost) {
+    const bool opened = open(TarvoConfig::systemBrowserLoginUri(workspaceHost));
     if (opened)
         NativeLoginGate::recordBrowserSignInStarted();
     return opened;

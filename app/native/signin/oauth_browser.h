@@ -14,8 +14,12 @@ public:
     explicit OAuthBrowser(platform::UrlLauncher& launcher)
         : launcher_(launcher) {}
 
-    // False at once when the gate refuses; else whether the browser opened.
-    bool openSystemLogin();
+    // False at once when the gate refuses; else whether the browser opened. With a workspace
+    // host, the sign-in finishes in that space.
+    bool openSystemLogin(const QString& workspaceHost = {});
+    // The login page again while a sign-in is in flight (the user closed the tab): bypasses the
+    // gate, and the completion still counts as one this app started.
+    bool reopenSystemLogin(const QString& workspaceHost = {});
     bool open(const QUrl& uri);
 
 private:

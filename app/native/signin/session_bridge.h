@@ -16,6 +16,11 @@ public:
                                  const QString& origin = {});
     // Console and settings pages live on the web, not in the shell.
     static bool isOperatorPath(const QString& path);
+    // The platform's sign-in endpoints (/api/auth/...): a link or a payload never opens them, so
+    // no one can hand the app a session of their own. Dot segments and escapes are seen through.
+    static bool isAuthApiPath(const QString& pathAndQuery);
+    // The one-time code of a hand-off page's address; empty when there is none.
+    static QString handoffCode(const QUrl& url);
     // Strips one level of JavaScript string quoting from a page script's answer.
     static QString unwrapJsString(const QString& value);
 };

@@ -8,7 +8,9 @@
 #include "theme/tarvo_wordmark.h"
 #include "ui/tarvo_icon.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -160,6 +162,25 @@ GoogleWorkspaceOnboarding::GoogleWorkspaceOnboarding(Config config, DaypartContr
     if (daypart_)
         connect(daypart_, &DaypartController::changed, this, &GoogleWorkspaceOnboarding::render);
     render();
+}
+
+void GoogleWorkspaceOnboarding::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* target = focused && isAncestorOf(focused) ? focused : primary_;
+        if (target->isEnabled() && target->isVisible())
+            target->animateClick();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void GoogleWorkspaceOnboarding::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Keyboard users start on "Next".
+    if (!isAncestorOf(QApplication::focusWidget()))
+        primary_->setFocus(Qt::TabFocusReason);
 }
 
 void GoogleWorkspaceOnboarding::skipToSignIn() {

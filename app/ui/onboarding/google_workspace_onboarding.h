@@ -39,6 +39,11 @@ public:
     QCoro::Task<> next();
     void skipToSignIn();
 
+protected:
+    // Enter presses the focused button, or "Next" when no button has the focus.
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void render();
 

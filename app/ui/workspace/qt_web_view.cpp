@@ -209,7 +209,8 @@ void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
         }
         if (info.errorCode() == abortedErrorCode || page_->wasRefused(info.url()))
             break;
-        Q_EMIT loadError(info.errorString().isEmpty()
+        Q_EMIT loadError(info.url(),
+                         info.errorString().isEmpty()
                              ? QStringLiteral("Could not load ") + info.url().toDisplayString()
                              : info.errorString());
         break;

@@ -1,8 +1,10 @@
 #include "shell_error_pane.h"
 
+#include "theme/daypart_controller.h"
 #include "theme/tarvo_mark.h"
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
+#include "ui/workspace/load_error_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,52 +16,100 @@ namespace tarvo {
 ShellErrorPane::ShellErrorPane(Actions actions, DaypartController* daypart, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("tarvo.shell.errorPane"));
+    // The page area behind is near-black in every day part; the pane brings the day part's own
+    // canvas, so its ink is readable.
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#tarvo\\.shell\\.errorPane { background: %1; }")
+                      .arg(cssColor(color(tarvoPalette(daypart).canvas))));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(12);
     layout->addStretch(1);
     layout->addWidget(new TarvoMark(44, daypart, this), 0, Qt::AlignHCenter);
-    auto* title = new QLabel(QStringLiteral("Could not load this space"), this);
-    setTextRole(title, TarvoTextRole::titleLarge);
-    layout->addWidget(title, 0, Qt::AlignHCenter);
-    description_ = new QLabel(this);
-    description_->setObjectName(QStringLiteral("tarvo.shell.errorDescription"));
-    description_->setTextFormat(Qt::PlainText);
-    description_->setWordWrap(true);
-    description_->setAlignment(Qt::AlignHCenter);
-    description_->setMaximumWidth(520);
-    setTextRole(description_, TarvoTextRole::bodyMedium);
-    layout->addWidget(description_, 0, Qt::AlignHCenter);
+    const auto addLabel = [&](const char* name, TarvoTextRole role) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QLatin1String(name));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignHCenter);
+        label->setMaximumWidth(520);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setTextRole(label, role);
+        layout->addWidget(label, 0, Qt::AlignHCenter);
+        return label;
+    };
+    title_ = addLabel("tarvo.shell.errorTitle", TarvoTextRole::titleLarge);
+    description_ = addLabel("tarvo.shell.errorDescription", TarvoTextRole::bodyLarge);
+    detail_ = addLabel("tarvo.shell.errorDetail", TarvoTextRole::bodySmall);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    const auto addButton = [&](const QString& text, TarvoButtonKind kind,
+    const auto addButton = [&](const QString& text, const char* name, TarvoButtonKind kind,
                                std::function<void()> action) {
         auto* button = new QPushButton(text, this);
+        button->setObjectName(QLatin1String(name));
         setButtonKind(button, kind);
         connect(button, &QPushButton::clicked, this, [action] {
             if (action)
                 action();
         });
         buttons->addWidget(button);
+        return button;
     };
-    addButton(QStringLiteral("Retry"), TarvoButtonKind::filled, std::move(actions.onRetry));
-    addButton(QStringLiteral("Sign in with Google"), TarvoButtonKind::outlined,
-              std::move(actions.onSignIn));
-    addButton(QStringLiteral("Open in browser"), TarvoButtonKind::text,
-              std::move(actions.onOpenExternal));
+    retry_ = addButton(QStringLiteral("Retry"), "tarvo.shell.retry", TarvoButtonKind::filled,
+                       std::move(actions.onRetry));
+    signIn_ = addButton(QStringLiteral("Sign in with Google"), "tarvo.shell.paneSignIn",
+                        TarvoButtonKind::outlined, std::move(actions.onSignIn));
+    openExternal_ = addButton(QStringLiteral("Open in browser"), "tarvo.shell.openExternal",
+                              TarvoButtonKind::text, std::move(actions.onOpenExternal));
     buttons->addStretch(1);
     layout->addLayout(buttons);
     layout->addStretch(1);
 }
 
-void ShellErrorPane::setDescription(const QString& description) {
-    description_->setText(description);
+void ShellErrorPane::showLoadError(const QString& host, const QString& engineError) {
+    mode_ = Mode::loadError;
+    const shell::LoadErrorText text = shell::describeLoadError(host, engineError);
+    title_->setText(QStringLiteral("Could not load this space"));
+    description_->setText(text.sentence + u'.');
+    detail_->setText(text.code);
+    detail_->setVisible(!text.code.isEmpty());
+    retry_->setVisible(true);
+    signIn_->setText(QStringLiteral("Sign in with Google"));
+    setButtonKind(signIn_, TarvoButtonKind::outlined);
+    setButtonKind(retry_, TarvoButtonKind::filled);
+    retry_->setDefault(true);
+}
+
+void ShellErrorPane::showSignedOut(const QString& host, bool waitingForBrowser) {
+    mode_ = Mode::signedOut;
+    const QString where = host.trimmed().isEmpty() ? QStringLiteral("The workspace") : host;
+    title_->setText(QStringLiteral("You are signed out of this space"));
+    description_->setText(
+        waitingForBrowser
+            ? QStringLiteral("Finish signing in in the browser; TARVO brings you back here.")
+            : where + QStringLiteral(" asks you to sign in again. Sign in once, then stay in "
+                                     "the app."));
+    detail_->clear();
+    detail_->setVisible(false);
+    retry_->setVisible(false);
+    signIn_->setText(waitingForBrowser ? QStringLiteral("Open browser again")
+                                       : QStringLiteral("Sign in"));
+    setButtonKind(signIn_, TarvoButtonKind::filled);
+    signIn_->setDefault(true);
+}
+
+QString ShellErrorPane::title() const {
+    return title_->text();
 }
 
 QString ShellErrorPane::description() const {
     return description_->text();
+}
+
+QString ShellErrorPane::detail() const {
+    return detail_->text();
 }
 
 } // namespace tarvo

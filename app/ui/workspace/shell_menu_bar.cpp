@@ -92,13 +92,15 @@ QMenuBar* buildShellMenuBar(const ShellCommands& c, QWidget* parent) {
             open(c, QStringLiteral("/me")));
     addItem(go, QStringLiteral("~general"), ctrl(Qt::Key_G), open(c, QStringLiteral("/~general")));
     addItem(go, QStringLiteral("Switch space"), {}, c.switchSpace);
+    go->addSeparator();
+    // Alt+Home, as in browsers: no key of the window's map or of the page's own editing.
+    addItem(go, QStringLiteral("Home"), QKeySequence(Qt::ALT | Qt::Key_Home), c.goHome);
 
     QMenu* agents = bar->addMenu(QStringLiteral("Agents"));
-    addItem(agents, QStringLiteral("ChatGPT"), ctrl(Qt::Key_1),
-            open(c, QStringLiteral("/talk/openai")));
-    addItem(agents, QStringLiteral("Claude"), ctrl(Qt::Key_2),
-            open(c, QStringLiteral("/talk/claude")));
-    addItem(agents, QStringLiteral("Grok"), ctrl(Qt::Key_3), open(c, QStringLiteral("/talk/grok")));
+    // Ctrl+1-3 open channels from the window's map, so these items show no key.
+    addItem(agents, QStringLiteral("ChatGPT"), {}, open(c, QStringLiteral("/talk/openai")));
+    addItem(agents, QStringLiteral("Claude"), {}, open(c, QStringLiteral("/talk/claude")));
+    addItem(agents, QStringLiteral("Grok"), {}, open(c, QStringLiteral("/talk/grok")));
     addItem(agents, QStringLiteral("Hermes"), ctrl(Qt::Key_4),
             open(c, QStringLiteral("/talk/hermes")));
 

@@ -20,6 +20,7 @@ struct ShellCommands {
     std::function<void()> reauthenticate;
     std::function<void()> openExternal;
     std::function<void()> switchSpace;
+    std::function<void()> goHome;
     std::function<void()> about;
 };
 
@@ -33,8 +34,8 @@ struct ShellShortcut {
 const QList<ShellShortcut>& shellShortcutMap();
 
 // The menus "TARVO", "Go", "Agents", "Conversation", "Window". A menu key that the window's
-// shortcut map also binds only works while its menu is open: inside the shell the window's map
-// answers first, so Ctrl+1..3 open the channels and the menu's Ctrl+1..3 the agents.
+// shortcut map also binds only works while its menu is open (inside the shell the window's map
+// answers first), so a menu shows only keys that do what its item says.
 QMenuBar* buildShellMenuBar(const ShellCommands& commands, QWidget* parent);
 // The window's shortcut map, active while `shell` or a child has the focus; held keys repeat.
 QList<QShortcut*> installShellShortcuts(const ShellCommands& commands, QWidget* shell);

@@ -6,7 +6,8 @@
 
 namespace tarvo::shell {
 
-NavigationRule classifyNavigation(const QUrl& url, const QString& workspaceHost) {
+NavigationRule classifyNavigation(const QUrl& url, const QString& workspaceHost,
+                                  const QStringList& handoffCodes) {
     if (!url.isValid() || url.isEmpty())
         return NavigationRule::unparsable;
     const QString path = url.path().toLower();
@@ -14,10 +15,15 @@ NavigationRule classifyNavigation(const QUrl& url, const QString& workspaceHost)
     // only the product's and this workspace's hand-off pages stay.
     const QString host = TarvoConfig::normalizeHost(url.host());
     const QString ownHost = TarvoConfig::normalizeHost(workspaceHost.trimmed());
-    if (isHandoffPath(path) &&
-        (TarvoConfig::isAllowedInAppUri(url) || (!ownHost.isEmpty() && host == ownHost &&
-                                                 url.scheme().toLower() == QLatin1String("https"))))
-        return NavigationRule::handoff;
+    if (isHandoffPath(path)) {
+        const bool trustedHost = TarvoConfig::isAllowedInAppUri(url) ||
+                                 (!ownHost.isEmpty() && host == ownHost &&
+                                  url.scheme().toLower() == QLatin1String("https"));
+        const QString code = SessionBridge::handoffCode(url);
+        if (trustedHost && !code.isEmpty() && handoffCodes.contains(code))
+            return NavigationRule::handoff;
+        return trustedHost ? NavigationRule::foreignHandoff : NavigationRule::external;
+    }
     if (path == QLatin1String("/login") || path.startsWith(QLatin1String("/login/")))
         return NavigationRule::login;
     if (SessionBridge::isOperatorPath(path) || path.contains(QLatin1String("/console")))

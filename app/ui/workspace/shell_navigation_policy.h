@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QUrl>
 
 namespace tarvo::shell {
@@ -7,7 +8,8 @@ namespace tarvo::shell {
 // What the shell does with one navigation request, in the order the rules are tried.
 enum class NavigationRule {
     unparsable,       // block
-    handoff,          // allow: the sign-in hand-off redeem page of a product or workspace host
+    handoff,          // allow: the hand-off page of a sign-in this app made for the shell
+    foreignHandoff,   // block: a hand-off page with a code this app did not ask for
     login,            // block; raise the sign-in banner
     operatorPage,     // block; open in the browser with the console message
     identityProvider, // block; raise the sign-in banner, the provider page is not opened
@@ -16,8 +18,11 @@ enum class NavigationRule {
 };
 
 // `workspaceHost`: the shell's own workspace host, whose hand-off page is trusted even when it is
-// not one of the product's fixed hosts.
-NavigationRule classifyNavigation(const QUrl& url, const QString& workspaceHost = {});
+// not one of the product's fixed hosts. `handoffCodes`: the codes of the sign-ins this app made
+// for the shell; a hand-off page with any other code would sign the view into someone else's
+// account.
+NavigationRule classifyNavigation(const QUrl& url, const QString& workspaceHost = {},
+                                  const QStringList& handoffCodes = {});
 bool allowsInWebView(NavigationRule rule);
 
 } // namespace tarvo::shell

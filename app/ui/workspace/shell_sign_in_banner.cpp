@@ -20,21 +20,35 @@ ShellSignInBanner::ShellSignInBanner(std::function<void()> onSignIn, DaypartCont
                       .arg(cssColor(color(tarvoPalette(daypart).surfaceRaised))));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 8, 12, 8);
-    auto* text = new QLabel(
-        QStringLiteral("Workspace session is not in this window yet. Sign in once, then stay in "
-                       "the app."),
-        this);
-    text->setWordWrap(true);
-    setTextRole(text, TarvoTextRole::bodyMedium);
-    layout->addWidget(text, 1);
-    auto* button = new QPushButton(QStringLiteral("Sign in"), this);
-    button->setObjectName(QStringLiteral("tarvo.shell.signIn"));
-    setButtonKind(button, TarvoButtonKind::filled);
-    connect(button, &QPushButton::clicked, this, [onSignIn] {
+    text_ = new QLabel(this);
+    text_->setWordWrap(true);
+    setTextRole(text_, TarvoTextRole::bodyMedium);
+    layout->addWidget(text_, 1);
+    button_ = new QPushButton(this);
+    button_->setObjectName(QStringLiteral("tarvo.shell.signIn"));
+    setButtonKind(button_, TarvoButtonKind::filled);
+    connect(button_, &QPushButton::clicked, this, [onSignIn] {
         if (onSignIn)
             onSignIn();
     });
-    layout->addWidget(button);
+    layout->addWidget(button_);
+    setWaitingForBrowser(false);
+}
+
+void ShellSignInBanner::setWaitingForBrowser(bool waiting) {
+    text_->setText(waiting ? QStringLiteral("Finish signing in in the browser; TARVO brings you "
+                                            "back here.")
+                           : QStringLiteral("Workspace session is not in this window yet. Sign "
+                                            "in once, then stay in the app."));
+    button_->setText(waiting ? QStringLiteral("Open browser again") : QStringLiteral("Sign in"));
+}
+
+QString ShellSignInBanner::text() const {
+    return text_->text();
+}
+
+QString ShellSignInBanner::buttonText() const {
+    return button_->text();
 }
 
 } // namespace tarvo

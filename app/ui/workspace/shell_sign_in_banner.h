@@ -3,6 +3,9 @@
 #include <QWidget>
 #include <functional>
 
+class QLabel;
+class QPushButton;
+
 namespace tarvo {
 
 class DaypartController;
@@ -13,6 +16,15 @@ class ShellSignInBanner : public QWidget {
 public:
     ShellSignInBanner(std::function<void()> onSignIn, DaypartController* daypart,
                       QWidget* parent = nullptr);
+    // While a browser sign-in is in flight the banner says so and its button opens the page
+    // again.
+    void setWaitingForBrowser(bool waiting);
+    QString text() const;
+    QString buttonText() const;
+
+private:
+    QLabel* text_;
+    QPushButton* button_;
 };
 
 } // namespace tarvo

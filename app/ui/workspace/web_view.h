@@ -3,11 +3,9 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
-
-#include <qcorotask.h>
-
 #include <functional>
 #include <optional>
+#include <qcorotask.h>
 
 class QWidget;
 
@@ -54,7 +52,8 @@ public:
 Q_SIGNALS:
     void pageStarted(const QUrl& url);
     void pageFinished(const QUrl& url);
-    void loadError(const QString& description);
+    // `url`: the page that could not be loaded, so it can be tried again.
+    void loadError(const QUrl& url, const QString& description);
 };
 
 } // namespace tarvo

@@ -5,6 +5,7 @@
 #include "native/native_menu_bridge.h"
 #include "native/sharing_service.h"
 #include "native/signin/google_native_auth.h"
+#include "native/signin/native_login_gate.h"
 #include "native/signin/oauth_browser.h"
 #include "native/signin/session_bridge.h"
 #include "platform/launcher/url_launcher.h"
@@ -95,13 +96,15 @@ WorkspaceShellPage::WorkspaceShellPage(WorkspacePageConfig config, WorkspaceShel
         shell::startUri(config_.initialPath, config_.handoffCode, config_.workspaceHost);
     startUri_ = start;
     currentUri_ = start;
+    if (const QString code = config_.handoffCode.value_or(QString()).trimmed(); !code.isEmpty())
+        handoffCodes_ << code;
 
     // 3-5. The web view, its channels and its events.
     if (services_.webViewFactory)
         view_ = services_.webViewFactory(this);
     buildChrome();
     if (!view_) {
-        handleLoadError(QStringLiteral("The web engine is not available in this build."));
+        handleLoadError(start, QStringLiteral("The web engine is not available in this build."));
         return;
     }
     view_->setUserAgent(TarvoConfig::webViewUserAgent());
@@ -125,8 +128,9 @@ WorkspaceShellPage::WorkspaceShellPage(WorkspacePageConfig config, WorkspaceShel
     connect(view_.get(), &WebView::pageStarted, this, [this] { handlePageStarted(); });
     connect(view_.get(), &WebView::pageFinished, this,
             [this](const QUrl& url) { handlePageFinished(url); });
-    connect(view_.get(), &WebView::loadError, this,
-            [this](const QString& description) { handleLoadError(description); });
+    connect(
+        view_.get(), &WebView::loadError, this,
+        [this](const QUrl& url, const QString& description) { handleLoadError(url, description); });
 
     // 6. A plain GET of the start page.
     view_->load(start);
@@ -174,6 +178,10 @@ void WorkspaceShellPage::buildChrome() {
         if (self && self->config_.onSwitchSpace)
             self->config_.onSwitchSpace();
     };
+    commands.goHome = [self] {
+        if (self && self->config_.onGoHome)
+            self->config_.onGoHome();
+    };
     commands.about = [self] {
         if (self)
             QMessageBox::about(self, QStringLiteral("About TARVO"),
@@ -192,7 +200,7 @@ void WorkspaceShellPage::buildChrome() {
     banner_ = new ShellSignInBanner(
         [self] {
             if (self)
-                self->nativeGoogleThenReload();
+                self->signIn();
         },
         services_.daypart, this);
     column->addWidget(banner_);
@@ -213,7 +221,7 @@ void WorkspaceShellPage::buildChrome() {
                                      },
                                      [self] {
                                          if (self)
-                                             self->nativeGoogleThenReload();
+                                             self->signIn();
                                      },
                                      [self] {
                                          if (self)
@@ -242,16 +250,25 @@ void WorkspaceShellPage::buildChrome() {
 }
 
 void WorkspaceShellPage::refresh() {
-    banner_->setVisible(needsSignIn_ && !sessionHealthy_);
+    banner_->setWaitingForBrowser(waitingForBrowser_);
+    banner_->setVisible(signInBannerShown());
+    const QString host = shell::workspaceOrigin(config_.workspaceHost)
+                             ? config_.workspaceHost->trimmed()
+                             : QUrl(TarvoConfig::workspaceUrl()).host();
     if (loadError_) {
-        errorPane_->setDescription(*loadError_);
+        const QString failedHost =
+            failedUri_ && !failedUri_->host().isEmpty() ? failedUri_->host() : host;
+        errorPane_->showLoadError(failedHost, *loadError_);
+        pageStack_->setCurrentWidget(errorPane_);
+    } else if (signedOut_) {
+        errorPane_->showSignedOut(host, waitingForBrowser_);
         pageStack_->setCurrentWidget(errorPane_);
     } else if (view_) {
         pageStack_->setCurrentWidget(view_->widget());
     } else {
         pageStack_->setCurrentWidget(errorPane_);
     }
-    loadingCover_->setVisible(loading_ && !firstLoadDone_ && !loadError_);
+    loadingCover_->setVisible(loadingCoverShown());
     mainStack_->setCurrentWidget(nugget_ ? stageHolder_ : pageArea_);
     placeOverlays();
 }
@@ -279,15 +296,16 @@ void WorkspaceShellPage::showEvent(QShowEvent* event) {
 }
 
 bool WorkspaceShellPage::signInBannerShown() const {
-    return needsSignIn_ && !sessionHealthy_;
+    // The signed-out pane says it already, with its own button.
+    return needsSignIn_ && !sessionHealthy_ && !signedOut_;
 }
 
 bool WorkspaceShellPage::errorPaneShown() const {
-    return !nugget_ && (loadError_.has_value() || !view_);
+    return !nugget_ && (loadError_.has_value() || signedOut_ || !view_);
 }
 
 bool WorkspaceShellPage::loadingCoverShown() const {
-    return !nugget_ && loading_ && !firstLoadDone_ && !loadError_;
+    return !nugget_ && loading_ && !firstLoadDone_ && !loadError_ && !signedOut_;
 }
 
 // --- navigation ---------------------------------------------------------------------------
@@ -295,13 +313,17 @@ bool WorkspaceShellPage::loadingCoverShown() const {
 WebView::NavigationDecision
 WorkspaceShellPage::decideNavigation(const WebView::NavigationRequest& request) {
     using Rule = shell::NavigationRule;
-    const Rule rule =
-        shell::classifyNavigation(request.url, config_.workspaceHost.value_or(QString()));
+    const Rule rule = shell::classifyNavigation(
+        request.url, config_.workspaceHost.value_or(QString()), handoffCodes_);
     switch (rule) {
     case Rule::login:
         needsSignIn_ = true;
         sessionHealthy_ = false;
         loading_ = false;
+        // The view keeps whatever it showed before (an engine error page, or nothing at all):
+        // the shell's own pane says what happened instead.
+        if (request.isMainFrame && !request.isNewWindow)
+            showSignedOut();
         refresh();
         break;
     case Rule::operatorPage:
@@ -311,7 +333,12 @@ WorkspaceShellPage::decideNavigation(const WebView::NavigationRequest& request) 
     case Rule::identityProvider:
         needsSignIn_ = true;
         loading_ = false;
+        if (request.isMainFrame && !request.isNewWindow)
+            showSignedOut();
         refresh();
+        break;
+    case Rule::foreignHandoff:
+        qWarning("Workspace shell: refused a hand-off page this app did not ask for");
         break;
     case Rule::external:
         launchExternally(request.url);
@@ -333,6 +360,21 @@ void WorkspaceShellPage::launchExternally(const QUrl& url) {
                        [launcher = services_.launcher, url] { launcher->launch(url); });
 }
 
+void WorkspaceShellPage::openPath(const QString& path, std::optional<QString> handoffCode) {
+    const QString code = handoffCode.value_or(QString()).trimmed();
+    if (code.isEmpty() || !view_) {
+        navigatePath(path);
+        return;
+    }
+    handoffCodes_ << code;
+    // A new session: probe it again once its page is in.
+    sessionProbed_ = false;
+    needsSignIn_ = false;
+    waitingForBrowser_ = false;
+    view_->load(shell::startUri(path, code, config_.workspaceHost));
+    refresh();
+}
+
 void WorkspaceShellPage::navigatePath(const QString& path) {
     if (!view_)
         return;
@@ -342,7 +384,13 @@ void WorkspaceShellPage::navigatePath(const QString& path) {
 }
 
 void WorkspaceShellPage::reload() {
-    if (view_)
+    if (!view_)
+        return;
+    // After a failure the view holds the engine's error page (or the last good page): load what
+    // failed, not what is shown.
+    if (loadError_ && failedUri_)
+        view_->load(*failedUri_);
+    else
         view_->reload();
 }
 
@@ -357,6 +405,7 @@ void WorkspaceShellPage::handlePageStarted() {
     if (!firstLoadDone_)
         loading_ = true;
     loadError_.reset();
+    failedUri_.reset();
     refresh();
     markNativeChrome();
 }
@@ -368,7 +417,8 @@ void WorkspaceShellPage::handlePageFinished(const QUrl& url) {
         finished = url;
     loading_ = false;
     firstLoadDone_ = true;
-    pageTitle_ = title.isEmpty() ? std::nullopt : std::optional<QString>(title);
+    signedOut_ = false;
+    pageTitle_ = shell::pageTitle(title, finished);
     if (finished)
         currentUri_ = finished;
     refresh();
@@ -381,10 +431,17 @@ void WorkspaceShellPage::handlePageFinished(const QUrl& url) {
         probeSessionAndChannels();
 }
 
-void WorkspaceShellPage::handleLoadError(const QString& description) {
+void WorkspaceShellPage::handleLoadError(const QUrl& url, const QString& description) {
     loading_ = false;
     loadError_ = description;
+    if (url.isValid() && !url.isEmpty())
+        failedUri_ = url;
     refresh();
+}
+
+void WorkspaceShellPage::showSignedOut() {
+    signedOut_ = true;
+    loadError_.reset();
 }
 
 void WorkspaceShellPage::markNativeChrome() {
@@ -407,6 +464,8 @@ QCoro::Task<> WorkspaceShellPage::probeSessionAndChannels() {
     const shell::SessionProbeOutcome outcome =
         shell::parseSessionProbe(SessionBridge::unwrapJsString(*answer));
     sessionHealthy_ = outcome.healthy;
+    if (outcome.healthy)
+        waitingForBrowser_ = false;
     if (config_.onSessionResolved)
         config_.onSessionResolved(outcome.healthy, outcome.email);
     if (!self)
@@ -420,36 +479,64 @@ QCoro::Task<> WorkspaceShellPage::probeSessionAndChannels() {
 
 // --- sign-in ------------------------------------------------------------------------------
 
+void WorkspaceShellPage::signIn() {
+    if (waitingForBrowser_ && NativeLoginGate::inFlight()) {
+        // The browser sign-in is still running (perhaps its tab was closed): open it again.
+        const bool opened =
+            services_.launcher && OAuthBrowser(*services_.launcher).reopenSystemLogin(signInHost());
+        TarvoSnack::show(this,
+                         opened ? QStringLiteral("Opened the sign-in page in the browser again.")
+                                : QStringLiteral("Could not open the browser to sign in."),
+                         services_.daypart);
+        return;
+    }
+    nativeGoogleThenReload();
+}
+
+QString WorkspaceShellPage::signInHost() const {
+    const QString host = config_.workspaceHost.value_or(QString()).trimmed();
+    return host.isEmpty() ? QUrl(TarvoConfig::workspaceUrl()).host() : host;
+}
+
 QCoro::Task<> WorkspaceShellPage::nativeGoogleThenReload() {
     if (signingIn_)
         co_return;
     signingIn_ = true;
     const QPointer<WorkspaceShellPage> self(this);
-    QString host = config_.workspaceHost.value_or(QString()).trimmed();
-    if (host.isEmpty())
-        host = QUrl(TarvoConfig::workspaceUrl()).host();
+    const QString host = signInHost();
     const QString hint = shell::tenantHint(host);
     const QString callback = signInCallbackPath(config_);
     const GoogleNativeAuthOutcome outcome = co_await services_.nativeSignIn(callback, hint, host);
     if (!self)
         co_return;
     if (outcome.result) {
-        if (view_)
+        if (view_) {
+            handoffCodes_ << outcome.result->code.trimmed();
             view_->load(SessionBridge::handoffRedeemUri(outcome.result->callbackPath,
                                                         outcome.result->code,
-                                                        QStringLiteral("https://") + host));
+                                                        QString::fromUtf8("https://") + host));
+        }
         sessionProbed_ = false;
         needsSignIn_ = false;
         refresh();
     } else if (!outcome.error.isEmpty()) {
-        TarvoSnack::show(this, kBrowserSignInMessage, services_.daypart);
-        const bool opened =
-            services_.launcher && OAuthBrowser(*services_.launcher).openSystemLogin();
-        if (!opened) {
+        // The browser road. A sign-in already in flight is waited for, not refused in silence.
+        const bool inFlight = NativeLoginGate::inFlight();
+        const bool opened = !inFlight && services_.launcher &&
+                            OAuthBrowser(*services_.launcher).openSystemLogin(host);
+        if (opened || inFlight) {
+            waitingForBrowser_ = true;
+            TarvoSnack::show(this,
+                             opened ? kBrowserSignInMessage
+                                    : QString::fromUtf8("Sign-in is already open in the browser — "
+                                                        "finish it there, or open it again."),
+                             services_.daypart);
+        } else {
             qWarning().noquote() << "Browser sign-in could not open the login page";
-            TarvoSnack::show(this, QStringLiteral("Could not open the browser to sign in."),
+            TarvoSnack::show(this, QString::fromUtf8("Could not open the browser to sign in."),
                              services_.daypart);
         }
+        refresh();
     }
     signingIn_ = false;
 }

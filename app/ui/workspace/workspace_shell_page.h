@@ -37,11 +37,16 @@ public:
                        QWidget* parent = nullptr);
     ~WorkspaceShellPage() override;
 
+    // The page goes to `path` on this space, through the hand-off page when a code is given.
+    void openPath(const QString& path, std::optional<QString> handoffCode);
     // Commands of the menus, the native menu channel and the page.
     void navigatePath(const QString& path);
     void reload();
     void openExternal();
     QCoro::Task<> nativeGoogleThenReload();
+    // The "Sign in" of the banner and the signed-out pane: signs in, or, while a browser sign-in
+    // is in flight, opens its page again.
+    void signIn();
     void share();
     void shareFromBridge(const QString& message);
     QCoro::Task<> briefOnDevice();
@@ -65,6 +70,11 @@ public:
     bool signingIn() const { return signingIn_; }
     const std::optional<TarvoNugget>& nugget() const { return nugget_; }
     bool signInBannerShown() const;
+    // The workspace sent the page to its sign-in: the signed-out pane stands in for the page.
+    bool signedOut() const { return signedOut_; }
+    bool waitingForBrowserSignIn() const { return waitingForBrowser_; }
+    // The page that failed to load, which Retry loads again.
+    const std::optional<QUrl>& failedUri() const { return failedUri_; }
     bool errorPaneShown() const;
     bool loadingCoverShown() const;
     NuggetStage* nuggetStage() const { return stage_; }
@@ -79,7 +89,9 @@ private:
     WebView::NavigationDecision decideNavigation(const WebView::NavigationRequest& request);
     void handlePageStarted();
     void handlePageFinished(const QUrl& url);
-    void handleLoadError(const QString& description);
+    void handleLoadError(const QUrl& url, const QString& description);
+    void showSignedOut();
+    QString signInHost() const;
     QCoro::Task<> probeSessionAndChannels();
     void markNativeChrome();
     void launchExternally(const QUrl& url);
@@ -106,6 +118,11 @@ private:
     bool loginPromptShown_ = false;
     bool needsSignIn_ = false;
     bool signingIn_ = false;
+    bool signedOut_ = false;
+    bool waitingForBrowser_ = false;
+    // Codes of sign-ins this app made for this shell: the only hand-off pages it may load.
+    QStringList handoffCodes_;
+    std::optional<QUrl> failedUri_;
     std::optional<TarvoNugget> nugget_;
 
     QMenuBar* menuBar_ = nullptr;

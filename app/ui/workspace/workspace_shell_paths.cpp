@@ -59,4 +59,26 @@ QString tenantHint(const QString& host) {
     return label;
 }
 
+std::optional<QString> pageTitle(const QString& engineTitle, const std::optional<QUrl>& url) {
+    const QString title = engineTitle.trimmed();
+    if (title.isEmpty())
+        return std::nullopt;
+    if (url) {
+        // The engine's stand-in title is the address in one of its printed forms.
+        const QUrl bare = url->adjusted(QUrl::RemoveFragment);
+        const QStringList forms = {
+            url->toString(),
+            url->toDisplayString(),
+            bare.toString(),
+            bare.toDisplayString(),
+            url->toString(QUrl::RemoveScheme).mid(2),
+            bare.toDisplayString(QUrl::RemoveScheme).mid(2),
+            url->toString(QUrl::FullyEncoded),
+        };
+        if (forms.contains(title))
+            return std::nullopt;
+    }
+    return title;
+}
+
 } // namespace tarvo::shell

@@ -21,5 +21,7 @@ std::optional<QString> reportedPath(const QUrl& url);
 bool isHandoffPath(const QString& path);
 // The tenant hint for the native sign-in from the workspace host.
 QString tenantHint(const QString& host);
+// The page's own title; none when it has none (the engine then reports the address instead).
+std::optional<QString> pageTitle(const QString& engineTitle, const std::optional<QUrl>& url);
 
 } // namespace tarvo::shell
