@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTextBoundaryFinder>
 #include <QTimer>
+#include <climits>
 #include <cstdlib>
 
 namespace tarvo::host {
@@ -222,8 +223,29 @@ void IMessageStore::stopWatching() {
     onMessage_ = nullptr;
 }
 
+StoreResult<Value::List> IMessageStore::nextBatch() const {
+    // A message in several chats gives one row per chat, and the next tick starts after its
+    // ROWID: a full batch may end inside its rows, so leave that message to the next tick, or
+    // read again with more room when it alone fills the batch.
+    const QString rowid = QStringLiteral("rowid");
+    for (int limit = watchBatch;; limit *= 2) {
+        auto rows = messagesAfter(lastRowId_, limit);
+        if (!rows.ok() || rows.value().size() < limit || limit > INT_MAX / 2)
+            return rows;
+        Value::List& list = rows.value();
+        const Value last = list.last()[rowid];
+        qsizetype end = list.size();
+        while (end > 0 && list.at(end - 1)[rowid] == last)
+            --end;
+        if (end > 0) {
+            list.resize(end);
+            return rows;
+        }
+    }
+}
+
 void IMessageStore::pollOnce() {
-    const auto batch = messagesAfter(lastRowId_, watchBatch);
+    const auto batch = nextBatch();
     if (!batch.ok())
         return;
     // The callback may stop or replace the watch; keep the one this tick started with alive.

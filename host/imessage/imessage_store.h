@@ -36,7 +36,8 @@ public:
     void startWatching(MessageCallback onMessage);
     void stopWatching();
     bool isWatching() const { return watchTimer_ != nullptr; }
-    // One watcher tick: deliver the messages after lastRowID (at most 50).
+    // One watcher tick: deliver the messages after lastRowID, 50 rows at most unless one
+    // message alone has more (a row per chat); a message's rows always come in one tick.
     void pollOnce();
     qint64 lastRowId() const { return lastRowId_; }
 
@@ -44,6 +45,9 @@ public:
     StoreResult<engine::Value::List> messagesAfter(qint64 rowId, int limit) const;
 
 private:
+    // The rows after lastRowID, ending only where a message's rows end.
+    StoreResult<engine::Value::List> nextBatch() const;
+
     QString path_;
     QTimer* watchTimer_ = nullptr;
     qint64 lastRowId_ = 0;

@@ -284,6 +284,50 @@ private Q_SLOTS:
         QCOMPARE(store.lastRowId(), qint64(3));
     }
 
+    // The next tick starts after the last delivered ROWID, so a tick that ends inside one
+    // message's rows (one per chat) would lose the rest of them.
+    void watcherNeverCutsAMessagesRows_data() {
+        QTest::addColumn<int>("before"); // one-chat messages ahead of the shared one
+        QTest::addColumn<int>("chats");  // chats the shared message belongs to
+        QTest::newRow("straddles the batch edge") << 49 << 2;
+        QTest::newRow("more chats than a batch") << 0 << 60;
+    }
+    void watcherNeverCutsAMessagesRows() {
+        QFETCH(int, before);
+        QFETCH(int, chats);
+        MessagesFixture fixture(dbPath());
+        QList<qint64> chatIds;
+        for (int i = 0; i < chats; ++i)
+            chatIds << fixture.addChat(QStringLiteral("chat-%1").arg(i), QString::number(i));
+
+        IMessageStore store(dbPath());
+        QStringList delivered;
+        store.startWatching([&delivered](const Value::Map& m) {
+            delivered << m.value("guid").toString() + '/' + m.value("chatGuid").toString();
+        });
+        QStringList expected;
+        fixture.exec("BEGIN;");
+        for (int i = 0; i < before; ++i) {
+            const QString guid = QStringLiteral("single-%1").arg(i);
+            fixture.addMessage({guid, QStringLiteral("x"), {}, 0, false, i, {chatIds.first()}});
+            expected << guid + "/chat-0";
+        }
+        fixture.addMessage({"shared", QStringLiteral("to all"), {}, 0, false, before, chatIds});
+        for (int i = 0; i < chats; ++i)
+            expected << QStringLiteral("shared/chat-%1").arg(i);
+        fixture.addMessage({"after", QStringLiteral("y"), {}, 0, false, before + 1, {chatIds[0]}});
+        expected << "after/chat-0";
+        fixture.exec("COMMIT;");
+
+        // Ticks by hand; the timer's first one is 1.5 s away.
+        for (int tick = 0; tick < 4; ++tick)
+            store.pollOnce();
+        delivered.sort();
+        expected.sort();
+        QCOMPARE(delivered, expected);
+        QCOMPARE(store.lastRowId(), qint64(before + 2));
+    }
+
     void watcherStartsFromTheFirstRowWhenUnreadable() {
         const QString path = dir_.filePath(QStringLiteral("late.db"));
         IMessageStore store(path);
