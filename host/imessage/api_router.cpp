@@ -56,10 +56,8 @@ ApiRouter::ApiRouter(const IMessageStore& store, const IMessageSender& sender, Q
     , sender_(sender)
     , password_(password.toUtf8()) {
     pingAnswer_ = json(200, success(serverInfo()));
-    unauthorizedAnswer_ = json(
-        401, {{QStringLiteral("status"), 401},
-              {QStringLiteral("message"), QStringLiteral("Unauthorized")},
-              {QStringLiteral("error"), QStringLiteral("Missing or invalid server password")}});
+    unauthorizedAnswer_ = errorAnswer(401, QStringLiteral("Unauthorized"),
+                                      QStringLiteral("Missing or invalid server password"));
     notFoundAnswer_ =
         json(404, {{QStringLiteral("status"), 404},
                    {QStringLiteral("message"), QStringLiteral("Not found")},
@@ -154,6 +152,12 @@ QByteArray ApiRouter::json(int status, const Value::Map& object) {
         "\r\nConnection: close\r\n\r\n";
     answer += body;
     return answer;
+}
+
+QByteArray ApiRouter::errorAnswer(int status, const QString& message, const QString& error) {
+    return json(status, {{QStringLiteral("status"), status},
+                         {QStringLiteral("message"), message},
+                         {QStringLiteral("error"), error}});
 }
 
 Value::Map ApiRouter::decodeJson(const QString& body) {

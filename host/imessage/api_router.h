@@ -26,6 +26,8 @@ public:
                     const QMap<QString, QString>& headers) const;
 
     static QByteArray json(int status, const engine::Value::Map& object);
+    // {"status", "message", "error"}: the shape of the answers that refuse a request.
+    static QByteArray errorAnswer(int status, const QString& message, const QString& error);
     static engine::Value::Map decodeJson(const QString& body);
     static std::optional<QString> chatGuidAddress(const std::optional<QString>& chatGuid);
 

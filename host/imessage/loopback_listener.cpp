@@ -26,6 +26,15 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char continueAnswer[] = "HTTP/1.1 100 Continue\r\n\r\n";
 
+QByteArray faultAnswer(RequestReader::Fault fault) {
+    if (fault == RequestReader::Fault::TooLarge)
+        return ApiRouter::errorAnswer(
+            413, QStringLiteral("Payload too large"),
+            QStringLiteral("Requests are limited to %1 bytes").arg(RequestReader::maxRequestBytes));
+    return ApiRouter::errorAnswer(400, QStringLiteral("Bad request"),
+                                  QStringLiteral("Invalid Content-Length"));
+}
+
 struct Connection {
     enum class State { Reading, Working, Writing, Lingering };
     int fd = -1;
@@ -203,7 +212,15 @@ struct LoopbackListener::Loop {
     }
 
     void dispatch(Connection& connection) {
-        connection.lingerAfter = connection.reader.hasExcess() || !connection.reader.isComplete();
+        const RequestReader::Fault fault = connection.reader.fault();
+        // A refused body may still be on its way: linger for it too.
+        connection.lingerAfter = fault != RequestReader::Fault::None ||
+                                 connection.reader.hasExcess() || !connection.reader.isComplete();
+        if (fault != RequestReader::Fault::None) {
+            connection.reader = RequestReader{};
+            startWriting(connection, faultAnswer(fault));
+            return;
+        }
         HttpRequest request = parseHttpRequest(connection.reader.bytes());
         connection.reader = RequestReader{};
         if (!router->isSlow(request) || !router->authorized(request.query, request.headers)) {

@@ -6,6 +6,8 @@
 #include "imessage/imessage_api_server.h"
 #include "imessage/imessage_sender.h"
 #include "imessage/imessage_store.h"
+#include "imessage/loopback_listener.h"
+#include "imessage/request_reader.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,8 +45,12 @@ Answer parseAnswer(const QByteArray& raw) {
     return answer;
 }
 
+// Long enough for any answer given at once, short of the wait for a request that never ends.
+constexpr int beforeDeadlineMs = tarvo::host::LoopbackListener::requestDeadlineMs - 2000;
+
 // One connection: write the request, optionally half-close, read to the end.
-Answer exchange(quint16 port, const QByteArray& request, bool halfClose = false) {
+Answer exchange(quint16 port, const QByteArray& request, bool halfClose = false,
+                int waitMs = 8000) {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(3000))
@@ -54,7 +60,7 @@ Answer exchange(quint16 port, const QByteArray& request, bool halfClose = false)
     if (halfClose)
         ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
     QByteArray raw;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(8000))
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(waitMs))
         raw += socket.readAll();
     raw += socket.readAll();
     return parseAnswer(raw);
@@ -389,15 +395,83 @@ private Q_SLOTS:
         QVERIFY(fake_->scripts().value(0).contains(QString(1200, 'c')));
     }
 
+    void bareLineFeedsAreOneRequestLine_data() {
+        QTest::addColumn<bool>("halfClose");
+        QTest::newRow("left open") << false;
+        QTest::newRow("half-closed") << true;
+    }
     void bareLineFeedsAreOneRequestLine() {
-        // No CRLF ever arrives: the server answers once the peer half-closes.
+        // No CRLF ever arrives: a blank line of bare line feeds still ends the head.
+        QFETCH(bool, halfClose);
         const Answer byQuery = exchange(
             port_, "GET /api/v1/ping?password=" + password.toUtf8() + " HTTP/1.1\nHost: x\n\n",
-            true);
+            halfClose, beforeDeadlineMs);
         QCOMPARE(byQuery.status, 200);
         const Answer byHeader = exchange(
-            port_, "GET /api/v1/ping HTTP/1.1\nAuthorization: " + password.toUtf8() + "\n\n", true);
+            port_, "GET /api/v1/ping HTTP/1.1\nAuthorization: " + password.toUtf8() + "\n\n",
+            halfClose, beforeDeadlineMs);
         QCOMPARE(byHeader.status, 401);
+    }
+
+    void judgesTheLengthFromTheHead_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("error");
+        const QByteArray head =
+            "POST /api/v1/message/text?password=" + password.toUtf8() + " HTTP/1.1\r\nHost: x\r\n";
+        const QByteArray someBody(1000, 'z');
+        const QString tooLarge = QStringLiteral("Payload too large");
+        const QString limit = QStringLiteral("Requests are limited to 65536 bytes");
+        QTest::newRow("body over 64 KiB")
+            << head + "Content-Length: 65537\r\n\r\n" + someBody << 413 << tooLarge << limit;
+        QTest::newRow("head and body over 64 KiB")
+            << head + "Content-Length: 65500\r\n\r\n" + someBody << 413 << tooLarge << limit;
+        QTest::newRow("waiting for 100-continue")
+            << head + "Content-Length: 100000\r\nExpect: 100-continue\r\n\r\n"
+            << 413 << tooLarge << limit;
+        QTest::newRow("length past 64 bits")
+            << head + "Content-Length: 99999999999999999999999\r\n\r\n" + someBody << 413
+            << tooLarge << limit;
+        const QString bad = QStringLiteral("Bad request");
+        const QString invalid = QStringLiteral("Invalid Content-Length");
+        QTest::newRow("length not a number")
+            << head + "Content-Length: 12abc\r\n\r\n" + someBody << 400 << bad << invalid;
+        QTest::newRow("negative length")
+            << head + "Content-Length: -1\r\n\r\n" + someBody << 400 << bad << invalid;
+        QTest::newRow("two different lengths")
+            << head + "Content-Length: 2\r\ncontent-length: 3\r\n\r\n" + someBody << 400 << bad
+            << invalid;
+
+        // Exactly 64 KiB in all is read whole and reaches the sender.
+        const QByteArray start = "{\"address\":\"+15551234567\",\"message\":\"";
+        const QByteArray end = "\"}";
+        const qsizetype lengthLine = QByteArray("Content-Length: 65000\r\n\r\n").size();
+        const QByteArray full = start +
+                                QByteArray(tarvo::host::RequestReader::maxRequestBytes -
+                                               head.size() - lengthLine - start.size() - end.size(),
+                                           'z') +
+                                end;
+        QTest::newRow("exactly 64 KiB")
+            << head + "Content-Length: " + QByteArray::number(full.size()) + "\r\n\r\n" + full
+            << 502 << "body too long (max 1500)" << QString();
+    }
+    void judgesTheLengthFromTheHead() {
+        // Answered from the head alone, at once, without reading the body or running a script.
+        QFETCH(QByteArray, request);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(QString, error);
+        const Answer answer = exchange(port_, request, false, beforeDeadlineMs);
+        QCOMPARE(answer.status, status);
+        QVERIFY(answer.head.startsWith(
+            QByteArray("HTTP/1.1 " + QByteArray::number(status) + " Error\r\n")));
+        QCOMPARE(answer.json.value("status").toInt(), status);
+        QCOMPARE(answer.json.value("message").toString(), message);
+        if (!error.isEmpty())
+            QCOMPARE(answer.json,
+                     QJsonObject({{"status", status}, {"message", message}, {"error", error}}));
+        QVERIFY(fake_->scripts().isEmpty());
     }
 
     void answersSeveralClientsAtOnce() {
