@@ -163,7 +163,8 @@ Value::Map IMessageChannel::status() {
 Value::Map IMessageChannel::requestPermissions() {
     // Nothing to open on this desktop: there are no privacy panes to send the user to.
     openPrivacyPane(QStringLiteral("fda"));
-    const Value::Map automation = sender_->automationStatus();
+    // The user is asked on purpose here: ask again rather than report the kept answer.
+    const Value::Map automation = sender_->refreshAutomationStatus();
     sendEvent(QStringLiteral("permission"), automation);
     return status();
 }

@@ -129,14 +129,28 @@ Value::Map IMessageSender::automationStatusMap(int code) {
 }
 
 Value::Map IMessageSender::automationStatus() const {
+    return automationAnswer(false);
+}
+
+Value::Map IMessageSender::refreshAutomationStatus() const {
+    return automationAnswer(true);
+}
+
+Value::Map IMessageSender::automationAnswer(bool askAgain) const {
+    // Held while osascript runs, so callers at the same moment share one question.
+    const std::lock_guard lock(automationMutex_);
+    if (askAgain)
+        automation_.reset();
+    if (automation_)
+        return *automation_;
     if (!runner_->available())
         return automationStatusMap(statusUnknownCode);
     // Asking Messages for its name needs the same Apple-event permission a send does.
     const ScriptOutcome outcome =
         runner_->run(QStringLiteral("tell application id \"com.apple.MobileSMS\" to get name"));
-    if (outcome.ok)
-        return automationStatusMap(0);
-    return automationStatusMap(outcome.errorCode.value_or(statusUnknownCode));
+    automation_ =
+        automationStatusMap(outcome.ok ? 0 : outcome.errorCode.value_or(statusUnknownCode));
+    return *automation_;
 }
 
 } // namespace tarvo::host

@@ -143,6 +143,20 @@ private Q_SLOTS:
                     .hasMatch());
     }
 
+    void asksForAutomationOnceUntilPermissionsAreRequested() {
+        const auto channel = makeChannel();
+        const auto asked = [this] { return fake_->scripts().filter("com.apple.MobileSMS").size(); };
+        QCOMPARE(call(bus_->appEnd(), "status").value["automationStatus"], Value("granted"));
+        fake_->setMode("denied");
+        QCOMPARE(call(bus_->appEnd(), "status").value["automationStatus"], Value("granted"));
+        QCOMPARE(asked(), 1);
+        // Requesting permissions is when the user means to be asked: the answer is renewed.
+        QCOMPARE(call(bus_->appEnd(), "requestPermissions").value["automationStatus"],
+                 Value("denied"));
+        QCOMPARE(call(bus_->appEnd(), "status").value["automationStatus"], Value("denied"));
+        QCOMPARE(asked(), 2);
+    }
+
     void enablingServesTheApi() {
         QTcpServer probe;
         const bool firstPortFree = probe.listen(QHostAddress::LocalHost, 1234);

@@ -3,6 +3,8 @@
 #include "imessage/imessage_sender.h"
 
 #include <QtTest>
+#include <thread>
+#include <vector>
 
 using tarvo::engine::Value;
 using tarvo::host::IMessageSender;
@@ -148,10 +150,42 @@ private Q_SLOTS:
         QFETCH(int, code);
         FakeOsascript fake;
         fake.setMode(mode.constData());
-        const Value::Map map = sender_.automationStatus();
+        // A fresh sender: each one keeps the first answer it got.
+        const IMessageSender sender(std::make_shared<OsascriptRunner>());
+        const Value::Map map = sender.automationStatus();
         QCOMPARE(map.value("status"), Value(status));
         QCOMPARE(map.value("code"), Value(code));
         QCOMPARE(map.value("granted"), Value(code == 0));
+    }
+
+    // The question may put a consent prompt in front of the user: ask it once per sender.
+    void asksForAutomationOnce() {
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QDir::tempPath().toUtf8() + "/no-such-dir");
+        const IMessageSender sender(std::make_shared<OsascriptRunner>());
+        QCOMPARE(sender.automationStatus().value("status"), Value("unknown"));
+        qputenv("PATH", path);
+
+        // osascript appeared: asked now, once, even by several threads at the same moment.
+        FakeOsascript fake;
+        fake.setMode("denied");
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; ++i)
+            threads.emplace_back([&sender] { sender.automationStatus(); });
+        for (auto& thread : threads)
+            thread.join();
+        fake.setMode("ok");
+        QCOMPARE(sender.automationStatus().value("status"), Value("denied"));
+        QCOMPARE(fake.scripts().size(), 1);
+
+        // Asking on purpose replaces the kept answer.
+        QCOMPARE(sender.refreshAutomationStatus().value("status"), Value("granted"));
+        QCOMPARE(sender.automationStatus().value("status"), Value("granted"));
+        QCOMPARE(fake.scripts().size(), 2);
+
+        const IMessageSender other(std::make_shared<OsascriptRunner>());
+        QCOMPARE(other.automationStatus().value("status"), Value("granted"));
+        QCOMPARE(fake.scripts().size(), 3);
     }
 };
 
