@@ -11,6 +11,7 @@
 #include "ui/tarvo_icon.h"
 #include "ui/transparent_scroll_area.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -108,7 +109,6 @@ QWidget* buildSignedInHome(const HomeScreenContext& context) {
         mainText, column);
     main->setObjectName(QStringLiteral("tarvo.home.open_workspace"));
     main->setAccessibleName(mainText);
-    main->setMinimumHeight(44);
     main->setDefault(true);
     setButtonKind(main, TarvoButtonKind::filled);
     const bool hasSpace = s.selectedWorkspace.has_value();
@@ -125,7 +125,6 @@ QWidget* buildSignedInHome(const HomeScreenContext& context) {
         auto* switchButton = new QPushButton(tarvoIcon(TarvoIconKind::swap, color(palette.ink)),
                                              QStringLiteral("Switch workspace"), column);
         switchButton->setObjectName(QStringLiteral("tarvo.home.switch_workspace"));
-        switchButton->setMinimumHeight(40);
         setButtonKind(switchButton, TarvoButtonKind::outlined);
         QObject::connect(switchButton, &QPushButton::clicked, controller,
                          [controller] { controller->openWorkspacePicker(); });
@@ -183,7 +182,13 @@ QWidget* buildSignedInHome(const HomeScreenContext& context) {
         layout->addWidget(status);
     }
     layout->addStretch(1);
-    pageLayout->addWidget(column, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by alignment: an aligned item's wrapped texts would be measured
+    // at the page's full width, and the column then squeezed below what they need.
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(column);
+    row->addStretch(1);
+    pageLayout->addLayout(row);
     pageLayout->addStretch(1);
     scroll->setWidget(page);
     atmosphere->setChild(scroll);

@@ -57,7 +57,6 @@ QWidget* buildWelcomePanel(const HomeScreenContext& context) {
     google->setObjectName(QStringLiteral("tarvo.home.continue_google"));
     google->setAccessibleName(QStringLiteral("Continue with Google"));
     google->setToolTip(QStringLiteral("Sign in through your browser"));
-    google->setMinimumHeight(44);
     google->setDefault(true);
     setButtonKind(google, TarvoButtonKind::filled);
     QObject::connect(google, &QPushButton::clicked, controller,
@@ -68,7 +67,6 @@ QWidget* buildWelcomePanel(const HomeScreenContext& context) {
                                    QStringLiteral("Choose workspace"), content);
     choose->setObjectName(QStringLiteral("tarvo.home.open_workspace"));
     choose->setAccessibleName(QStringLiteral("Choose workspace"));
-    choose->setMinimumHeight(40);
     setButtonKind(choose, TarvoButtonKind::outlined);
     QObject::connect(choose, &QPushButton::clicked, controller,
                      [controller] { controller->openWorkspacePicker(); });

@@ -22,6 +22,8 @@ void placeOver(QDialog& dialog, QWidget* parent) {
     QWidget* window = parent ? parent->window() : nullptr;
     if (!window)
         return;
+    // Its final size, with the style applied, before it is placed.
+    dialog.ensurePolished();
     dialog.adjustSize();
     const QRect windowFrame(window->mapToGlobal(QPoint(0, 0)), window->size());
     QRect frame(QPoint(0, 0), dialog.size());

@@ -2,6 +2,7 @@
 
 #include "platform/device/device_info.h"
 #include "platform/launcher/url_launcher.h"
+#include "platform/preferences/preference_store.h"
 #include "platform/share/share_dialog.h"
 #include "platform/share/share_sheet.h"
 
@@ -277,6 +278,63 @@ private Q_SLOTS:
             &launcher);
         QVERIFY(errorShown);
         QCOMPARE(result.status, QStringLiteral("dismissed"));
+    }
+
+    // A modal sheet opens over the middle of its window, never at the screen's edge.
+    void sheetIsCentredOnItsWindow() {
+        QWidget window;
+        window.setGeometry(40, 30, 700, 540); // inside the 800 x 600 offscreen screen
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShareSheet sheet;
+        QPoint dialogCentre;
+        sheet.setDialogObserver([&](ShareDialog& dialog) {
+            QTimer::singleShot(0, &dialog, [&dialog, &dialogCentre] {
+                dialogCentre = dialog.frameGeometry().center();
+                dialog.cancelButton()->click();
+            });
+        });
+        // The page hands its whole area as the origin, whose bottom is the window's.
+        sheet.share({QStringLiteral("t"), QStringLiteral("s"), QUrl(), window.rect()}, &window);
+        const QPoint windowCentre = QRect(window.mapToGlobal(QPoint(0, 0)), window.size()).center();
+        QVERIFY2((dialogCentre - windowCentre).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("%1,%2 vs %3,%4")
+                                .arg(dialogCentre.x())
+                                .arg(dialogCentre.y())
+                                .arg(windowCentre.x())
+                                .arg(windowCentre.y())));
+    }
+
+    // The file holds the identity: owner only, and tightened when an earlier run left it open.
+    void preferenceFileIsOwnerOnly() {
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        const QString folder = config.filePath(QStringLiteral("tarvo"));
+        writeFile(folder + QStringLiteral("/tarvo.conf"), "[General]\n");
+        QFile::setPermissions(folder, QFile::Permissions(0x7755));
+        QFile::setPermissions(folder + QStringLiteral("/tarvo.conf"), QFile::Permissions(0x6644));
+        {
+            PreferenceStore store;
+            QCOMPARE(store.path(), folder + QStringLiteral("/tarvo.conf"));
+            QVERIFY(store.setString(QStringLiteral("tarvo.onboarding.email"),
+                                    QStringLiteral("ada@halvern.io")));
+        }
+        const auto ownerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                     QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+        QCOMPARE(QFile::permissions(folder), ownerOnlyFolder);
+        QCOMPARE(QFile::permissions(folder + QStringLiteral("/tarvo.conf")),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+        // A fresh start creates both owner-only; a custom file's existing folder is left alone.
+        QVERIFY(QDir(folder).removeRecursively());
+        PreferenceStore fresh;
+        QCOMPARE(QFile::permissions(folder), ownerOnlyFolder);
+        QTemporaryDir shared;
+        QFile::setPermissions(shared.path(), QFile::Permissions(0x7755));
+        PreferenceStore custom(shared.filePath(QStringLiteral("x.conf")));
+        QCOMPARE(QFile::permissions(shared.path()), QFile::Permissions(0x7755));
+        QVERIFY(!(QFile::permissions(custom.path()) & QFile::ReadOther));
+        qunsetenv("XDG_CONFIG_HOME");
     }
 
     void withoutADisplayTheSheetIsUnavailable() {

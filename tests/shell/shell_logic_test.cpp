@@ -1,8 +1,10 @@
 #include "shell_logic_test.h"
 
 #include "config/tarvo_config.h"
+#include "native/signin/google_native_auth.h"
 #include "ui/nugget/nugget_parser.h"
 #include "ui/nugget/nugget_stage.h"
+#include "ui/workspace/load_error_text.h"
 #include "ui/workspace/native_shell_script.h"
 #include "ui/workspace/page_share.h"
 #include "ui/workspace/session_probe.h"
@@ -293,6 +295,111 @@ void ShellLogicTest::styleSheetHasEighteenLines() {
     // The user agent the shell sets is a desktop one.
     QVERIFY(TarvoConfig::webViewUserAgent().contains(
         QRegularExpression(QStringLiteral("Macintosh|Windows NT|X11"))));
+}
+
+// The engine reports the address as the title of a page without one; that is no title.
+void ShellLogicTest::pageTitle_data() {
+    QTest::addColumn<QString>("engineTitle");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("title"); // "-": none
+    QTest::newRow("own title") << "Ops · TARVO"
+                               << "https://acme.tarvo.work/~ops"
+                               << "Ops · TARVO";
+    QTest::newRow("address") << "https://acme.tarvo.work/~ops"
+                             << "https://acme.tarvo.work/~ops"
+                             << "-";
+    QTest::newRow("address without scheme") << "acme.tarvo.work/~ops?x=1"
+                                            << "https://acme.tarvo.work/~ops?x=1"
+                                            << "-";
+    QTest::newRow("address with fragment") << "https://acme.tarvo.work/~ops"
+                                           << "https://acme.tarvo.work/~ops#m1"
+                                           << "-";
+    QTest::newRow("blank") << "  "
+                           << "https://acme.tarvo.work/"
+                           << "-";
+    QTest::newRow("a title that names a host") << "acme.tarvo.work"
+                                               << "https://acme.tarvo.work/~ops"
+                                               << "acme.tarvo.work";
+}
+
+void ShellLogicTest::pageTitle() {
+    QFETCH(QString, engineTitle);
+    QFETCH(QString, url);
+    QFETCH(QString, title);
+    const auto got = shell::pageTitle(engineTitle, QUrl(url));
+    QCOMPARE(got.value_or(QStringLiteral("-")), title);
+    // Shared without a title, the subject is the product's name.
+    if (title == QLatin1String("-"))
+        QCOMPARE(shell::conversationShare(got, QUrl(url)).subject, QStringLiteral("TARVO"));
+}
+
+void ShellLogicTest::loadErrorText_data() {
+    QTest::addColumn<QString>("engineError");
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("refused") << "net::ERR_CONNECTION_REFUSED"
+                             << "TARVO could not reach tarvo.halvern.localhost"
+                             << "net::ERR_CONNECTION_REFUSED";
+    QTest::newRow("no such host") << "net::ERR_NAME_NOT_RESOLVED"
+                                  << "TARVO could not reach tarvo.halvern.localhost"
+                                  << "net::ERR_NAME_NOT_RESOLVED";
+    QTest::newRow("timed out") << "net::ERR_TIMED_OUT"
+                               << "tarvo.halvern.localhost took too long to answer"
+                               << "net::ERR_TIMED_OUT";
+    QTest::newRow("certificate") << "net::ERR_CERT_AUTHORITY_INVALID"
+                                 << "TARVO could not make a secure connection to "
+                                    "tarvo.halvern.localhost"
+                                 << "net::ERR_CERT_AUTHORITY_INVALID";
+    QTest::newRow("offline") << "net::ERR_INTERNET_DISCONNECTED"
+                             << "This computer is offline, so TARVO could not reach "
+                                "tarvo.halvern.localhost"
+                             << "net::ERR_INTERNET_DISCONNECTED";
+    QTest::newRow("in words already") << "Something odd happened"
+                                      << "TARVO could not load tarvo.halvern.localhost"
+                                      << "Something odd happened";
+}
+
+void ShellLogicTest::loadErrorText() {
+    QFETCH(QString, engineError);
+    const shell::LoadErrorText text =
+        shell::describeLoadError(QStringLiteral("tarvo.halvern.localhost"), engineError);
+    QTEST(text.sentence, "sentence");
+    QTEST(text.code, "code");
+}
+
+// The platform's answer to a native sign-in: numbers count as their full text.
+void ShellLogicTest::nativeSignInReply_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("text id") << QByteArray(R"({"code":"c","email":"a@b.c","userId":"u-1"})")
+                             << "u-1"
+                             << "";
+    QTest::newRow("numeric id") << QByteArray(R"({"code":"c","email":"a@b.c","userId":1234567})")
+                                << "1234567"
+                                << "";
+    QTest::newRow("large numeric id")
+        << QByteArray(R"({"code":"c","email":"a@b.c","userId":9007199254740991})")
+        << "9007199254740991"
+        << "";
+    QTest::newRow("numeric code") << QByteArray(R"({"code":98765432,"email":"a@b.c"})") << ""
+                                  << "";
+    QTest::newRow("no code") << QByteArray(R"({"email":"a@b.c"})") << ""
+                             << "Server returned incomplete handoff payload";
+    QTest::newRow("not JSON") << QByteArray("<html>") << ""
+                              << "Server returned incomplete handoff payload";
+}
+
+void ShellLogicTest::nativeSignInReply() {
+    QFETCH(QByteArray, body);
+    const GoogleNativeAuthOutcome outcome = nativeAuthResultFromBody(
+        body, GoogleAccount{}, QStringLiteral("/~general"), QStringLiteral("acme.tarvo.work"));
+    QTEST(outcome.error, "error");
+    if (outcome.result) {
+        QTEST(outcome.result->userId.value_or(QString()), "userId");
+        if (body.contains("98765432"))
+            QCOMPARE(outcome.result->code, QStringLiteral("98765432"));
+    }
 }
 
 } // namespace tarvo

@@ -22,6 +22,12 @@ private Q_SLOTS:
     void nuggetNesting();
     void nuggetStageLayout();
     void styleSheetHasEighteenLines();
+    void pageTitle_data();
+    void pageTitle();
+    void loadErrorText_data();
+    void loadErrorText();
+    void nativeSignInReply_data();
+    void nativeSignInReply();
 };
 
 } // namespace tarvo

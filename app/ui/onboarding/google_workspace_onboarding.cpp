@@ -132,14 +132,12 @@ GoogleWorkspaceOnboarding::GoogleWorkspaceOnboarding(Config config, DaypartContr
     primary_->setObjectName(QString::fromUtf8("tarvo.onboarding.next"));
     setButtonKind(primary_, TarvoButtonKind::filled);
     primary_->setDefault(true);
-    primary_->setMinimumHeight(42);
     connect(primary_, &QPushButton::clicked, this, [this] { next(); });
     layout->addWidget(primary_);
 
     secondary_ = new QPushButton(this);
     secondary_->setObjectName(QString::fromUtf8("tarvo.onboarding.secondary"));
     setButtonKind(secondary_, TarvoButtonKind::outlined);
-    secondary_->setMinimumHeight(38);
     connect(secondary_, &QPushButton::clicked, this, [this] {
         if (step_ == stepCount - 1) {
             if (config_.onOpenWorkspace)

@@ -63,6 +63,8 @@ TarvoAuthShell::TarvoAuthShell(QWidget* content, const QString& footer, DaypartC
     card_->setObjectName(QStringLiteral("tarvo.auth.card"));
     card_->setMaximumWidth(maxCardWidth);
     card_->setMinimumWidth(280);
+    // Never squeezed below what its wrapped texts need: a short window scrolls instead.
+    card_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* cardLayout = new QVBoxLayout(card_);
     cardLayout->setContentsMargins(38, 36, 38, 36);
     cardLayout->addWidget(content);

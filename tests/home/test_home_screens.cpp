@@ -1,0 +1,178 @@
+#include "config/tarvo_config.h"
+#include "home/home_page.h"
+#include "home_test_support.h"
+#include "platform/links/link_listener.h"
+#include "platform/preferences/preference_store.h"
+#include "support/fake_clock.h"
+#include "theme/daypart_controller.h"
+#include "theme/tarvo_theme.h"
+#include "ui/navigator.h"
+#include "ui/onboarding/google_workspace_onboarding.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tarvo;
+using namespace tarvo::test;
+
+namespace {
+
+// The home screen as the app shows it: themed, on a navigator, in a window of a given size.
+struct Screen {
+    QTemporaryDir dir;
+    platform::PreferenceStore prefs{dir.filePath(QStringLiteral("tarvo.conf"))};
+    RecordingLauncher launcher;
+    platform::LinkListener links;
+    FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(12, 0))};
+    DaypartController daypart{nullptr, clock};
+    QWidget window;
+    Navigator* navigator = nullptr;
+    HomePage* home = nullptr;
+
+    Screen(const OnboardingState& stored, QSize size) {
+        QVERIFY(stored.save(prefs));
+        navigator = new Navigator(&window);
+        HomeServices services;
+        services.preferences = &prefs;
+        services.launcher = &launcher;
+        services.links = &links;
+        services.clock = &clock;
+        home = new HomePage(std::move(services), navigator, &daypart);
+        navigator->addWidget(home);
+        applyTarvoTheme(&window, buildTarvoTheme(daypart.palette()));
+        window.resize(size);
+        navigator->resize(size);
+        window.show();
+        home->start();
+        QTRY_VERIFY(home->controller().bootstrapFinished());
+        QTest::qWait(30); // the rebuild after the bootstrap
+    }
+};
+
+// Every visible label's text fits the button it is on: nothing clipped at the ends or at the
+// bottom.
+void verifyButtonsFit(QWidget* root) {
+    const auto buttons = root->findChildren<QPushButton*>();
+    QVERIFY(!buttons.isEmpty());
+    for (QPushButton* b : buttons) {
+        if (!b->isVisible() || b->text().isEmpty())
+            continue;
+        const QString what = b->objectName() + QStringLiteral(" \"") + b->text() +
+                             QStringLiteral("\" ") + QString::number(b->width()) + u'x' +
+                             QString::number(b->height()) + QStringLiteral(" hint ") +
+                             QString::number(b->sizeHint().width()) + u'x' +
+                             QString::number(b->sizeHint().height());
+        const QFontMetrics metrics(b->font());
+        const QRect text = metrics.boundingRect(b->text());
+        QVERIFY2(b->sizeHint().width() >= text.width(), qPrintable(what));
+        QVERIFY2(b->sizeHint().height() >= metrics.height(), qPrintable(what));
+        if (b->hasHeightForWidth()) {
+            QVERIFY2(b->height() >= b->heightForWidth(b->width()), qPrintable(what));
+        } else {
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(what));
+            QVERIFY2(b->height() >= b->sizeHint().height(), qPrintable(what));
+        }
+    }
+}
+
+// Every visible text label shows all of its text.
+void verifyLabelsFit(QWidget* root) {
+    for (QLabel* l : root->findChildren<QLabel*>()) {
+        if (!l->isVisible() || l->text().isEmpty() || !l->pixmap().isNull())
+            continue;
+        const QString what = l->objectName() + QStringLiteral(" \"") + l->text() +
+                             QStringLiteral("\" ") + QString::number(l->width()) + u'x' +
+                             QString::number(l->height());
+        if (l->wordWrap()) {
+            QVERIFY2(l->height() >= l->heightForWidth(l->width()), qPrintable(what));
+        } else {
+            QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(what));
+            QVERIFY2(l->height() >= l->sizeHint().height(), qPrintable(what));
+        }
+    }
+}
+
+OnboardingState signedIn(std::optional<WorkspaceTarget> ws = std::nullopt) {
+    return OnboardingState{}.copyWith({.completedGoogleSignIn = true,
+                                       .userEmail = QStringLiteral("ada@halvern.io"),
+                                       .userId = QStringLiteral("u-1"),
+                                       .userName = QStringLiteral("Ada Lovelace"),
+                                       .selectedWorkspace = ws});
+}
+
+} // namespace
+
+class HomeScreensTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void textsFit_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("kind"); // 0 signed-in, 1 with a space, 2 onboarding, 3 its last step
+        for (const QSize size : {QSize(880, 600), QSize(1920, 1080)}) {
+            const int w = size.width();
+            QTest::addRow("signed-in home %d", w) << size << 0;
+            QTest::addRow("signed-in home with a space %d", w) << size << 1;
+            QTest::addRow("onboarding %d", w) << size << 2;
+            QTest::addRow("onboarding sign-in step %d", w) << size << 3;
+        }
+    }
+    void textsFit() {
+        QFETCH(QSize, size);
+        QFETCH(int, kind);
+        const OnboardingState state =
+            kind == 0   ? signedIn()
+            : kind == 1 ? signedIn(WorkspaceTarget::org(QStringLiteral("tarvo.halvern.localhost"),
+                                                        QStringLiteral("Halvern Operations"),
+                                                        QStringLiteral("halvern")))
+                        : OnboardingState{};
+        // The last step names the workspace host: the developer one is the longest.
+        TarvoConfig::developerMode().setValue(kind == 3);
+        Screen s(state, size);
+        if (kind == 3) {
+            auto* onboarding = s.window.findChild<GoogleWorkspaceOnboarding*>();
+            QVERIFY(onboarding);
+            onboarding->skipToSignIn();
+            QTest::qWait(10);
+        }
+        verifyButtonsFit(s.home);
+        verifyLabelsFit(s.home);
+        TarvoConfig::developerMode().setValue(false);
+    }
+
+    // Before a space is chosen, "Choose workspace" is the way to the picker: one button for it.
+    void oneWayToThePickerBeforeASpace() {
+        Screen none(signedIn(), QSize(1280, 840));
+        QVERIFY(
+            !none.window.findChild<QPushButton*>(QStringLiteral("tarvo.home.switch_workspace")));
+        Screen chosen(signedIn(WorkspaceTarget::privateSpace(QStringLiteral("tarvo.localhost"))),
+                      QSize(1280, 840));
+        QVERIFY(
+            chosen.window.findChild<QPushButton*>(QStringLiteral("tarvo.home.switch_workspace")));
+    }
+
+    // Enter presses "Next"; the focused button is the one Enter presses.
+    void onboardingByKeyboard() {
+        Screen s(OnboardingState{}, QSize(1280, 840));
+        s.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
+        auto* onboarding = s.window.findChild<GoogleWorkspaceOnboarding*>();
+        auto* next = onboarding->findChild<QPushButton*>(QStringLiteral("tarvo.onboarding.next"));
+        auto* title = onboarding->findChild<QLabel*>(QStringLiteral("tarvo.onboarding.title"));
+        QTRY_COMPARE(QApplication::focusWidget(), next);
+        const QString first = title->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(title->text() != first);
+        auto* skip =
+            onboarding->findChild<QPushButton*>(QStringLiteral("tarvo.onboarding.secondary"));
+        skip->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(skip, Qt::Key_Enter);
+        QTRY_COMPARE(next->text(), QStringLiteral("Continue with Google"));
+    }
+};
+
+QTEST_MAIN(HomeScreensTest)
+#include "test_home_screens.moc"
