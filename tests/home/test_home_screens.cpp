@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -53,47 +54,37 @@ struct Screen {
     }
 };
 
-// Every visible label's text fits the button it is on: nothing clipped at the ends or at the
-// bottom.
-void verifyButtonsFit(QWidget* root) {
-    const auto buttons = root->findChildren<QPushButton*>();
-    QVERIFY(!buttons.isEmpty());
-    for (QPushButton* b : buttons) {
-        if (!b->isVisible() || b->text().isEmpty())
-            continue;
-        const QString what = b->objectName() + QStringLiteral(" \"") + b->text() +
-                             QStringLiteral("\" ") + QString::number(b->width()) + u'x' +
-                             QString::number(b->height()) + QStringLiteral(" hint ") +
-                             QString::number(b->sizeHint().width()) + u'x' +
-                             QString::number(b->sizeHint().height());
-        const QFontMetrics metrics(b->font());
-        const QRect text = metrics.boundingRect(b->text());
-        QVERIFY2(b->sizeHint().width() >= text.width(), qPrintable(what));
-        QVERIFY2(b->sizeHint().height() >= metrics.height(), qPrintable(what));
-        if (b->hasHeightForWidth()) {
-            QVERIFY2(b->height() >= b->heightForWidth(b->width()), qPrintable(what));
-        } else {
-            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(what));
-            QVERIFY2(b->height() >= b->sizeHint().height(), qPrintable(what));
-        }
-    }
+QString sizes(QWidget* w) {
+    return QStringLiteral("%1 %2x%3, hint %4x%5")
+        .arg(w->objectName())
+        .arg(w->width())
+        .arg(w->height())
+        .arg(w->sizeHint().width())
+        .arg(w->sizeHint().height());
 }
 
-// Every visible text label shows all of its text.
-void verifyLabelsFit(QWidget* root) {
+// The first visible button or label whose text does not fit it (clipped at the ends or at the
+// bottom); empty when every text is whole.
+QString firstClippedText(QWidget* root) {
+    for (QPushButton* b : root->findChildren<QPushButton*>()) {
+        if (!b->isVisible() || b->text().isEmpty())
+            continue;
+        const QFontMetrics metrics(b->font());
+        if (b->sizeHint().width() < metrics.boundingRect(b->text()).width() ||
+            b->sizeHint().height() < metrics.height() || b->width() < b->sizeHint().width() ||
+            b->height() < b->sizeHint().height())
+            return b->text() + QStringLiteral(": ") + sizes(b);
+    }
     for (QLabel* l : root->findChildren<QLabel*>()) {
         if (!l->isVisible() || l->text().isEmpty() || !l->pixmap().isNull())
             continue;
-        const QString what = l->objectName() + QStringLiteral(" \"") + l->text() +
-                             QStringLiteral("\" ") + QString::number(l->width()) + u'x' +
-                             QString::number(l->height());
-        if (l->wordWrap()) {
-            QVERIFY2(l->height() >= l->heightForWidth(l->width()), qPrintable(what));
-        } else {
-            QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(what));
-            QVERIFY2(l->height() >= l->sizeHint().height(), qPrintable(what));
-        }
+        const bool fits = l->wordWrap() ? l->height() >= l->heightForWidth(l->width())
+                                        : l->width() >= l->sizeHint().width() &&
+                                              l->height() >= l->sizeHint().height();
+        if (!fits)
+            return l->text() + QStringLiteral(": ") + sizes(l);
     }
+    return {};
 }
 
 OnboardingState signedIn(std::optional<WorkspaceTarget> ws = std::nullopt) {
@@ -138,8 +129,9 @@ private Q_SLOTS:
             onboarding->skipToSignIn();
             QTest::qWait(10);
         }
-        verifyButtonsFit(s.home);
-        verifyLabelsFit(s.home);
+        QVERIFY(!s.home->findChildren<QPushButton*>().isEmpty());
+        // Once the layout has settled.
+        QTRY_VERIFY2(firstClippedText(s.home).isEmpty(), qPrintable(firstClippedText(s.home)));
         TarvoConfig::developerMode().setValue(false);
     }
 
@@ -152,6 +144,43 @@ private Q_SLOTS:
                       QSize(1280, 840));
         QVERIFY(
             chosen.window.findChild<QPushButton*>(QStringLiteral("tarvo.home.switch_workspace")));
+    }
+
+    // A Hermes link opens the hub with the Hermes card in front and focused.
+    void hubFocusesHermesWhenAsked() {
+        Screen s(signedIn(), QSize(1280, 840));
+        s.home->controller().onDeepLink(QUrl(QStringLiteral("tarvo://hermes/status")));
+        QCOMPARE(s.navigator->topName(), QStringLiteral("native-hub"));
+        auto* card =
+            s.navigator->currentWidget()->findChild<QWidget*>(QStringLiteral("tarvo.hub.hermes"));
+        QVERIFY(card);
+        QTRY_VERIFY(card->hasFocus());
+        s.navigator->pop();
+        s.home->controller().openNativeHub();
+        auto* plain =
+            s.navigator->currentWidget()->findChild<QWidget*>(QStringLiteral("tarvo.hub.hermes"));
+        QTest::qWait(20);
+        QVERIFY(!plain->hasFocus());
+    }
+
+    // The welcome panel names the browser only once it is known to be the road.
+    void welcomeTextFollowsTheCapabilities() {
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath(QStringLiteral("tarvo.conf"))); // unreadable: setup fails
+        platform::PreferenceStore prefs(dir.filePath(QStringLiteral("tarvo.conf")));
+        Navigator navigator;
+        HomeServices services;
+        services.preferences = &prefs;
+        HomePage home(std::move(services), &navigator, nullptr);
+        const auto text = [&] {
+            for (QLabel* l : home.findChildren<QLabel*>()) {
+                if (l->text().startsWith(QLatin1String("Sign in with Google Workspace")))
+                    return l->text();
+            }
+            return QString();
+        };
+        QCOMPARE(text(), QStringLiteral("Sign in with Google Workspace, then choose Private or "
+                                        "an org."));
     }
 
     // Enter presses "Next"; the focused button is the one Enter presses.

@@ -229,6 +229,24 @@ void TestStandin::loginPageSignsInChosenUser() {
     QCOMPARE(page.status, 200);
     QVERIFY(page.body.contains("Sign in as Grace Hopper"));
     QVERIFY(page.body.contains("value=\"/api/auth/native-complete\""));
+    QVERIFY(!page.body.contains("selected"));
+    // The app names the space the user is in: it is the one chosen on the page, and the
+    // automatic sign-in of the tests' browser finishes in it.
+    const QString asked = u"&workspaceHost="_qs + hosts_.secondWorkspace;
+    const StandinReply named = client->get(url(
+        hosts_.apex, u"/login?native=1&callbackUrl=%2Fapi%2Fauth%2Fnative-complete"_qs + asked));
+    const QString withPort = standin_.port() == 443
+                                 ? hosts_.secondWorkspace
+                                 : hosts_.secondWorkspace + u':' + QString::number(standin_.port());
+    QVERIFY(named.body.contains(QByteArray(withPort.toUtf8() + "\" selected>")));
+    QUrl last;
+    const StandinReply automatic = standin_.client()->follow(
+        url(hosts_.apex,
+            u"/login?native=1&callbackUrl=%2Fapi%2Fauth%2Fnative-complete&auto=1"_qs + asked),
+        &last);
+    QVERIFY(QUrlQuery(QUrl(automatic.location()))
+                .queryItemValue("workspaceHost")
+                .startsWith(hosts_.secondWorkspace));
 
     const StandinReply signIn =
         client->post(url(hosts_.apex, u"/login"_qs),
