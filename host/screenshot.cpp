@@ -2,36 +2,89 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-
 #include <cstdio>
+#include <memory>
 
 namespace tarvo::host {
 
-void saveScreenshotLater(QWidget* window, const QString& path, int settleMs)
-{
+namespace {
+
+constexpr int kPollMs = 400;
+constexpr int kLimitMs = 30000;
+// A blinking caret or a clock may change a few pixels; a spinner or a page still drawing
+// changes many more.
+constexpr int kStillPixels = 150;
+
+QImage grabWindow(QWidget* window) {
+    // The screen grab includes natively rendered children (the web engine); the widget grab is
+    // the fallback where the platform cannot read the screen back.
+    QPixmap shot;
+    if (QScreen* screen = window->screen())
+        shot = screen->grabWindow(window->winId());
+    if (shot.isNull() || shot.size().isEmpty())
+        shot = window->grab();
+    return shot.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int changedPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int changed = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            changed += ra[x] != rb[x] ? 1 : 0;
+    }
+    return changed;
+}
+
+void save(QWidget* window, const QImage& shot, const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!shot.save(path, "PNG")) {
+        qCritical("tarvo: could not save the screenshot to %s", qPrintable(path));
+        QApplication::exit(2);
+        return;
+    }
+    std::printf("%s\n", qPrintable(QFileInfo(path).absoluteFilePath()));
+    std::fflush(stdout);
+    Q_UNUSED(window);
+    QApplication::quit();
+}
+
+} // namespace
+
+void saveScreenshotLater(QWidget* window, const QString& path, int settleMs) {
+    // After the settle time, wait until the picture stands still (a page has finished loading,
+    // no spinner turns), at most 30 s, then save it.
     QTimer::singleShot(settleMs, window, [window, path] {
-        // The screen grab includes natively rendered children (the web engine); the widget grab
-        // is the fallback where the platform cannot read the screen back.
-        QPixmap shot;
-        if (QScreen* screen = window->screen())
-            shot = screen->grabWindow(window->winId());
-        if (shot.isNull() || shot.size().isEmpty())
-            shot = window->grab();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!shot.save(path, "PNG")) {
-            qCritical("tarvo: could not save the screenshot to %s", qPrintable(path));
-            QApplication::exit(2);
-            return;
-        }
-        std::printf("%s\n", qPrintable(QFileInfo(path).absoluteFilePath()));
-        std::fflush(stdout);
-        QApplication::quit();
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        auto last = std::make_shared<QImage>(grabWindow(window));
+        auto* poll = new QTimer(window);
+        poll->setInterval(kPollMs);
+        QObject::connect(poll, &QTimer::timeout, window, [window, path, poll, clock, last] {
+            QImage now = grabWindow(window);
+            const bool still = changedPixels(*last, now) <= kStillPixels;
+            if (!still && clock->elapsed() < kLimitMs) {
+                *last = std::move(now);
+                return;
+            }
+            if (!still)
+                qWarning("tarvo: the window did not settle in %d s; saving it as it is",
+                         kLimitMs / 1000);
+            poll->stop();
+            save(window, now, path);
+        });
+        poll->start();
     });
 }
 

@@ -6,8 +6,8 @@ class QWidget;
 
 namespace tarvo::host {
 
-// For the headless demo: once the window has painted and settled, save it as a PNG, print the
-// path on standard output and quit.
+// For the headless demo: once the window has painted, and then stands still (a page has
+// loaded, no spinner turns; at most 30 s), save it as a PNG, print the path and quit.
 void saveScreenshotLater(QWidget* window, const QString& path, int settleMs = 1500);
 
 } // namespace tarvo::host

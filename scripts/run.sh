@@ -3,7 +3,8 @@
 # With a display: the app in a window (the stand-in must be reachable on 127.0.0.1:443, so the
 # script needs root or CAP_NET_BIND_SERVICE for it). Without one: everything runs in a private
 # network namespace under Xvfb, and screenshots of the first launch, the welcome panel, the
-# signed-in home, the workspace picker and an open workspace are saved and their paths printed.
+# signed-in home, the workspace picker, an open workspace, the native tools page, the signed-out
+# pane and the error pane are saved and their paths printed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARVO_BUILD_DIR:-$root/build}"
@@ -94,4 +95,30 @@ cp "$work/home/tarvo/tarvo.conf" "$work/shell/tarvo/tarvo.conf"
 echo "tarvo.auth.browser_started_at=$(($(date +%s) * 1000))" >>"$work/shell/tarvo/tarvo.conf"
 link="$(curl -s -d '{"email":"ada@halvern.io","workspaceHost":"tarvo.halvern.localhost"}' \
   http://127.0.0.1:8444/control/codes | sed -n 's/.*"link":"\([^"]*\)".*/\1/p')"
-TARVO_SCREENSHOT_SETTLE_MS=6000 shot workspace "$work/shell" "$link"
+shot workspace "$work/shell" "$link"
+
+# 5. A Hermes link: the native tools page with the Hermes card in front.
+mkdir -p "$work/hub/tarvo"
+cp "$work/home/tarvo/tarvo.conf" "$work/hub/tarvo/tarvo.conf"
+shot native-hub "$work/hub" "tarvo://hermes/status"
+
+# 6. A chosen space whose web session is gone: the shell's own signed-out pane.
+space() { # config dir, workspace host
+  mkdir -p "$1/tarvo"
+  cp "$work/home/tarvo/tarvo.conf" "$1/tarvo/tarvo.conf"
+  cat >>"$1/tarvo/tarvo.conf" <<CONF
+tarvo.onboarding.ws_kind=org
+tarvo.onboarding.ws_id=halvern
+tarvo.onboarding.ws_name=Halvern
+tarvo.onboarding.ws_host=$2
+tarvo.onboarding.ws_home=/~general
+tarvo.onboarding.ws_slug=halvern
+CONF
+}
+space "$work/signed-out" tarvo.halvern.localhost
+shot workspace-signed-out "$work/signed-out"
+
+# 7. The platform is down: the error pane.
+kill "$standin" 2>/dev/null && wait "$standin" 2>/dev/null || true
+space "$work/unreachable" tarvo.halvern.localhost
+shot workspace-error "$work/unreachable"

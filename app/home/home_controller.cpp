@@ -153,6 +153,8 @@ QCoro::Task<> HomeController::bootstrap() {
         hermesStatus_ = hermes;
         bootstrapFinished_ = true;
         Q_EMIT changed();
+        if (const auto focusHermes = std::exchange(pendingHub_, std::nullopt))
+            openNativeHub(*focusHermes);
         // A link or payload that launched the app decides where it opens.
         if (!autoOpened_ && !launchRouted_ && onboarding_.completedGoogleSignIn &&
             onboarding_.selectedWorkspace) {
@@ -410,6 +412,11 @@ void HomeController::openNotificationSettings() {
 void HomeController::openNativeHub(bool focusHermes) {
     if (!capabilities_)
         return;
+    // A Hermes link at launch: the hub opens once Hermes has been looked for, not before.
+    if (!bootstrapFinished_) {
+        pendingHub_ = pendingHub_.value_or(false) || focusHermes;
+        return;
+    }
     presenter_.pushNativeHub(focusHermes);
 }
 

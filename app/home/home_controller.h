@@ -116,6 +116,7 @@ private:
     bool launchRouted_ = false;
     bool replacingWorkspace_ = false;
     std::optional<QString> openHost_;
+    std::optional<bool> pendingHub_;
     bool workspaceOpen_ = false;
     bool bootstrapFinished_ = false;
     std::optional<QDateTime> lastAuthCompleteAt_;

@@ -3,6 +3,7 @@
 #include "home_test_support.h"
 #include "platform/links/link_listener.h"
 #include "platform/preferences/preference_store.h"
+#include "support/clipped_text.h"
 #include "support/fake_clock.h"
 #include "theme/daypart_controller.h"
 #include "theme/tarvo_theme.h"
@@ -53,39 +54,6 @@ struct Screen {
         QTest::qWait(30); // the rebuild after the bootstrap
     }
 };
-
-QString sizes(QWidget* w) {
-    return QStringLiteral("%1 %2x%3, hint %4x%5")
-        .arg(w->objectName())
-        .arg(w->width())
-        .arg(w->height())
-        .arg(w->sizeHint().width())
-        .arg(w->sizeHint().height());
-}
-
-// The first visible button or label whose text does not fit it (clipped at the ends or at the
-// bottom); empty when every text is whole.
-QString firstClippedText(QWidget* root) {
-    for (QPushButton* b : root->findChildren<QPushButton*>()) {
-        if (!b->isVisible() || b->text().isEmpty())
-            continue;
-        const QFontMetrics metrics(b->font());
-        if (b->sizeHint().width() < metrics.boundingRect(b->text()).width() ||
-            b->sizeHint().height() < metrics.height() || b->width() < b->sizeHint().width() ||
-            b->height() < b->sizeHint().height())
-            return b->text() + QStringLiteral(": ") + sizes(b);
-    }
-    for (QLabel* l : root->findChildren<QLabel*>()) {
-        if (!l->isVisible() || l->text().isEmpty() || !l->pixmap().isNull())
-            continue;
-        const bool fits = l->wordWrap() ? l->height() >= l->heightForWidth(l->width())
-                                        : l->width() >= l->sizeHint().width() &&
-                                              l->height() >= l->sizeHint().height();
-        if (!fits)
-            return l->text() + QStringLiteral(": ") + sizes(l);
-    }
-    return {};
-}
 
 OnboardingState signedIn(std::optional<WorkspaceTarget> ws = std::nullopt) {
     return OnboardingState{}.copyWith({.completedGoogleSignIn = true,

@@ -9,6 +9,7 @@
 #include "platform/launcher/url_launcher.h"
 #include "platform/preferences/preference_store.h"
 #include "platform/share/share_sheet.h"
+#include "support/clipped_text.h"
 #include "support/fake_web_view.h"
 #include "theme/tarvo_snack.h"
 #include "ui/layout/haptics.h"
@@ -484,6 +485,11 @@ void WorkspaceShellPageTest::signedOutPaneAfterAnOutage() {
     QVERIFY(signIn->isVisibleTo(pane));
     QCOMPARE(signIn->text(), QStringLiteral("Sign in"));
     QVERIFY(!retry->isVisibleTo(pane));
+    // Whole sentences at the smallest window, not their first lines.
+    f.window.resize(880, 600);
+    f.page->resize(f.window.size());
+    QTRY_VERIFY2(test::firstClippedText(pane).isEmpty(), qPrintable(test::firstClippedText(pane)));
+    QVERIFY(pane->description().endsWith(QLatin1String("then stay in the app.")));
     // A sub-frame's sign-in page does not take the page away.
     Fixture g;
     g.web->navigate(QUrl(QStringLiteral("https://acme.tarvo.work/login")), false);

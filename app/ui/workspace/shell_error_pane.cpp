@@ -21,21 +21,32 @@ ShellErrorPane::ShellErrorPane(Actions actions, DaypartController* daypart, QWid
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#tarvo\\.shell\\.errorPane { background: %1; }")
                       .arg(cssColor(color(tarvoPalette(daypart).canvas))));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
+    // A centred column no wider than 520: centred by stretches, so its wrapped texts are
+    // measured at the width they get.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(24, 24, 24, 24);
+    outer->addStretch(1);
+    auto* row = new QHBoxLayout;
+    auto* column = new QWidget(this);
+    column->setMaximumWidth(520);
+    row->addStretch(1);
+    row->addWidget(column, 10);
+    row->addStretch(1);
+    outer->addLayout(row);
+    outer->addStretch(1);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addStretch(1);
-    layout->addWidget(new TarvoMark(44, daypart, this), 0, Qt::AlignHCenter);
+    layout->addWidget(new TarvoMark(44, daypart, column), 0, Qt::AlignHCenter);
     const auto addLabel = [&](const char* name, TarvoTextRole role) {
-        auto* label = new QLabel(this);
+        auto* label = new QLabel(column);
         label->setObjectName(QLatin1String(name));
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignHCenter);
-        label->setMaximumWidth(520);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         setTextRole(label, role);
-        layout->addWidget(label, 0, Qt::AlignHCenter);
+        layout->addWidget(label);
         return label;
     };
     title_ = addLabel("tarvo.shell.errorTitle", TarvoTextRole::titleLarge);
@@ -47,7 +58,7 @@ ShellErrorPane::ShellErrorPane(Actions actions, DaypartController* daypart, QWid
     buttons->addStretch(1);
     const auto addButton = [&](const QString& text, const char* name, TarvoButtonKind kind,
                                std::function<void()> action) {
-        auto* button = new QPushButton(text, this);
+        auto* button = new QPushButton(text, column);
         button->setObjectName(QLatin1String(name));
         setButtonKind(button, kind);
         connect(button, &QPushButton::clicked, this, [action] {
@@ -64,8 +75,8 @@ ShellErrorPane::ShellErrorPane(Actions actions, DaypartController* daypart, QWid
     openExternal_ = addButton(QStringLiteral("Open in browser"), "tarvo.shell.openExternal",
                               TarvoButtonKind::text, std::move(actions.onOpenExternal));
     buttons->addStretch(1);
+    layout->addSpacing(4);
     layout->addLayout(buttons);
-    layout->addStretch(1);
 }
 
 void ShellErrorPane::showLoadError(const QString& host, const QString& engineError) {
