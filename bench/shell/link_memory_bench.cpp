@@ -1,0 +1,142 @@
+// Memory of the whole process tree (the app and the web engine's processes) while links arrive:
+// 50 links for the open space, then 50 that alternate between two spaces. Each link should
+// move or replace the one shell, so the figure stays flat. Runs tarvo-standin in a private
+// network namespace. Usage: link_memory_bench [links] (default 50).
+
+#include "config/tarvo_config.h"
+#include "home/home_page.h"
+#include "native/signin/native_login_gate.h"
+#include "platform/links/link_listener.h"
+#include "platform/preferences/preference_store.h"
+#include "support/standin_fixture.h"
+#include "support/standin_namespace.h"
+#include "ui/navigator.h"
+#include "ui/workspace/web_view_factory.h"
+#include "ui/workspace/workspace_shell_page.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace tarvo;
+
+namespace {
+
+// Proportional set size in KiB of `pid` and everything it started, from /proc.
+qint64 treePssKiB(qint64 pid) {
+    QList<qint64> tree{pid};
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (int i = 0; i < tree.size(); ++i) {
+        for (const QString& entry : entries) {
+            bool numeric = false;
+            const qint64 child = entry.toLongLong(&numeric);
+            if (!numeric || tree.contains(child))
+                continue;
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            // pid (comm) state ppid ...: the command may hold spaces, so read after ')'.
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields[1].toLongLong() == tree[i])
+                tree << child;
+        }
+    }
+    qint64 total = 0;
+    for (const qint64 p : tree) {
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(p));
+        if (!rollup.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : rollup.readAll().split('\n')) {
+            if (line.startsWith("Pss:"))
+                total += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return total;
+}
+
+int workspacePages(const Navigator& navigator) {
+    return int(navigator.names().count(QStringLiteral("workspace")));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool isolated = test::enterPrivateNetwork();
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    const int links = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
+    if (!isolated) {
+        std::fprintf(stderr, "no private network: %s\n", qPrintable(test::privateNetworkError()));
+        return 2;
+    }
+    TarvoConfig::setLaunchDeveloperMode(true);
+    test::StandinFixture standin;
+    if (!standin.start()) {
+        std::fprintf(stderr, "tarvo-standin: %s\n", qPrintable(standin.error()));
+        return 2;
+    }
+
+    platform::PreferenceStore prefs(home.filePath(QStringLiteral("tarvo.conf")));
+    NativeLoginGate::setStore(&prefs);
+    platform::LinkListener listener;
+    QWidget window;
+    window.resize(1280, 840);
+    auto* navigator = new Navigator(&window);
+    navigator->resize(window.size());
+    HomeServices services;
+    services.preferences = &prefs;
+    services.links = &listener;
+    auto* page = new HomePage(std::move(services), navigator, nullptr);
+    WorkspaceShellServices shell;
+    shell.webViewFactory = [](QWidget* parent) { return createWebView(parent); };
+    page->setWorkspaceShellServices(std::move(shell));
+    navigator->push(page, QStringLiteral("home"));
+    window.show();
+    page->start();
+    HomeController& controller = page->controller();
+    if (!QTest::qWaitFor([&] { return controller.bootstrapFinished(); }, 10000))
+        return 1;
+
+    // Sign in to the default organisation: the shell redeems a code and settles.
+    const QJsonObject reply =
+        standin.control("POST", QStringLiteral("/control/codes"), QJsonObject{}).json();
+    const QString host = QStringLiteral("tarvo.halvern.localhost");
+    controller.onAuthComplete(QStringLiteral("/~general"), QStringLiteral("ada@halvern.io"),
+                              reply[QStringLiteral("code")].toString(), QStringLiteral("u-ada"),
+                              QStringLiteral("Ada"), host);
+    QTest::qWait(4000);
+    const qint64 pid = getpid();
+    const qint64 start = treePssKiB(pid);
+    std::printf("after sign-in: %6.1f MiB, %d workspace page(s)\n", start / 1024.0,
+                workspacePages(*navigator));
+
+    const auto deliver = [&](int count, bool alternate, const char* what) {
+        for (int i = 1; i <= count; ++i) {
+            const bool other = alternate && i % 2 == 1;
+            listener.deliver(
+                QUrl(other ? QStringLiteral("https://tarvo.acme.localhost/~c%1").arg(i)
+                           : QStringLiteral("https://tarvo.halvern.localhost/~c%1").arg(i)));
+            QTest::qWait(600);
+            if (i % 10 == 0)
+                std::printf("%s, %3d links: %6.1f MiB, %d workspace page(s)\n", what, i,
+                            treePssKiB(pid) / 1024.0, workspacePages(*navigator));
+        }
+    };
+    deliver(links, false, "same space   ");
+    deliver(links, true, "two spaces   ");
+    QTest::qWait(3000);
+    const qint64 end = treePssKiB(pid);
+    std::printf("after %d links: %.1f MiB (%+.1f MiB since sign-in), %d workspace page(s)\n",
+                2 * links, end / 1024.0, (end - start) / 1024.0, workspacePages(*navigator));
+    return 0;
+}
