@@ -3,8 +3,8 @@
 # With a display: the app in a window (the stand-in must be reachable on 127.0.0.1:443, so the
 # script needs root or CAP_NET_BIND_SERVICE for it). Without one: everything runs in a private
 # network namespace under Xvfb, and screenshots of the first launch, the welcome panel, the
-# signed-in home, the workspace picker, an open workspace, the native tools page, the signed-out
-# pane and the error pane are saved and their paths printed.
+# signed-in home (both also at the smallest window), the workspace picker, an open workspace,
+# the native tools page, the signed-out pane and the error pane are saved and their paths printed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARVO_BUILD_DIR:-$root/build}"
@@ -80,6 +80,9 @@ tarvo.onboarding.user_id=u-ada
 tarvo.onboarding.user_name=Ada Lovelace
 CONF
 shot signed-in-home "$work/home"
+# The same two at the smallest window the app allows.
+shot first-launch-880x600 "$work/first" -geometry 880x600+0+0
+shot signed-in-home-880x600 "$work/home" -geometry 880x600+0+0
 
 # 3. A sign-in completion without a workspace: the picker with the stand-in's organisations.
 mkdir -p "$work/picker/tarvo"

@@ -100,6 +100,14 @@ private Q_SLOTS:
         QVERIFY(!s.home->findChildren<QPushButton*>().isEmpty());
         // Once the layout has settled.
         QTRY_VERIFY2(firstClippedText(s.home).isEmpty(), qPrintable(firstClippedText(s.home)));
+        // The daypart control in the corner never covers the sign-in card.
+        auto* control = s.home->findChild<QWidget*>(QStringLiteral("tarvo.auth.daypart"));
+        auto* card = s.home->findChild<QWidget*>(QStringLiteral("tarvo.auth.card"));
+        if (control && card && control->isVisible()) {
+            const QRect a(control->mapTo(&s.window, QPoint()), control->size());
+            const QRect b(card->mapTo(&s.window, QPoint()), card->size());
+            QVERIFY(!a.intersects(b));
+        }
         TarvoConfig::developerMode().setValue(false);
     }
 

@@ -97,13 +97,19 @@ void TarvoAuthShell::relayout() {
     const bool wide = width() >= controlMinWindowWidth;
     control_->setVisible(wide && daypart_);
     const int margin = wide ? 48 : 16;
-    if (auto* layout = scroll_->widget() ? scroll_->widget()->layout() : nullptr)
-        layout->setContentsMargins(margin, margin, margin, margin);
+    int top = margin;
     if (wide) {
         const QSize hint = control_->sizeHint();
-        control_->setGeometry(width() - hint.width() - 24, 20, hint.width(), hint.height());
+        const QRect control(width() - hint.width() - 24, 20, hint.width(), hint.height());
+        control_->setGeometry(control);
         control_->raise();
+        // Where the centred card would run under the control, the card starts below it.
+        const int cardRight = (width() + qMin(maxCardWidth, width() - 2 * margin)) / 2;
+        if (cardRight > control.left())
+            top = qMax(top, control.bottom() + 16);
     }
+    if (auto* layout = scroll_->widget() ? scroll_->widget()->layout() : nullptr)
+        layout->setContentsMargins(margin, top, margin, margin);
 }
 
 } // namespace tarvo
