@@ -2,7 +2,9 @@
 
 #include "engine/plugin_registry.h"
 #include "home/home_page.h"
+#include "native/hermes/hermes_bridge.h"
 #include "native/native_menu_bridge.h"
+#include "native/notifications/null_notification_service.h"
 #include "native/signin/native_login_gate.h"
 #include "platform/device/device_info.h"
 #include "platform/launcher/url_launcher.h"
@@ -40,11 +42,12 @@ TarvoApp::TarvoApp(const engine::EngineContext& context, QWidget* parent)
     nativeMenu_->listen({}, {}, {}, {});
 
     auto* preferences = plugin(platform::plugins::preferences, ownPreferences_);
-    NativeLoginGate::setStore(preferences);
+    gate_ = std::make_unique<NativeLoginGate>(clock_, preferences);
 
-    daypart_ = std::make_unique<DaypartController>(preferences);
+    daypart_ = std::make_unique<DaypartController>(preferences, clock_);
     daypart_->start();
-    updates_ = std::make_unique<AppUpdateMonitor>();
+    // Releases are not watched yet.
+    updates_ = std::make_unique<NullAppUpdateMonitor>();
     updates_->start();
 
     auto* layout = new QVBoxLayout(this);
@@ -58,6 +61,12 @@ TarvoApp::TarvoApp(const engine::EngineContext& context, QWidget* parent)
     services.links = plugin(platform::plugins::linkListener, ownLinks_);
     services.device = plugin(platform::plugins::deviceInfo, ownDevice_);
     services.updates = updates_.get();
+    services.gate = gate_.get();
+    services.clock = &clock_;
+    // The desktop's notification service and the platform's escalations are not wired yet.
+    services.notifications = std::make_unique<NullNotificationService>();
+    services.escalations = std::make_unique<NullEscalationRepository>();
+    services.hermes = std::make_unique<HermesBridge>();
     WorkspaceShellServices shell;
     shell.launcher = services.launcher;
     shell.shareSheet = plugin(platform::plugins::shareSheet, ownShareSheet_);
@@ -66,6 +75,7 @@ TarvoApp::TarvoApp(const engine::EngineContext& context, QWidget* parent)
     shell.nativeMenu = nativeMenu_.get();
     shell.messenger = context.messenger;
     shell.daypart = daypart_.get();
+    shell.gate = gate_.get();
     shell.webViewFactory = [](QWidget* parent) { return createWebView(parent); };
     home_ = new HomePage(std::move(services), navigator_, daypart_.get());
     home_->setWorkspaceShellServices(std::move(shell));

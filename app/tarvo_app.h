@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/engine_context.h"
+#include "support/clock.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -12,6 +13,7 @@ class AppUpdateMonitor;
 class DaypartController;
 class HapticFeedback;
 class HomePage;
+class NativeLoginGate;
 class NativeMenuBridge;
 class Navigator;
 struct TarvoPalette;
@@ -40,6 +42,7 @@ private:
     template <typename T> T* plugin(const char* name, std::unique_ptr<T>& fallback);
 
     engine::EngineContext context_;
+    Clock clock_;
     std::unique_ptr<NativeMenuBridge> nativeMenu_;
     std::unique_ptr<platform::PreferenceStore> ownPreferences_;
     std::unique_ptr<platform::UrlLauncher> ownLauncher_;
@@ -47,6 +50,7 @@ private:
     std::unique_ptr<platform::DeviceInfo> ownDevice_;
     std::unique_ptr<platform::ShareSheet> ownShareSheet_;
     std::unique_ptr<HapticFeedback> haptics_;
+    std::unique_ptr<NativeLoginGate> gate_;
     std::unique_ptr<DaypartController> daypart_;
     std::unique_ptr<AppUpdateMonitor> updates_;
     Navigator* navigator_ = nullptr;

@@ -1,10 +1,8 @@
 #include "home_controller.h"
 
 #include "config/tarvo_config.h"
-#include "native/deep_link_service.h"
-#include "native/hermes/hermes_return_reporter.h"
-#include "native/signin/native_login_gate.h"
-#include "native/signin/oauth_browser.h"
+#include "home/link_router.h"
+#include "home/sign_in_flow.h"
 #include "native/signin/session_bridge.h"
 #include "platform/device/device_info.h"
 #include "platform/launcher/url_launcher.h"
@@ -13,7 +11,6 @@
 #include "support/clock.h"
 #include "updates/app_update_monitor.h"
 
-#include <QRegularExpression>
 #include <QTimer>
 #include <qcorotimer.h>
 
@@ -32,30 +29,22 @@ std::optional<QString> nonEmpty(const QString& text) {
     return text;
 }
 
-QString firstOrgLabel(const QString& host) {
-    for (const QString& label : host.split(u'.')) {
-        if (!label.isEmpty() && label != QLatin1String("tarvo"))
-            return label;
-    }
-    return host;
-}
-
 } // namespace
 
 HomeController::HomeController(HomeServices services, HomePresenter& presenter, QObject* parent)
     : QObject(parent)
     , services_(std::move(services))
     , presenter_(presenter) {
-    if (!services_.clock)
-        services_.clock = &Clock::system();
-    if (!services_.notifications)
-        services_.notifications = std::make_unique<NotificationService>();
+    // The composition root chooses every implementation; a missing one is a wiring fault.
+    if (!services_.clock || !services_.gate || !services_.notifications || !services_.escalations ||
+        !services_.hermes)
+        qFatal("HomeController: clock, gate, notifications, escalations and Hermes are required");
     if (!services_.googleAuth)
         services_.googleAuth = std::make_unique<GoogleNativeAuth>();
-    if (!services_.hermes)
-        services_.hermes = std::make_unique<HermesBridge>();
-    if (!services_.escalations)
-        services_.escalations = std::make_unique<EscalationRepository>();
+    signIn_ = std::make_unique<SignInFlow>(
+        *this, SignInFlow::Services{services_.launcher, services_.googleAuth.get(), services_.gate,
+                                    services_.clock});
+    router_ = std::make_unique<LinkRouter>(*this, *signIn_, *services_.clock);
     connect(&TarvoConfig::developerMode(), &DeveloperModeValue::changed, this,
             &HomeController::changed);
 }
@@ -63,10 +52,6 @@ HomeController::HomeController(HomeServices services, HomePresenter& presenter, 
 HomeController::~HomeController() {
     if (services_.hermes)
         services_.hermes->dispose();
-}
-
-QDateTime HomeController::now() const {
-    return services_.clock->now();
 }
 
 HomeController::Screen HomeController::screen() const {
@@ -78,8 +63,21 @@ HomeController::Screen HomeController::screen() const {
     return Screen::Welcome;
 }
 
-bool HomeController::saveOnboarding(const OnboardingState& state) {
-    return services_.preferences && state.save(*services_.preferences);
+bool HomeController::commitOnboarding(const OnboardingState& state) {
+    if (!services_.preferences || !state.save(*services_.preferences))
+        return false;
+    assignOnboarding(state);
+    return true;
+}
+
+void HomeController::setPendingHandoff(const HermesHandoffV1& handoff) {
+    pendingHandoff_ = handoff;
+    Q_EMIT changed();
+}
+
+void HomeController::openInstaller() {
+    if (services_.updates)
+        services_.updates->openInstaller();
 }
 
 void HomeController::assignOnboarding(const OnboardingState& state) {
@@ -118,7 +116,7 @@ QCoro::Task<> HomeController::bootstrap() {
             const WorkspaceTarget remapped = state.selectedWorkspace->remappedForEnvironment();
             if (remapped.host != state.selectedWorkspace->host) {
                 OnboardingState moved = state.copyWith({.selectedWorkspace = remapped});
-                if (!saveOnboarding(moved))
+                if (!moved.save(*services_.preferences))
                     throw std::runtime_error("could not save the remapped workspace");
                 state = moved;
             }
@@ -210,7 +208,6 @@ void HomeController::openWorkspace(const QString& rawPath, std::optional<QString
             path = onboarding_.lastWorkspacePath.isEmpty() ? QString::fromUtf8("/~general")
                                                            : onboarding_.lastWorkspacePath;
     }
-
     if (SessionBridge::isAuthApiPath(path)) {
         qWarning().noquote() << QString::fromUtf8("Refused to open a sign-in endpoint: ") + path;
         path = QString::fromUtf8("/~general");
@@ -227,15 +224,19 @@ void HomeController::openWorkspace(const QString& rawPath, std::optional<QString
         presenter_.closeWorkspace();
         replacingWorkspace_ = false;
     }
-
-    // The name in the "Session ready" line is the one at the time the page opened.
-    const QString spaceName = onboarding_.selectedWorkspace
-                                  ? onboarding_.selectedWorkspace->name
-                                  : host.value_or(QString::fromUtf8("chat"));
     workspaceOpen_ = true;
     openHost_ = host;
-    QPointer<HomeController> self(this);
+    presenter_.pushWorkspace(workspacePage(path, std::move(handoffCode), host));
+    Q_EMIT changed();
+}
 
+WorkspacePageConfig HomeController::workspacePage(const QString& path,
+                                                  std::optional<QString> handoffCode,
+                                                  std::optional<QString> host) {
+    // The name in the "Session ready" line is the one at the time the page opened.
+    const QString spaceName = onboarding_.selectedWorkspace ? onboarding_.selectedWorkspace->name
+                                                            : host.value_or(QStringLiteral("chat"));
+    QPointer<HomeController> self(this);
     WorkspacePageConfig config;
     config.initialPath = path;
     config.handoffCode = std::move(handoffCode);
@@ -247,53 +248,50 @@ void HomeController::openWorkspace(const QString& rawPath, std::optional<QString
         openWorkspacePicker();
     };
     config.onSessionResolved = [this, self, spaceName](bool healthy, const QString& email) {
-        if (!self)
-            return;
-        OnboardingState::Changes changes;
-        changes.sessionHealthy = healthy;
-        if (!email.isEmpty())
-            changes.userEmail = email;
-        if (healthy)
-            changes.completedGoogleSignIn = true;
-        const OnboardingState next = onboarding_.copyWith(changes);
-        if (!saveOnboarding(next))
-            return;
-        onboarding_ = next;
-        setStatus(healthy ? QString::fromUtf8("Session ready · ") + spaceName
-                          : QString::fromUtf8("Needs sign-in — use the login button if stuck"));
-        if (healthy) {
-            const auto id = identity(email);
-            services_.notifications->syncPushToken(id);
-            services_.notifications->installPushHandlers(id);
-        }
+        if (self)
+            onSessionResolved(healthy, email, spaceName);
     };
     config.onPathChanged = [this, self](const QString& changedPath) {
-        if (!self)
-            return;
-        const OnboardingState next = onboarding_.copyWith({.lastWorkspacePath = changedPath});
-        if (saveOnboarding(next))
-            assignOnboarding(next);
+        if (self)
+            commitOnboarding(onboarding_.copyWith({.lastWorkspacePath = changedPath}));
     };
     config.onGoHome = [this, self] {
         if (self)
             presenter_.popToFirst();
     };
     config.onClosed = [this, self] {
-        if (!self)
-            return;
-        workspaceOpen_ = false;
-        openHost_.reset();
-        // A shell replaced by another space was not left: no prompt then.
-        const bool left = !replacingWorkspace_;
-        const OnboardingState next = onboarding_.copyWith({.completedWorkspaceOpen = true});
-        if (!saveOnboarding(next))
-            return;
-        assignOnboarding(next);
-        if (left)
-            maybePromptNotifications();
+        if (self)
+            onWorkspaceClosed();
     };
-    presenter_.pushWorkspace(config);
-    Q_EMIT changed();
+    return config;
+}
+
+void HomeController::onSessionResolved(bool healthy, const QString& email,
+                                       const QString& spaceName) {
+    OnboardingState::Changes changes;
+    changes.sessionHealthy = healthy;
+    if (!email.isEmpty())
+        changes.userEmail = email;
+    if (healthy)
+        changes.completedGoogleSignIn = true;
+    if (!commitOnboarding(onboarding_.copyWith(changes)))
+        return;
+    setStatus(healthy ? QStringLiteral("Session ready · ") + spaceName
+                      : QStringLiteral("Needs sign-in — use the login button if stuck"));
+    if (healthy) {
+        const auto id = identity(email);
+        services_.notifications->syncPushToken(id);
+        services_.notifications->installPushHandlers(id);
+    }
+}
+
+void HomeController::onWorkspaceClosed() {
+    workspaceOpen_ = false;
+    openHost_.reset();
+    // A shell replaced by another space was not left: no prompt then.
+    const bool left = !replacingWorkspace_;
+    if (commitOnboarding(onboarding_.copyWith({.completedWorkspaceOpen = true})) && left)
+        maybePromptNotifications();
 }
 
 void HomeController::openWorkspacePicker() {
@@ -313,11 +311,9 @@ void HomeController::openWorkspacePicker() {
 
 QCoro::Task<> HomeController::selectAndOpenSpace(WorkspaceTarget target) {
     QPointer<HomeController> self(this);
-    const OnboardingState next =
-        onboarding_.copyWith({.lastWorkspacePath = target.homePath, .selectedWorkspace = target});
-    if (!saveOnboarding(next))
+    if (!commitOnboarding(onboarding_.copyWith(
+            {.lastWorkspacePath = target.homePath, .selectedWorkspace = target})))
         co_return;
-    onboarding_ = next;
     setStatus(QString::fromUtf8("Opening ") + target.name + QString::fromUtf8("…"));
     if (workspaceOpen_ && presenter_.canPop()) {
         presenter_.closeTopPage();
@@ -326,6 +322,10 @@ QCoro::Task<> HomeController::selectAndOpenSpace(WorkspaceTarget target) {
             co_return;
     }
     openWorkspace(target.homePath, std::nullopt, target.host);
+}
+
+void HomeController::openSelectedSpace(std::optional<QString> handoffCode) {
+    openSelectedSpace(std::move(handoffCode), std::nullopt);
 }
 
 void HomeController::openSelectedSpace(std::optional<QString> handoffCode,
@@ -375,10 +375,8 @@ QCoro::Task<> HomeController::maybePromptNotifications() {
         if (!self)
             co_return;
     }
-    const OnboardingState next = onboarding_.copyWith(
-        {.askedNotificationPermission = true, .notificationPermissionGranted = granted});
-    if (saveOnboarding(next))
-        assignOnboarding(next);
+    commitOnboarding(onboarding_.copyWith(
+        {.askedNotificationPermission = true, .notificationPermissionGranted = granted}));
 }
 
 QString HomeController::escalationTitle(int count) {
@@ -423,11 +421,8 @@ void HomeController::openNativeHub(bool focusHermes) {
 void HomeController::applyDeveloperMode() {
     if (onboarding_.selectedWorkspace) {
         const WorkspaceTarget remapped = onboarding_.selectedWorkspace->remappedForEnvironment();
-        if (remapped.host != onboarding_.selectedWorkspace->host) {
-            const OnboardingState next = onboarding_.copyWith({.selectedWorkspace = remapped});
-            if (saveOnboarding(next))
-                onboarding_ = next;
-        }
+        if (remapped.host != onboarding_.selectedWorkspace->host)
+            commitOnboarding(onboarding_.copyWith({.selectedWorkspace = remapped}));
     }
     if (workspaceOpen_) {
         presenter_.popToFirst();
@@ -481,209 +476,22 @@ void HomeController::copyWorkspaceUrl() {
 }
 
 QCoro::Task<> HomeController::continueWithGoogle() {
-    QPointer<HomeController> self(this);
-    setStatus(QString::fromUtf8("Continue with Google…"));
-    OAuthBrowser browser(*services_.launcher);
-    // The sign-in finishes in the space the user is in.
-    const QString signInHost =
-        onboarding_.selectedWorkspace ? onboarding_.selectedWorkspace->host : QString();
-    if (!services_.googleAuth->hasIosClientConfigured()) {
-        const bool opened = browser.openSystemLogin(signInHost);
-        if (self) {
-            setStatus(opened ? QString::fromUtf8("Finish Google Workspace in the browser — we will "
-                                                 "bring you back.")
-                             : QString::fromUtf8("Could not open Google sign-in"));
-        }
-        co_return;
-    }
-    const auto& selected = onboarding_.selectedWorkspace;
-    const QString tenant =
-        selected && selected->slug ? *selected->slug : TarvoConfig::defaultOrgLabel();
-    const QString callback = selected ? selected->homePath
-                             : !onboarding_.lastWorkspacePath.isEmpty()
-                                 ? onboarding_.lastWorkspacePath
-                                 : QString::fromUtf8("/~general");
-    const QString host = selected ? selected->host : QUrl(TarvoConfig::workspaceUrl()).host();
-    const GoogleNativeAuthOutcome outcome =
-        co_await services_.googleAuth->signIn(callback, tenant, host);
-    if (!self)
-        co_return;
-    if (outcome.error.isEmpty()) {
-        if (!outcome.result) {
-            setStatus(QString::fromUtf8("Sign-in cancelled"));
-            co_return;
-        }
-        const GoogleNativeAuthResult& r = *outcome.result;
-        setStatus(QString::fromUtf8("Signed in as ") + r.email);
-        co_await onAuthComplete(r.callbackPath, r.email, r.code, r.userId.value_or(QString()),
-                                r.name.value_or(QString()), r.host);
-        co_return;
-    }
-    qWarning().noquote() << QString::fromUtf8("Native Google sign-in failed: ") + outcome.error;
-    setStatus(QString::fromUtf8("Native Google sign-in failed — falling back to system browser…"));
-    const bool opened = browser.openSystemLogin(signInHost);
-    if (self) {
-        setStatus(opened
-                      ? QString::fromUtf8("Finish Google in the browser, then we will return you "
-                                          "to the app.")
-                      : QString::fromUtf8("Could not open sign-in"));
-    }
-}
-
-WorkspaceTarget HomeController::targetForHost(const QString& host, const QString& path,
-                                              bool homeIsPath) {
-    if (TarvoConfig::isApexHost(host))
-        return WorkspaceTarget::privateSpace(host);
-    QString home;
-    if (path.startsWith(QLatin1String("/me")))
-        home = QString::fromUtf8("/me");
-    else if (homeIsPath)
-        home = path;
-    else if (path.startsWith(QLatin1String("/talk")) || path.startsWith(QLatin1String("/~")))
-        home = path.section(u'?', 0, 0);
-    else
-        home = QString::fromUtf8("/~general");
-    return WorkspaceTarget::org(host, host, firstOrgLabel(host), home);
+    return signIn_->continueWithGoogle();
 }
 
 QCoro::Task<> HomeController::onAuthComplete(QString path, QString email,
                                              std::optional<QString> code, QString userId,
                                              QString name, QString workspaceHost) {
-    QPointer<HomeController> self(this);
-    if (isBlankPath(path) || SessionBridge::isAuthApiPath(path)) {
-        path = onboarding_.lastWorkspacePath.isEmpty() ? QString::fromUtf8("/~general")
-                                                       : onboarding_.lastWorkspacePath;
-    }
-    // The completion names the space to open; only one the app may show is taken, or any page
-    // could have a foreign site shown inside the window with the page channels.
-    if (!workspaceHost.trimmed().isEmpty() &&
-        !TarvoConfig::isAllowedInAppHost(workspaceHost.trimmed())) {
-        qWarning().noquote() << QString::fromUtf8("Sign-in completion: workspace host ignored: ") +
-                                    workspaceHost.trimmed();
-        workspaceHost.clear();
-    }
-    OnboardingState::Changes changes;
-    changes.completedGoogleSignIn = true;
-    if (!email.trimmed().isEmpty())
-        changes.userEmail = email.trimmed();
-    if (!userId.trimmed().isEmpty())
-        changes.userId = userId.trimmed();
-    if (!name.trimmed().isEmpty())
-        changes.userName = name.trimmed();
-    changes.lastWorkspacePath = path;
-    const OnboardingState signedIn = onboarding_.copyWith(changes);
-    if (!saveOnboarding(signedIn))
-        co_return;
-    onboarding_ = signedIn;
-    const bool hasCode = code && !code->isEmpty();
-    setStatus(hasCode ? QString::fromUtf8("Signed in — planting workspace session…")
-                      : QString::fromUtf8("Signed in — opening workspace…"));
-
-    co_await maybeShowEscalationInbox();
-    if (!self)
-        co_return;
-
-    const QString host = workspaceHost.trimmed().toLower();
-    if (!host.isEmpty()) {
-        const WorkspaceTarget target = targetForHost(host, path, true);
-        const OnboardingState next = onboarding_.copyWith({.selectedWorkspace = target});
-        if (!saveOnboarding(next))
-            co_return;
-        assignOnboarding(next);
-        openWorkspace(path, code, host);
-        co_return;
-    }
-    if (!onboarding_.selectedWorkspace)
-        openWorkspacePicker();
-    else
-        openSelectedSpace(code);
+    return signIn_->onAuthComplete(std::move(path), std::move(email), std::move(code),
+                                   std::move(userId), std::move(name), std::move(workspaceHost));
 }
 
 void HomeController::onDeepLink(const QUrl& uri) {
-    const TarvoDeepLinkAction action = DeepLinkService::parse(uri, *services_.clock);
-    if (action.handoff) {
-        pendingHandoff_ = action.handoff;
-        Q_EMIT changed();
-    }
-    if (action.kind == TarvoDeepLinkAction::authComplete) {
-        if (lastAuthCompleteAt_ && lastAuthCompleteAt_->msecsTo(now()) < 30000)
-            return;
-        // Only the completion of a sign-in this app started: any web page can send this link.
-        if (!NativeLoginGate::consumeBrowserSignIn()) {
-            qWarning("Sign-in completion dropped: this app started no sign-in in the last 15 "
-                     "minutes");
-            setStatus(QString::fromUtf8("That sign-in link was not started from this app. Use "
-                                        "Continue with Google to sign in."));
-            return;
-        }
-        lastAuthCompleteAt_ = now();
-        NativeLoginGate::markComplete();
-        onAuthComplete(action.path, action.email.value_or(QString()), action.code,
-                       action.userId.value_or(QString()), action.name.value_or(QString()),
-                       action.workspaceHost.value_or(QString()));
-    } else if (action.kind == TarvoDeepLinkAction::hermesStatus) {
-        openNativeHub(true);
-    } else if (action.kind == TarvoDeepLinkAction::hermesReturn) {
-        const QString status = action.status.value_or(QString::fromUtf8("done"));
-        const QString summary = action.summary.value_or(QString());
-        setStatus(summary.isEmpty() ? QString(QString::fromUtf8("Hermes returned: ") + status)
-                                    : QString(QString::fromUtf8("Hermes returned (") + status +
-                                              QString::fromUtf8("): ") + summary));
-        const QString channel = action.channel.value_or(QString());
-        openWorkspace(channel.isEmpty() ? action.path
-                                        : QString(QString::fromUtf8("/~") + channel.toLower()));
-        if (!channel.isEmpty())
-            HermesReturnReporter::postChannelNote(channel, status, summary);
-    } else if (action.kind == TarvoDeepLinkAction::hermesOpen) {
-        openWorkspace(action.path);
-    } else {
-        if (SessionBridge::isAuthApiPath(action.path)) {
-            qWarning().noquote() << QString::fromUtf8("Link refused: it names a sign-in endpoint");
-            return;
-        }
-        openSharedConversation(action.path, action.workspaceHost);
-    }
+    router_->onDeepLink(uri);
 }
 
 void HomeController::onNotificationPayload(const QString& payload) {
-    const QUrl uri(payload.trimmed(), QUrl::StrictMode);
-    if (uri.isValid() && !uri.scheme().isEmpty()) {
-        if (uri.scheme() == QLatin1String("tarvo") && uri.host() == QLatin1String("update")) {
-            if (services_.updates)
-                services_.updates->openInstaller();
-            return;
-        }
-        onDeepLink(uri);
-        return;
-    }
-    QString text = payload.trimmed();
-    if (text.startsWith(u'/')) {
-        openWorkspace(text);
-        return;
-    }
-    if (text.isEmpty())
-        return;
-    text.remove(QRegularExpression(QString::fromUtf8("^[#~^]+")));
-    openWorkspace(QString::fromUtf8("/~") + text);
-}
-
-void HomeController::openSharedConversation(const QString& rawPath,
-                                            const std::optional<QString>& rawHost) {
-    const QString path =
-        rawPath.trimmed().isEmpty() ? QString::fromUtf8("/~general") : rawPath.trimmed();
-    const QString trimmedHost = rawHost.value_or(QString()).trimmed();
-    if (trimmedHost.isEmpty()) {
-        openWorkspace(path);
-        return;
-    }
-    const QString host = TarvoConfig::remapHost(trimmedHost.toLower());
-    const WorkspaceTarget target = targetForHost(host, path, false);
-    const OnboardingState next =
-        onboarding_.copyWith({.lastWorkspacePath = path, .selectedWorkspace = target});
-    if (!saveOnboarding(next))
-        return;
-    assignOnboarding(next);
-    openWorkspace(path, std::nullopt, host);
+    router_->onNotificationPayload(payload);
 }
 
 } // namespace tarvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "home/home_moves.h"
 #include "home/home_presenter.h"
 #include "native/hermes/hermes_bridge.h"
 #include "native/native_capabilities.h"
@@ -8,9 +9,7 @@
 #include "ui/escalation/escalation_repository.h"
 #include "ui/onboarding/onboarding_state.h"
 
-#include <QDateTime>
 #include <QObject>
-#include <QPointer>
 #include <QUrl>
 #include <memory>
 #include <optional>
@@ -26,15 +25,20 @@ namespace tarvo {
 
 class AppUpdateMonitor;
 class Clock;
+class LinkRouter;
+class NativeLoginGate;
+class SignInFlow;
 
-// What the controller works with. Platform services are borrowed; the rest it owns.
+// What the controller works with. Platform services, the gate and the clock are borrowed and
+// must be given; the rest it owns.
 struct HomeServices {
     platform::PreferenceStore* preferences = nullptr;
     platform::UrlLauncher* launcher = nullptr;
     platform::LinkListener* links = nullptr;
     platform::DeviceInfo* device = nullptr;
     AppUpdateMonitor* updates = nullptr;
-    Clock* clock = nullptr;
+    NativeLoginGate* gate = nullptr;
+    const Clock* clock = nullptr;
     std::unique_ptr<NotificationService> notifications;
     std::unique_ptr<GoogleNativeAuth> googleAuth;
     std::unique_ptr<HermesBridge> hermes;
@@ -42,9 +46,9 @@ struct HomeServices {
 };
 
 // The home controller: restores the user's state, decides what they see, and opens the picker
-// and the workspace. Screens render its state and call its operations; it never calls screens
-// except through the presenter.
-class HomeController : public QObject {
+// and the workspace. Links go through its router and sign-in through its flow; screens get
+// values and actions from it through the presenter.
+class HomeController : public QObject, public HomeMoves {
     Q_OBJECT
 public:
     enum class Screen { Onboarding, Welcome, SignedInHome };
@@ -53,7 +57,7 @@ public:
     ~HomeController() override;
 
     // State the screens read.
-    const OnboardingState& onboarding() const { return onboarding_; }
+    const OnboardingState& onboarding() const override { return onboarding_; }
     const std::optional<NativeCapabilities>& capabilities() const { return capabilities_; }
     const std::optional<HermesBridgeStatus>& hermesStatus() const { return hermesStatus_; }
     const std::optional<QString>& status() const { return status_; }
@@ -65,16 +69,16 @@ public:
     QCoro::Task<> bootstrap();
     void openWorkspace(const QString& path = QStringLiteral("/~general"),
                        std::optional<QString> handoffCode = std::nullopt,
-                       std::optional<QString> workspaceHost = std::nullopt);
-    void openWorkspacePicker();
+                       std::optional<QString> workspaceHost = std::nullopt) override;
+    void openWorkspacePicker() override;
     QCoro::Task<> selectAndOpenSpace(WorkspaceTarget target);
-    void openSelectedSpace(std::optional<QString> handoffCode = std::nullopt,
-                           std::optional<QString> pathOverride = std::nullopt);
+    void openSelectedSpace(std::optional<QString> handoffCode = std::nullopt) override;
+    void openSelectedSpace(std::optional<QString> handoffCode, std::optional<QString> pathOverride);
     static bool pathMatchesSpace(const QString& path, const WorkspaceTarget& target);
     QCoro::Task<> maybePromptNotifications();
-    QCoro::Task<> maybeShowEscalationInbox();
+    QCoro::Task<> maybeShowEscalationInbox() override;
     void openNotificationSettings();
-    void openNativeHub(bool focusHermes = false);
+    void openNativeHub(bool focusHermes = false) override;
     void applyDeveloperMode();
     QCoro::Task<> openHermes();
     void openExternal(const QUrl& uri);
@@ -85,41 +89,46 @@ public:
                                  QString userId, QString name, QString workspaceHost);
     void onDeepLink(const QUrl& uri);
     void onNotificationPayload(const QString& payload);
-    void openSharedConversation(const QString& path, const std::optional<QString>& host);
 
     // The state was saved elsewhere (onboarding screen, settings): take it.
     void assignOnboarding(const OnboardingState& state);
     // The title of the summary alert for `count` escalations.
     static QString escalationTitle(int count);
 
+    // HomeMoves
+    bool commitOnboarding(const OnboardingState& state) override;
+    void setStatus(std::optional<QString> status) override;
+    void setPendingHandoff(const HermesHandoffV1& handoff) override;
+    void openInstaller() override;
+
 Q_SIGNALS:
     void changed();
 
 private:
-    bool saveOnboarding(const OnboardingState& state);
-    void setStatus(std::optional<QString> status);
+    void listenForLinks();
+    WorkspacePageConfig workspacePage(const QString& path, std::optional<QString> handoffCode,
+                                      std::optional<QString> host);
+    void onSessionResolved(bool healthy, const QString& email, const QString& spaceName);
+    void onWorkspaceClosed();
     std::optional<QString> storedUserId() const;
     std::optional<QString> identity(const QString& reportedEmail = {}) const;
-    QDateTime now() const;
-    static WorkspaceTarget targetForHost(const QString& host, const QString& path, bool homeIsPath);
 
     HomeServices services_;
     HomePresenter& presenter_;
+    std::unique_ptr<SignInFlow> signIn_;
+    std::unique_ptr<LinkRouter> router_;
     OnboardingState onboarding_;
     std::optional<NativeCapabilities> capabilities_;
     std::optional<HermesBridgeStatus> hermesStatus_;
     std::optional<HermesHandoffV1> pendingHandoff_;
     std::optional<QString> status_;
-    void listenForLinks();
-
     bool autoOpened_ = false;
     bool launchRouted_ = false;
     bool replacingWorkspace_ = false;
-    std::optional<QString> openHost_;
-    std::optional<bool> pendingHub_;
     bool workspaceOpen_ = false;
     bool bootstrapFinished_ = false;
-    std::optional<QDateTime> lastAuthCompleteAt_;
+    std::optional<QString> openHost_;
+    std::optional<bool> pendingHub_;
 };
 
 } // namespace tarvo

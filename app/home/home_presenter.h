@@ -1,6 +1,7 @@
 #pragma once
 
-#include "workspace/workspace_target.h"
+#include "ui/workspace/workspace_page_config.h"
+#include "ui/workspace_picker_config.h"
 
 #include <QString>
 #include <functional>
@@ -8,24 +9,6 @@
 #include <qcorotask.h>
 
 namespace tarvo {
-
-// What the workspace page is opened with, and how it reports back.
-struct WorkspacePageConfig {
-    QString initialPath;
-    std::optional<QString> handoffCode;
-    std::optional<QString> workspaceHost;
-    std::function<void()> onSwitchSpace;
-    std::function<void(bool healthy, const QString& email)> onSessionResolved;
-    std::function<void(const QString& path)> onPathChanged;
-    std::function<void()> onGoHome;
-    std::function<void()> onClosed; // closed by any means
-};
-
-struct PickerConfig {
-    std::optional<QString> email;
-    std::optional<QString> selectedId;
-    std::function<void(const WorkspaceTarget& target)> onSelect;
-};
 
 // The pages and dialogs the home controller opens. The app shows them on its navigator; tests
 // record them.

@@ -216,7 +216,9 @@ TarvoDeepLinkAction DeepLinkService::parse(const QUrl& uri, const Clock& clock) 
 }
 
 QString DeepLinkService::routeFor(const QUrl& uri) {
-    return parse(uri).path;
+    // The time only dates a hand-off, never the path.
+    const Clock anyTime;
+    return parse(uri, anyTime).path;
 }
 
 bool DeepLinkService::isTarvoHttpHost(const QString& host) {

@@ -15,7 +15,7 @@ public:
     using QueryParameters = QMap<QString, QString>;
 
     // Never fails: a link nothing else matches navigates to "/".
-    static TarvoDeepLinkAction parse(const QUrl& uri, const Clock& clock = Clock::system());
+    static TarvoDeepLinkAction parse(const QUrl& uri, const Clock& clock);
     static QString routeFor(const QUrl& uri);
 
     static bool isTarvoHttpHost(const QString& host);

@@ -8,14 +8,8 @@ namespace tarvo {
 class Clock {
 public:
     virtual ~Clock() = default;
+    // The real time; tests pass a clock of their own.
     virtual QDateTime now() const { return QDateTime::currentDateTime(); }
-
-    // The process's real clock.
-    static Clock& system()
-    {
-        static Clock clock;
-        return clock;
-    }
 };
 
 } // namespace tarvo

@@ -6,7 +6,7 @@
 
 namespace tarvo {
 
-DaypartController::DaypartController(platform::PreferenceStore* store, Clock& clock,
+DaypartController::DaypartController(platform::PreferenceStore* store, const Clock& clock,
                                      QObject* parent)
     : QObject(parent)
     , store_(store)

@@ -24,7 +24,7 @@ public:
     static constexpr std::chrono::milliseconds kTickInterval{60'000};
 
     // `store` may be null: the preference then lives for the session only.
-    explicit DaypartController(platform::PreferenceStore* store, Clock& clock = Clock::system(),
+    explicit DaypartController(platform::PreferenceStore* store, const Clock& clock,
                                QObject* parent = nullptr);
     ~DaypartController() override;
 
@@ -52,7 +52,7 @@ private:
     void load();
 
     QPointer<platform::PreferenceStore> store_;
-    Clock& clock_;
+    const Clock& clock_;
     DaypartPreference preference_ = DaypartPreference::auto_;
     DaypartId daypart_;
     QTimer timer_;

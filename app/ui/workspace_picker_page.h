@@ -1,7 +1,7 @@
 #pragma once
 
-#include "home/home_presenter.h"
 #include "ui/sub_page.h"
+#include "ui/workspace_picker_config.h"
 #include "workspace/workspace_catalog.h"
 
 #include <QPointer>

@@ -4,14 +4,24 @@
 
 namespace tarvo {
 
-// Watches for new releases. This build does not check yet; the banner stays hidden.
+// Watches for new releases and offers the installer.
 class AppUpdateMonitor : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    virtual void start() {}
-    virtual void dispose() {}
-    virtual void openInstaller() {}
+    virtual void start() = 0;
+    virtual void dispose() = 0;
+    virtual void openInstaller() = 0;
+};
+
+// Stands in until releases are watched: never checks, so the banner stays hidden.
+class NullAppUpdateMonitor : public AppUpdateMonitor {
+    Q_OBJECT
+public:
+    using AppUpdateMonitor::AppUpdateMonitor;
+    void start() override {}
+    void dispose() override {}
+    void openInstaller() override {}
 };
 
 } // namespace tarvo

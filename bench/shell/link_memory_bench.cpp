@@ -5,9 +5,11 @@
 
 #include "config/tarvo_config.h"
 #include "home/home_page.h"
+#include "native/notifications/null_notification_service.h"
 #include "native/signin/native_login_gate.h"
 #include "platform/links/link_listener.h"
 #include "platform/preferences/preference_store.h"
+#include "support/clock.h"
 #include "support/standin_fixture.h"
 #include "support/standin_namespace.h"
 #include "ui/navigator.h"
@@ -87,7 +89,8 @@ int main(int argc, char** argv) {
     }
 
     platform::PreferenceStore prefs(home.filePath(QStringLiteral("tarvo.conf")));
-    NativeLoginGate::setStore(&prefs);
+    const Clock clock;
+    NativeLoginGate gate(clock, &prefs);
     platform::LinkListener listener;
     QWidget window;
     window.resize(1280, 840);
@@ -96,6 +99,11 @@ int main(int argc, char** argv) {
     HomeServices services;
     services.preferences = &prefs;
     services.links = &listener;
+    services.gate = &gate;
+    services.clock = &clock;
+    services.notifications = std::make_unique<NullNotificationService>();
+    services.escalations = std::make_unique<NullEscalationRepository>();
+    services.hermes = std::make_unique<HermesBridge>();
     auto* page = new HomePage(std::move(services), navigator, nullptr);
     WorkspaceShellServices shell;
     shell.webViewFactory = [](QWidget* parent) { return createWebView(parent); };

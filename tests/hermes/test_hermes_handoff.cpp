@@ -174,7 +174,8 @@ private Q_SLOTS:
     }
     void withDefaultReturn() {
         QFETCH(Query, query);
-        const HermesHandoffV1 h = HermesHandoffV1::fromQuery(query, clock_).withDefaultReturn();
+        const HermesHandoffV1 h =
+            HermesHandoffV1::fromQuery(query, clock_).withDefaultReturn(clock_);
         QTEST(h.returnUrl.value_or("<none>"), "returnUrl");
     }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "home/home_controller.h"
 #include "home/home_presenter.h"
+#include "native/notifications/null_notification_service.h"
 #include "platform/launcher/url_launcher.h"
 
 #include <QList>
@@ -58,6 +60,20 @@ public:
     }
     void copyToClipboard(const QString& text) override { clipboard = text; }
 };
+
+// What a home controller needs, with the null notification service and escalations the app
+// uses until those are wired; the test adds launcher, links and the rest.
+inline HomeServices homeServices(platform::PreferenceStore& prefs, NativeLoginGate& gate,
+                                 const Clock& clock) {
+    HomeServices services;
+    services.preferences = &prefs;
+    services.gate = &gate;
+    services.clock = &clock;
+    services.notifications = std::make_unique<NullNotificationService>();
+    services.escalations = std::make_unique<NullEscalationRepository>();
+    services.hermes = std::make_unique<HermesBridge>();
+    return services;
+}
 
 // A launcher that records instead of starting the browser.
 class RecordingLauncher : public platform::UrlLauncher {

@@ -29,7 +29,7 @@ void finish(QCoro::Task<>&& task) {
 }
 
 // Notifications that report the payload of the alert that launched the app.
-class LaunchedByAlert : public NotificationService {
+class LaunchedByAlert : public NullNotificationService {
 public:
     explicit LaunchedByAlert(std::optional<QString> payload)
         : payload_(std::move(payload)) {}
@@ -48,22 +48,14 @@ struct Fixture {
     RecordingLauncher launcher;
     platform::LinkListener links;
     FakeClock clock;
+    NativeLoginGate gate{clock, &prefs};
     std::unique_ptr<HomeController> controller;
     std::optional<QString> launchPayload;
 
-    Fixture() {
-        NativeLoginGate::reset();
-        NativeLoginGate::setClock(&clock);
-        NativeLoginGate::setStore(&prefs);
-    }
-    ~Fixture() { NativeLoginGate::setClock(nullptr); }
-
     HomeController& make() {
-        HomeServices services;
-        services.preferences = &prefs;
+        HomeServices services = homeServices(prefs, gate, clock);
         services.launcher = &launcher;
         services.links = &links;
-        services.clock = &clock;
         if (launchPayload)
             services.notifications = std::make_unique<LaunchedByAlert>(launchPayload);
         controller = std::make_unique<HomeController>(std::move(services), presenter);
@@ -263,7 +255,7 @@ private Q_SLOTS:
         c.onDeepLink(link);
         QTest::qWait(20);
         QCOMPARE(f.presenter.workspaces.size(), 1);
-        QVERIFY(NativeLoginGate::recentlyCompleted());
+        QVERIFY(f.gate.recentlyCompleted());
     }
 
     void completionWithoutHostOrSpaceOpensThePicker() {

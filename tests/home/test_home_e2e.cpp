@@ -162,22 +162,22 @@ private Q_SLOTS:
     void firstLaunchSignsInAndOpensTheWorkspace() {
         QTemporaryDir dir;
         platform::PreferenceStore prefs(dir.filePath(QStringLiteral("tarvo.conf")));
-        NativeLoginGate::reset();
-        NativeLoginGate::setStore(&prefs);
+        const Clock clock;
+        NativeLoginGate gate(clock, &prefs);
         platform::LinkListener links;
         TestBrowser browser(standin_, links);
-        DaypartController daypart(&prefs);
+        DaypartController daypart(&prefs, clock);
         Navigator navigator;
         navigator.resize(1280, 840);
 
-        HomeServices services;
-        services.preferences = &prefs;
+        HomeServices services = test::homeServices(prefs, gate, clock);
         services.launcher = &browser;
         services.links = &links;
         auto* home = new HomePage(std::move(services), &navigator, &daypart);
         WebProfile::setAppStorageDir(dir.filePath(QStringLiteral("web")));
         WorkspaceShellServices shell;
         shell.launcher = &browser;
+        shell.gate = &gate;
         shell.webViewFactory = [](QWidget* parent) { return createWebView(parent); };
         home->setWorkspaceShellServices(shell);
         navigator.push(home, QStringLiteral("home"));
@@ -247,7 +247,6 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!picker->loading(), 15000);
         QVERIFY(picker->targets().size() >= 3);
         QCOMPARE(picker->targets().first().id, QStringLiteral("private"));
-        NativeLoginGate::setStore(nullptr);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "config/tarvo_config.h"
 #include "home/home_page.h"
 #include "home_test_support.h"
+#include "native/signin/native_login_gate.h"
 #include "platform/links/link_listener.h"
 #include "platform/preferences/preference_store.h"
 #include "support/clipped_text.h"
@@ -31,6 +32,7 @@ struct Screen {
     platform::LinkListener links;
     FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(12, 0))};
     DaypartController daypart{nullptr, clock};
+    NativeLoginGate gate{clock, &prefs};
     QWidget window;
     Navigator* navigator = nullptr;
     HomePage* home = nullptr;
@@ -38,11 +40,9 @@ struct Screen {
     Screen(const OnboardingState& stored, QSize size) {
         QVERIFY(stored.save(prefs));
         navigator = new Navigator(&window);
-        HomeServices services;
-        services.preferences = &prefs;
+        HomeServices services = homeServices(prefs, gate, clock);
         services.launcher = &launcher;
         services.links = &links;
-        services.clock = &clock;
         home = new HomePage(std::move(services), navigator, &daypart);
         navigator->addWidget(home);
         applyTarvoTheme(&window, buildTarvoTheme(daypart.palette()));
@@ -145,9 +145,9 @@ private Q_SLOTS:
         QDir().mkpath(dir.filePath(QStringLiteral("tarvo.conf"))); // unreadable: setup fails
         platform::PreferenceStore prefs(dir.filePath(QStringLiteral("tarvo.conf")));
         Navigator navigator;
-        HomeServices services;
-        services.preferences = &prefs;
-        HomePage home(std::move(services), &navigator, nullptr);
+        const Clock clock;
+        NativeLoginGate gate(clock, &prefs);
+        HomePage home(homeServices(prefs, gate, clock), &navigator, nullptr);
         const auto text = [&] {
             for (QLabel* l : home.findChildren<QLabel*>()) {
                 if (l->text().startsWith(QLatin1String("Sign in with Google Workspace")))

@@ -11,6 +11,7 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 
 class DeepLinkTest : public QObject {
     Q_OBJECT
+    const tarvo::test::FakeClock clock_;
 
     static QUrl url(const QString& text) { return QUrl(text); }
 
@@ -118,7 +119,7 @@ private Q_SLOTS:
     }
     void routes() {
         QFETCH(QString, link);
-        const TarvoDeepLinkAction a = DeepLinkService::parse(url(link));
+        const TarvoDeepLinkAction a = DeepLinkService::parse(url(link), clock_);
         QTEST(a.kind, "kind");
         QTEST(a.path, "path");
         QTEST(a.channel, "channel");
@@ -155,7 +156,7 @@ private Q_SLOTS:
     }
     void authCompletion() {
         QFETCH(QString, link);
-        const TarvoDeepLinkAction a = DeepLinkService::parse(url(link));
+        const TarvoDeepLinkAction a = DeepLinkService::parse(url(link), clock_);
         QCOMPARE(a.kind, TarvoDeepLinkAction::authComplete);
         QTEST(a.path, "path");
         QTEST(a.code, "code");
@@ -177,7 +178,7 @@ private Q_SLOTS:
     }
     void hermesReturn() {
         QFETCH(QString, link);
-        const TarvoDeepLinkAction a = DeepLinkService::parse(url(link));
+        const TarvoDeepLinkAction a = DeepLinkService::parse(url(link), clock_);
         QCOMPARE(a.kind, TarvoDeepLinkAction::hermesReturn);
         QTEST(a.status.value_or("<none>"), "status");
         QTEST(a.summary, "summary");

@@ -10,6 +10,7 @@
 #include "platform/preferences/preference_store.h"
 #include "platform/share/share_sheet.h"
 #include "support/clipped_text.h"
+#include "support/clock.h"
 #include "support/fake_web_view.h"
 #include "theme/tarvo_snack.h"
 #include "ui/layout/haptics.h"
@@ -72,6 +73,7 @@ struct Fixture {
         services.shareSheet = &sheet;
         services.haptics = &haptics;
         services.nativeMenu = menu.get();
+        services.gate = &gate;
         services.messenger = bus.appEnd();
         services.webViewFactory = [this](QWidget* parent) {
             auto view = std::make_unique<FakeWebView>(parent);
@@ -97,6 +99,10 @@ struct Fixture {
         web->finish(url, title);
     }
 
+    QTemporaryDir dir;
+    platform::PreferenceStore store{dir.filePath(QStringLiteral("tarvo.conf"))};
+    const Clock clock;
+    NativeLoginGate gate{clock, &store};
     engine::ChannelBus bus;
     std::unique_ptr<NativeMenuBridge> menu;
     RecordingLauncher launcher;
@@ -283,9 +289,6 @@ void WorkspaceShellPageTest::signInTwiceStartsOnce() {
 }
 
 void WorkspaceShellPageTest::failedNativeSignInTakesBrowserRoad() {
-    QTemporaryDir dir;
-    platform::PreferenceStore store(dir.filePath(QStringLiteral("tarvo.conf")));
-    NativeLoginGate::setStore(&store);
     Fixture f;
     f.signInOutcome.error = QStringLiteral("macos-browser-oauth");
     f.page->nativeGoogleThenReload();
@@ -296,7 +299,6 @@ void WorkspaceShellPageTest::failedNativeSignInTakesBrowserRoad() {
              QStringLiteral("Opening Google in the browser — come back here after it finishes."));
     QCOMPARE(f.launcher.launched.size(), 1);
     QCOMPARE(f.launcher.launched[0].path(), QStringLiteral("/login"));
-    NativeLoginGate::setStore(nullptr);
 }
 
 void WorkspaceShellPageTest::errorPaneUntilNextPageStart() {
@@ -518,10 +520,6 @@ void WorkspaceShellPageTest::handoffOnlyForCodesItWasGiven() {
 }
 
 void WorkspaceShellPageTest::browserSignInInFlightCanBeReopened() {
-    QTemporaryDir dir;
-    platform::PreferenceStore store(dir.filePath(QStringLiteral("tarvo.conf")));
-    NativeLoginGate::reset();
-    NativeLoginGate::setStore(&store);
     Fixture f;
     f.signInOutcome.error = QStringLiteral("macos-browser-oauth");
     f.web->navigate(QUrl(QStringLiteral("https://acme.tarvo.work/login")), false);
@@ -540,9 +538,7 @@ void WorkspaceShellPageTest::browserSignInInFlightCanBeReopened() {
     QCOMPARE(f.launcher.launched.size(), 2);
     QCOMPARE(TarvoSnack::current(f.page)->message(),
              QStringLiteral("Opened the sign-in page in the browser again."));
-    QVERIFY(NativeLoginGate::consumeBrowserSignIn()); // its completion still counts
-    NativeLoginGate::setStore(nullptr);
-    NativeLoginGate::reset();
+    QVERIFY(f.gate.consumeBrowserSignIn()); // its completion still counts
 }
 
 // A key shown on a menu item must do what the item says: the window's map answers first.

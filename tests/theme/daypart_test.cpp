@@ -135,7 +135,8 @@ private Q_SLOTS:
 
     void tappingTheSelectedChipStoresAgain() {
         platform::PreferenceStore store(path());
-        DaypartController controller(&store);
+        test::FakeClock clock(at(12, 0));
+        DaypartController controller(&store, clock);
         controller.start();
         TarvoDaypartControl control(&controller);
         control.choose(DaypartPreference::night);

@@ -46,7 +46,7 @@ struct HermesHandoffV1 {
 
     // From a link's decoded query parameters; missing keys take their defaults.
     static HermesHandoffV1 fromQuery(const QMap<QString, QString>& query,
-                                     const Clock& clock = Clock::system());
+                                     const Clock& clock);
 
     // tarvo://hermes/return?status=done[&channel=...], form-encoded.
     static QString returnDeepLink(const std::optional<QString>& channel);
@@ -54,12 +54,12 @@ struct HermesHandoffV1 {
     // The current time as written into the record: ISO-8601 UTC with milliseconds and "Z".
     static QString timestamp(const Clock& clock);
 
-    JsonMembers toJson(const Clock& clock = Clock::system()) const;
-    QString toJsonText(const Clock& clock = Clock::system()) const;
-    QString toClipboardText(const Clock& clock = Clock::system()) const;
+    JsonMembers toJson(const Clock& clock) const;
+    QString toJsonText(const Clock& clock) const;
+    QString toClipboardText(const Clock& clock) const;
 
-    HermesHandoffV1 withDefaultReturn(const Clock& clock = Clock::system()) const;
-    HermesHandoffV1 copyWith(const Changes& changes, const Clock& clock = Clock::system()) const;
+    HermesHandoffV1 withDefaultReturn(const Clock& clock) const;
+    HermesHandoffV1 copyWith(const Changes& changes, const Clock& clock) const;
 
     // The non-empty skills joined with ",", as `hermes -s` takes them.
     QString skillsFlag() const;

@@ -8,24 +8,23 @@
 
 namespace tarvo {
 
-// Local notifications and the push token, as the home controller uses them. This build has no
-// notification backend yet: nothing is shown, permission is not granted, no launch payload.
+// Local notifications and the push token, as the home controller uses them.
 class NotificationService : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 
+    // A click on an alert, with the alert's payload.
     std::function<void(const QString& payload)> onPayload;
 
-    virtual QCoro::Task<> initialize() { co_return; }
-    virtual QCoro::Task<std::optional<QString>> consumeLaunchPayload() { co_return std::nullopt; }
-    virtual QCoro::Task<bool> requestPermission() { co_return false; }
-    virtual QCoro::Task<> syncPushToken(std::optional<QString> identity) { co_return; }
-    virtual QCoro::Task<> installPushHandlers(std::optional<QString> userId) { co_return; }
+    virtual QCoro::Task<> initialize() = 0;
+    // The payload of the alert that launched the app; none when it was not launched by one.
+    virtual QCoro::Task<std::optional<QString>> consumeLaunchPayload() = 0;
+    virtual QCoro::Task<bool> requestPermission() = 0;
+    virtual QCoro::Task<> syncPushToken(std::optional<QString> identity) = 0;
+    virtual QCoro::Task<> installPushHandlers(std::optional<QString> userId) = 0;
     virtual QCoro::Task<> showEscalationAlert(QString title, QString body, int id,
-                                              QString payload) {
-        co_return;
-    }
+                                              QString payload) = 0;
 };
 
 } // namespace tarvo

@@ -3,82 +3,56 @@
 #include "platform/preferences/preference_store.h"
 #include "support/clock.h"
 
-#include <QPointer>
-
 namespace tarvo {
 
-namespace {
+NativeLoginGate::NativeLoginGate(const Clock& clock, platform::PreferenceStore* store)
+    : clock_(clock)
+    , store_(store) {}
 
-struct GateState {
-    Clock* clock = nullptr;
-    QPointer<platform::PreferenceStore> store;
-    std::optional<QDateTime> startedAt;
-    std::optional<QDateTime> completedAt;
-};
-
-GateState& state() {
-    static GateState s;
-    return s;
+QDateTime NativeLoginGate::now() const {
+    return clock_.now();
 }
 
-QDateTime now() {
-    return (state().clock ? state().clock : &Clock::system())->now();
-}
-
-bool within(const std::optional<QDateTime>& at, qint64 seconds) {
+bool NativeLoginGate::within(const std::optional<QDateTime>& at, qint64 seconds) const {
     if (!at)
         return false;
     const qint64 ms = at->msecsTo(now());
     return ms >= 0 && ms < seconds * 1000;
 }
 
-} // namespace
-
-void NativeLoginGate::setClock(Clock* clock) {
-    state().clock = clock;
-}
-void NativeLoginGate::setStore(platform::PreferenceStore* store) {
-    state().store = store;
+bool NativeLoginGate::inFlight() const {
+    return within(startedAt_, inFlightSeconds);
 }
 
-void NativeLoginGate::reset() {
-    state().startedAt.reset();
-    state().completedAt.reset();
-}
-
-bool NativeLoginGate::inFlight() {
-    return within(state().startedAt, inFlightSeconds);
-}
-
-bool NativeLoginGate::recentlyCompleted() {
-    return within(state().completedAt, recentlyCompletedSeconds);
+bool NativeLoginGate::recentlyCompleted() const {
+    return within(completedAt_, recentlyCompletedSeconds);
 }
 
 bool NativeLoginGate::tryBegin() {
     if (inFlight() || recentlyCompleted())
         return false;
-    state().startedAt = now();
+    startedAt_ = now();
     return true;
 }
 
 void NativeLoginGate::markComplete() {
-    state().completedAt = now();
+    completedAt_ = now();
 }
 
 void NativeLoginGate::recordBrowserSignInStarted() {
-    if (state().store)
-        state().store->setString(pendingSignInKey, QString::number(now().toMSecsSinceEpoch()));
+    if (store_)
+        store_->setString(pendingSignInKey, QString::number(now().toMSecsSinceEpoch()));
 }
 
 bool NativeLoginGate::consumeBrowserSignIn() {
-    if (!state().store)
+    if (!store_)
         return false;
-    const auto stored = state().store->getString(pendingSignInKey);
+    const auto stored = store_->getString(pendingSignInKey);
     if (!stored)
         return false;
     bool ok = false;
     const qint64 ms = stored->toLongLong(&ok);
-    state().store->remove(pendingSignInKey);
+    store_->remove(pendingSignInKey);
     if (!ok)
         return false;
     return within(QDateTime::fromMSecsSinceEpoch(ms), completionWindowSeconds);

@@ -7,7 +7,7 @@
 namespace tarvo {
 
 bool OAuthBrowser::openSystemLogin(const QString& workspaceHost) {
-    if (!NativeLoginGate::tryBegin())
+    if (!gate_.tryBegin())
         return false;
     return reopenSystemLogin(workspaceHost);
 }
@@ -15,7 +15,7 @@ bool OAuthBrowser::openSystemLogin(const QString& workspaceHost) {
 bool OAuthBrowser::reopenSystemLogin(const QString& workspaceHost) {
     const bool opened = open(TarvoConfig::systemBrowserLoginUri(workspaceHost));
     if (opened)
-        NativeLoginGate::recordBrowserSignInStarted();
+        gate_.recordBrowserSignInStarted();
     return opened;
 }
 

@@ -8,11 +8,14 @@ class UrlLauncher;
 
 namespace tarvo {
 
+class NativeLoginGate;
+
 // The browser road of sign-in: the platform's login page in the system browser.
 class OAuthBrowser {
 public:
-    explicit OAuthBrowser(platform::UrlLauncher& launcher)
-        : launcher_(launcher) {}
+    OAuthBrowser(platform::UrlLauncher& launcher, NativeLoginGate& gate)
+        : launcher_(launcher)
+        , gate_(gate) {}
 
     // False at once when the gate refuses; else whether the browser opened. With a workspace
     // host, the sign-in finishes in that space.
@@ -24,6 +27,7 @@ public:
 
 private:
     platform::UrlLauncher& launcher_;
+    NativeLoginGate& gate_;
 };
 
 } // namespace tarvo

@@ -480,10 +480,11 @@ QCoro::Task<> WorkspaceShellPage::probeSessionAndChannels() {
 // --- sign-in ------------------------------------------------------------------------------
 
 void WorkspaceShellPage::signIn() {
-    if (waitingForBrowser_ && NativeLoginGate::inFlight()) {
+    if (waitingForBrowser_ && services_.gate && services_.gate->inFlight()) {
         // The browser sign-in is still running (perhaps its tab was closed): open it again.
         const bool opened =
-            services_.launcher && OAuthBrowser(*services_.launcher).reopenSystemLogin(signInHost());
+            services_.launcher &&
+            OAuthBrowser(*services_.launcher, *services_.gate).reopenSystemLogin(signInHost());
         TarvoSnack::show(this,
                          opened ? QStringLiteral("Opened the sign-in page in the browser again.")
                                 : QStringLiteral("Could not open the browser to sign in."),
@@ -521,9 +522,10 @@ QCoro::Task<> WorkspaceShellPage::nativeGoogleThenReload() {
         refresh();
     } else if (!outcome.error.isEmpty()) {
         // The browser road. A sign-in already in flight is waited for, not refused in silence.
-        const bool inFlight = NativeLoginGate::inFlight();
-        const bool opened = !inFlight && services_.launcher &&
-                            OAuthBrowser(*services_.launcher).openSystemLogin(host);
+        const bool inFlight = services_.gate && services_.gate->inFlight();
+        const bool opened =
+            !inFlight && services_.launcher && services_.gate &&
+            OAuthBrowser(*services_.launcher, *services_.gate).openSystemLogin(host);
         if (opened || inFlight) {
             waitingForBrowser_ = true;
             TarvoSnack::show(this,

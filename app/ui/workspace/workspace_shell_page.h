@@ -1,9 +1,9 @@
 #pragma once
 
-#include "home/home_presenter.h"
 #include "ui/nugget/nugget_stage.h"
 #include "ui/nugget/tarvo_nugget.h"
 #include "ui/workspace/web_view.h"
+#include "ui/workspace/workspace_page_config.h"
 #include "ui/workspace/workspace_shell_services.h"
 
 #include <QPointer>

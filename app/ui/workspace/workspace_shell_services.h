@@ -18,6 +18,7 @@ class UrlLauncher;
 
 class DaypartController;
 class HapticFeedback;
+class NativeLoginGate;
 class NativeMenuBridge;
 class WebView;
 
@@ -30,6 +31,8 @@ struct WorkspaceShellServices {
     NativeMenuBridge* nativeMenu = nullptr;
     engine::BinaryMessenger* messenger = nullptr; // the on-device intelligence channel
     DaypartController* daypart = nullptr;
+    // The app's sign-in gate; without one the browser road is closed.
+    NativeLoginGate* gate = nullptr;
     // The one web view of the shell, created with the shell as its parent.
     std::function<std::unique_ptr<WebView>(QWidget* parent)> webViewFactory;
     // The native Google sign-in (callback path, tenant hint, host). Without one the shell uses

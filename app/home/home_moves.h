@@ -1,0 +1,33 @@
+#pragma once
+
+#include "native/hermes/hermes_handoff.h"
+#include "ui/onboarding/onboarding_state.h"
+
+#include <QString>
+#include <optional>
+#include <qcorotask.h>
+
+namespace tarvo {
+
+// What link routing and sign-in may ask of the home controller, which keeps the state and
+// chooses the screens.
+class HomeMoves {
+public:
+    virtual ~HomeMoves() = default;
+
+    virtual const OnboardingState& onboarding() const = 0;
+    // Saves the state, then puts it in place; false (and nothing changed) when the save failed.
+    virtual bool commitOnboarding(const OnboardingState& state) = 0;
+    virtual void setStatus(std::optional<QString> status) = 0;
+    virtual void setPendingHandoff(const HermesHandoffV1& handoff) = 0;
+
+    virtual void openWorkspace(const QString& path, std::optional<QString> handoffCode,
+                               std::optional<QString> workspaceHost) = 0;
+    virtual void openWorkspacePicker() = 0;
+    virtual void openSelectedSpace(std::optional<QString> handoffCode) = 0;
+    virtual void openNativeHub(bool focusHermes) = 0;
+    virtual void openInstaller() = 0;
+    virtual QCoro::Task<> maybeShowEscalationInbox() = 0;
+};
+
+} // namespace tarvo

@@ -1,0 +1,96 @@
+#include "link_router.h"
+
+#include "config/tarvo_config.h"
+#include "home/home_moves.h"
+#include "home/sign_in_flow.h"
+#include "native/deep_link_service.h"
+#include "native/hermes/hermes_return_reporter.h"
+#include "native/signin/session_bridge.h"
+#include "workspace/target_for_host.h"
+
+#include <QRegularExpression>
+
+namespace tarvo {
+
+namespace {
+
+const QString kGeneral = QStringLiteral("/~general");
+
+} // namespace
+
+LinkRouter::LinkRouter(HomeMoves& home, SignInFlow& signIn, const Clock& clock)
+    : home_(home)
+    , signIn_(signIn)
+    , clock_(clock) {}
+
+void LinkRouter::onDeepLink(const QUrl& uri) {
+    const TarvoDeepLinkAction action = DeepLinkService::parse(uri, clock_);
+    if (action.handoff)
+        home_.setPendingHandoff(*action.handoff);
+    if (action.kind == TarvoDeepLinkAction::authComplete) {
+        signIn_.onCompletionLink(action);
+    } else if (action.kind == TarvoDeepLinkAction::hermesStatus) {
+        home_.openNativeHub(true);
+    } else if (action.kind == TarvoDeepLinkAction::hermesReturn) {
+        const QString status = action.status.value_or(QStringLiteral("done"));
+        const QString summary = action.summary.value_or(QString());
+        home_.setStatus(summary.isEmpty() ? QString(QStringLiteral("Hermes returned: ") + status)
+                                          : QString(QStringLiteral("Hermes returned (") + status +
+                                                    QStringLiteral("): ") + summary));
+        const QString channel = action.channel.value_or(QString());
+        home_.openWorkspace(channel.isEmpty() ? action.path
+                                              : QString(QStringLiteral("/~") + channel.toLower()),
+                            std::nullopt, std::nullopt);
+        if (!channel.isEmpty())
+            HermesReturnReporter::postChannelNote(channel, status, summary);
+    } else if (action.kind == TarvoDeepLinkAction::hermesOpen) {
+        home_.openWorkspace(action.path, std::nullopt, std::nullopt);
+    } else {
+        // A hand-off page opened by a link would sign the view into whoever made its code.
+        if (SessionBridge::isAuthApiPath(action.path)) {
+            qWarning("Link refused: it names a sign-in endpoint");
+            return;
+        }
+        openSharedConversation(action.path, action.workspaceHost);
+    }
+}
+
+void LinkRouter::onNotificationPayload(const QString& payload) {
+    const QUrl uri(payload.trimmed(), QUrl::StrictMode);
+    if (uri.isValid() && !uri.scheme().isEmpty()) {
+        if (uri.scheme() == QLatin1String("tarvo") && uri.host() == QLatin1String("update")) {
+            home_.openInstaller();
+            return;
+        }
+        onDeepLink(uri);
+        return;
+    }
+    QString text = payload.trimmed();
+    if (text.startsWith(u'/')) {
+        home_.openWorkspace(text, std::nullopt, std::nullopt);
+        return;
+    }
+    if (text.isEmpty())
+        return;
+    static const QRegularExpression marks(QStringLiteral("^[#~^]+"));
+    text.remove(marks);
+    home_.openWorkspace(QStringLiteral("/~") + text, std::nullopt, std::nullopt);
+}
+
+void LinkRouter::openSharedConversation(const QString& rawPath,
+                                        const std::optional<QString>& rawHost) {
+    const QString path = rawPath.trimmed().isEmpty() ? kGeneral : rawPath.trimmed();
+    const QString trimmedHost = rawHost.value_or(QString()).trimmed();
+    if (trimmedHost.isEmpty()) {
+        home_.openWorkspace(path, std::nullopt, std::nullopt);
+        return;
+    }
+    const QString host = TarvoConfig::remapHost(trimmedHost.toLower());
+    const WorkspaceTarget target = targetForHost(host, path, false);
+    if (!home_.commitOnboarding(
+            home_.onboarding().copyWith({.lastWorkspacePath = path, .selectedWorkspace = target})))
+        return;
+    home_.openWorkspace(path, std::nullopt, host);
+}
+
+} // namespace tarvo

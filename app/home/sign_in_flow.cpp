@@ -1,0 +1,150 @@
+#include "sign_in_flow.h"
+
+#include "config/tarvo_config.h"
+#include "home/home_moves.h"
+#include "native/signin/native_login_gate.h"
+#include "native/signin/oauth_browser.h"
+#include "native/signin/session_bridge.h"
+#include "support/clock.h"
+#include "workspace/target_for_host.h"
+
+#include <QPointer>
+
+namespace tarvo {
+
+namespace {
+
+// Kept out of the coroutines: GCC 12 miscompiles string literals in coroutine frames.
+const QString kGeneral = QStringLiteral("/~general");
+const QString kContinuing = QStringLiteral("Continue with Google…");
+const QString kBrowserOpened =
+    QStringLiteral("Finish Google Workspace in the browser — we will bring you back.");
+const QString kBrowserRefused = QStringLiteral("Could not open Google sign-in");
+const QString kCancelled = QStringLiteral("Sign-in cancelled");
+const QString kSignedInAs = QStringLiteral("Signed in as ");
+const QString kNativeFailed = QStringLiteral("Native Google sign-in failed: ");
+const QString kFallingBack =
+    QStringLiteral("Native Google sign-in failed — falling back to system browser…");
+const QString kFallbackOpened =
+    QStringLiteral("Finish Google in the browser, then we will return you to the app.");
+const QString kFallbackRefused = QStringLiteral("Could not open sign-in");
+const QString kPlanting = QStringLiteral("Signed in — planting workspace session…");
+const QString kOpening = QStringLiteral("Signed in — opening workspace…");
+const QString kHostIgnored = QStringLiteral("Sign-in completion: workspace host ignored: ");
+
+bool isBlankPath(const QString& path) {
+    return path.isEmpty() || path == QLatin1String("/");
+}
+
+} // namespace
+
+SignInFlow::SignInFlow(HomeMoves& home, Services services, QObject* parent)
+    : QObject(parent)
+    , home_(home)
+    , services_(services) {}
+
+QCoro::Task<> SignInFlow::continueWithGoogle() {
+    QPointer<SignInFlow> self(this);
+    home_.setStatus(kContinuing);
+    OAuthBrowser browser(*services_.launcher, *services_.gate);
+    // The sign-in finishes in the space the user is in.
+    const auto& selected = home_.onboarding().selectedWorkspace;
+    const QString signInHost = selected ? selected->host : QString();
+    if (!services_.googleAuth->hasIosClientConfigured()) {
+        const bool opened = browser.openSystemLogin(signInHost);
+        home_.setStatus(opened ? kBrowserOpened : kBrowserRefused);
+        co_return;
+    }
+    const QString tenant =
+        selected && selected->slug ? *selected->slug : TarvoConfig::defaultOrgLabel();
+    const QString lastPath = home_.onboarding().lastWorkspacePath;
+    const QString callback = selected              ? selected->homePath
+                             : !lastPath.isEmpty() ? lastPath
+                                                   : kGeneral;
+    const QString host = selected ? selected->host : QUrl(TarvoConfig::workspaceUrl()).host();
+    const GoogleNativeAuthOutcome outcome =
+        co_await services_.googleAuth->signIn(callback, tenant, host);
+    if (!self)
+        co_return;
+    if (outcome.error.isEmpty()) {
+        if (!outcome.result) {
+            home_.setStatus(kCancelled);
+            co_return;
+        }
+        const GoogleNativeAuthResult& r = *outcome.result;
+        home_.setStatus(kSignedInAs + r.email);
+        co_await onAuthComplete(r.callbackPath, r.email, r.code, r.userId.value_or(QString()),
+                                r.name.value_or(QString()), r.host);
+        co_return;
+    }
+    qWarning().noquote() << kNativeFailed + outcome.error;
+    home_.setStatus(kFallingBack);
+    const bool opened = browser.openSystemLogin(signInHost);
+    home_.setStatus(opened ? kFallbackOpened : kFallbackRefused);
+}
+
+void SignInFlow::onCompletionLink(const TarvoDeepLinkAction& action) {
+    const QDateTime now = services_.clock->now();
+    if (lastCompletionAt_ && lastCompletionAt_->msecsTo(now) < 30000)
+        return;
+    // Only the completion of a sign-in this app started: any web page can send this link.
+    if (!services_.gate->consumeBrowserSignIn()) {
+        qWarning("Sign-in completion dropped: this app started no sign-in in the last 15 "
+                 "minutes");
+        home_.setStatus(QStringLiteral("That sign-in link was not started from this app. Use "
+                                       "Continue with Google to sign in."));
+        return;
+    }
+    lastCompletionAt_ = now;
+    services_.gate->markComplete();
+    onAuthComplete(action.path, action.email.value_or(QString()), action.code,
+                   action.userId.value_or(QString()), action.name.value_or(QString()),
+                   action.workspaceHost.value_or(QString()));
+}
+
+QCoro::Task<> SignInFlow::onAuthComplete(QString path, QString email, std::optional<QString> code,
+                                         QString userId, QString name, QString workspaceHost) {
+    QPointer<SignInFlow> self(this);
+    const QString lastPath = home_.onboarding().lastWorkspacePath;
+    if (isBlankPath(path) || SessionBridge::isAuthApiPath(path))
+        path = lastPath.isEmpty() ? kGeneral : lastPath;
+    // The completion names the space to open; only one the app may show is taken, or any page
+    // could have a foreign site shown inside the window with the page channels.
+    if (!workspaceHost.trimmed().isEmpty() &&
+        !TarvoConfig::isAllowedInAppHost(workspaceHost.trimmed())) {
+        qWarning().noquote() << kHostIgnored + workspaceHost.trimmed();
+        workspaceHost.clear();
+    }
+    OnboardingState::Changes changes;
+    changes.completedGoogleSignIn = true;
+    if (!email.trimmed().isEmpty())
+        changes.userEmail = email.trimmed();
+    if (!userId.trimmed().isEmpty())
+        changes.userId = userId.trimmed();
+    if (!name.trimmed().isEmpty())
+        changes.userName = name.trimmed();
+    changes.lastWorkspacePath = path;
+    if (!home_.commitOnboarding(home_.onboarding().copyWith(changes)))
+        co_return;
+    const bool hasCode = code && !code->isEmpty();
+    home_.setStatus(hasCode ? kPlanting : kOpening);
+
+    co_await home_.maybeShowEscalationInbox();
+    if (!self)
+        co_return;
+
+    const QString host = workspaceHost.trimmed().toLower();
+    if (!host.isEmpty()) {
+        const WorkspaceTarget target = targetForHost(host, path, true);
+        if (!home_.commitOnboarding(home_.onboarding().copyWith({.selectedWorkspace = target})))
+            co_return;
+        home_.openWorkspace(path, code, host);
+        co_return;
+    }
+    if (!home_.onboarding().selectedWorkspace)
+        home_.openWorkspacePicker();
+    else
+        home_.openSelectedSpace(code);
+}
+
+} // namespace tarvo
