@@ -2,6 +2,7 @@
 
 #include "config/tarvo_config.h"
 #include "home/link_router.h"
+#include "home/notification_prompts.h"
 #include "home/sign_in_flow.h"
 #include "native/signin/session_bridge.h"
 #include "platform/device/device_info.h"
@@ -45,6 +46,8 @@ HomeController::HomeController(HomeServices services, HomePresenter& presenter, 
         *this, SignInFlow::Services{services_.launcher, services_.googleAuth.get(), services_.gate,
                                     services_.clock});
     router_ = std::make_unique<LinkRouter>(*this, *signIn_, *services_.clock);
+    prompts_ = std::make_unique<NotificationPrompts>(*this, presenter_, *services_.notifications,
+                                                     *services_.escalations);
     connect(&TarvoConfig::developerMode(), &DeveloperModeValue::changed, this,
             &HomeController::changed);
 }
@@ -90,18 +93,6 @@ void HomeController::setStatus(std::optional<QString> status) {
     Q_EMIT changed();
 }
 
-std::optional<QString> HomeController::storedUserId() const {
-    return nonEmpty(onboarding_.userId);
-}
-
-std::optional<QString> HomeController::identity(const QString& reportedEmail) const {
-    if (!onboarding_.userId.isEmpty())
-        return onboarding_.userId;
-    if (!reportedEmail.isEmpty())
-        return reportedEmail;
-    return nonEmpty(onboarding_.userEmail);
-}
-
 QCoro::Task<> HomeController::bootstrap() {
     QPointer<HomeController> self(this);
     try {
@@ -134,7 +125,7 @@ QCoro::Task<> HomeController::bootstrap() {
                 onNotificationPayload(payload);
         };
         // Not awaited: push registration must not hold up the start.
-        services_.notifications->installPushHandlers(storedUserId());
+        services_.notifications->installPushHandlers(nonEmpty(onboarding_.userId));
         const auto launchPayload = co_await services_.notifications->consumeLaunchPayload();
         if (!self)
             co_return;
@@ -143,8 +134,8 @@ QCoro::Task<> HomeController::bootstrap() {
             QTimer::singleShot(
                 0, this, [this, payload = *launchPayload] { onNotificationPayload(payload); });
         }
-        if (capabilities_->deepLinks && services_.links)
-            listenForLinks();
+        if (capabilities_->deepLinks && services_.links && router_->listen(*services_.links, this))
+            launchRouted_ = true;
         const HermesBridgeStatus hermes = co_await services_.hermes->probe();
         if (!self)
             co_return;
@@ -169,26 +160,6 @@ QCoro::Task<> HomeController::bootstrap() {
             capabilities_.reset();
             setStatus(QString::fromUtf8("Could not finish setup. Try Continue with Google."));
         }
-    }
-}
-
-void HomeController::listenForLinks() {
-    // Later links, then the one that launched the app (delivered once), then any that arrived
-    // before anyone listened.
-    disconnect(services_.links, nullptr, this, nullptr);
-    connect(services_.links, &platform::LinkListener::linkReceived, this,
-            &HomeController::onDeepLink);
-    QList<QUrl> links;
-    if (const auto initial = services_.links->initialLink()) {
-        services_.links->setInitialLink(QUrl());
-        links << *initial;
-    }
-    links << services_.links->takePending();
-    for (const QUrl& link : links) {
-        if (!link.isValid() || link.isEmpty())
-            continue;
-        launchRouted_ = true;
-        onDeepLink(link);
     }
 }
 
@@ -279,7 +250,7 @@ void HomeController::onSessionResolved(bool healthy, const QString& email,
     setStatus(healthy ? QStringLiteral("Session ready · ") + spaceName
                       : QStringLiteral("Needs sign-in — use the login button if stuck"));
     if (healthy) {
-        const auto id = identity(email);
+        const auto id = onboarding_.pushIdentity(email);
         services_.notifications->syncPushToken(id);
         services_.notifications->installPushHandlers(id);
     }
@@ -354,53 +325,15 @@ bool HomeController::pathMatchesSpace(const QString& path, const WorkspaceTarget
 }
 
 QCoro::Task<> HomeController::maybePromptNotifications() {
-    if (!onboarding_.completedWorkspaceOpen || onboarding_.askedNotificationPermission ||
-        !capabilities_)
-        co_return;
-    QPointer<HomeController> self(this);
-    const std::optional<bool> answer = co_await presenter_.askNotificationPermission();
-    if (!self)
-        co_return;
-    bool granted = false;
-    if (answer.value_or(false)) {
-        granted = co_await services_.notifications->requestPermission();
-        if (!self)
-            co_return;
-    }
-    if (granted) {
-        co_await services_.notifications->installPushHandlers(storedUserId());
-        if (!self)
-            co_return;
-        co_await services_.notifications->syncPushToken(identity());
-        if (!self)
-            co_return;
-    }
-    commitOnboarding(onboarding_.copyWith(
-        {.askedNotificationPermission = true, .notificationPermissionGranted = granted}));
+    return prompts_->maybePrompt(capabilities_.has_value());
 }
 
 QString HomeController::escalationTitle(int count) {
-    return QString::number(count) + QString::fromUtf8(" escalation") +
-           (count == 1 ? QString() : QString::fromUtf8("s"));
+    return NotificationPrompts::escalationTitle(count);
 }
 
 QCoro::Task<> HomeController::maybeShowEscalationInbox() {
-    const auto email = nonEmpty(onboarding_.userEmail);
-    const auto userId = storedUserId();
-    if (!email && !userId)
-        co_return;
-    QPointer<HomeController> self(this);
-    const QList<EscalationItem> items = co_await services_.escalations->fetchUnacked(email, userId);
-    if (!self || items.isEmpty())
-        co_return;
-    if (onboarding_.pushEscalations) {
-        const QString body = items.first().bodyPreview.isEmpty()
-                                 ? QString::fromUtf8("Open TARVO to acknowledge")
-                                 : items.first().bodyPreview;
-        co_await services_.notifications->showEscalationAlert(
-            escalationTitle(int(items.size())), body, 9001, QString::fromUtf8("tarvo://timeline"));
-    }
-    // The inbox sheet arrives with the escalations feature.
+    return prompts_->maybeShowEscalationInbox();
 }
 
 void HomeController::openNotificationSettings() {

@@ -26,6 +26,7 @@ namespace tarvo {
 class AppUpdateMonitor;
 class Clock;
 class LinkRouter;
+class NotificationPrompts;
 class NativeLoginGate;
 class SignInFlow;
 
@@ -105,18 +106,16 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void listenForLinks();
     WorkspacePageConfig workspacePage(const QString& path, std::optional<QString> handoffCode,
                                       std::optional<QString> host);
     void onSessionResolved(bool healthy, const QString& email, const QString& spaceName);
     void onWorkspaceClosed();
-    std::optional<QString> storedUserId() const;
-    std::optional<QString> identity(const QString& reportedEmail = {}) const;
 
     HomeServices services_;
     HomePresenter& presenter_;
     std::unique_ptr<SignInFlow> signIn_;
     std::unique_ptr<LinkRouter> router_;
+    std::unique_ptr<NotificationPrompts> prompts_;
     OnboardingState onboarding_;
     std::optional<NativeCapabilities> capabilities_;
     std::optional<HermesBridgeStatus> hermesStatus_;

@@ -6,6 +6,7 @@
 #include "native/deep_link_service.h"
 #include "native/hermes/hermes_return_reporter.h"
 #include "native/signin/session_bridge.h"
+#include "platform/links/link_listener.h"
 #include "workspace/target_for_host.h"
 
 #include <QRegularExpression>
@@ -22,6 +23,26 @@ LinkRouter::LinkRouter(HomeMoves& home, SignInFlow& signIn, const Clock& clock)
     : home_(home)
     , signIn_(signIn)
     , clock_(clock) {}
+
+bool LinkRouter::listen(platform::LinkListener& links, QObject* context) {
+    QObject::disconnect(&links, nullptr, context, nullptr);
+    QObject::connect(&links, &platform::LinkListener::linkReceived, context,
+                     [this](const QUrl& uri) { onDeepLink(uri); });
+    QList<QUrl> waiting;
+    if (const auto initial = links.initialLink()) {
+        links.setInitialLink(QUrl());
+        waiting << *initial;
+    }
+    waiting << links.takePending();
+    bool routed = false;
+    for (const QUrl& link : waiting) {
+        if (!link.isValid() || link.isEmpty())
+            continue;
+        routed = true;
+        onDeepLink(link);
+    }
+    return routed;
+}
 
 void LinkRouter::onDeepLink(const QUrl& uri) {
     const TarvoDeepLinkAction action = DeepLinkService::parse(uri, clock_);

@@ -4,6 +4,12 @@
 #include <QUrl>
 #include <optional>
 
+class QObject;
+
+namespace tarvo::platform {
+class LinkListener;
+}
+
 namespace tarvo {
 
 class Clock;
@@ -16,6 +22,10 @@ class LinkRouter {
 public:
     LinkRouter(HomeMoves& home, SignInFlow& signIn, const Clock& clock);
 
+    // Routes the link that launched the app (once), the links that arrived before anyone
+    // listened, and from now on every later one, while `context` lives. True when any link
+    // was routed.
+    bool listen(platform::LinkListener& links, QObject* context);
     void onDeepLink(const QUrl& uri);
     void onNotificationPayload(const QString& payload);
     void openSharedConversation(const QString& path, const std::optional<QString>& host);

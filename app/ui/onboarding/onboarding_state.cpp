@@ -128,4 +128,14 @@ bool OnboardingState::save(platform::PreferenceStore& store) const {
            writeOrRemove(Keys::wsSub, QStringLiteral("subtitle"));
 }
 
+std::optional<QString> OnboardingState::pushIdentity(const QString& reportedEmail) const {
+    if (!userId.isEmpty())
+        return userId;
+    if (!reportedEmail.isEmpty())
+        return reportedEmail;
+    if (!userEmail.isEmpty())
+        return userEmail;
+    return std::nullopt;
+}
+
 } // namespace tarvo

@@ -76,6 +76,10 @@ struct OnboardingState {
 
     // Writes every key in a fixed order and stops at the first write that fails (false).
     bool save(platform::PreferenceStore& store) const;
+
+    // Who push messages are for: the user id, else `reportedEmail`, else the stored e-mail;
+    // none when nothing is known.
+    std::optional<QString> pushIdentity(const QString& reportedEmail = {}) const;
 };
 
 } // namespace tarvo

@@ -1,0 +1,83 @@
+#include "notification_prompts.h"
+
+#include "home/home_moves.h"
+#include "home/home_presenter.h"
+#include "native/notifications/notification_service.h"
+#include "ui/escalation/escalation_repository.h"
+
+#include <QPointer>
+
+namespace tarvo {
+
+namespace {
+
+// Kept out of the coroutines: GCC 12 miscompiles string literals in coroutine frames.
+const QString kAcknowledge = QStringLiteral("Open TARVO to acknowledge");
+const QString kTimeline = QStringLiteral("tarvo://timeline");
+constexpr int kSummaryAlertId = 9001;
+
+std::optional<QString> nonEmpty(const QString& text) {
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+} // namespace
+
+NotificationPrompts::NotificationPrompts(HomeMoves& home, HomePresenter& presenter,
+                                         NotificationService& notifications,
+                                         EscalationRepository& escalations, QObject* parent)
+    : QObject(parent)
+    , home_(home)
+    , presenter_(presenter)
+    , notifications_(notifications)
+    , escalations_(escalations) {}
+
+QCoro::Task<> NotificationPrompts::maybePrompt(bool ready) {
+    const OnboardingState& s = home_.onboarding();
+    if (!s.completedWorkspaceOpen || s.askedNotificationPermission || !ready)
+        co_return;
+    QPointer<NotificationPrompts> self(this);
+    const std::optional<bool> answer = co_await presenter_.askNotificationPermission();
+    if (!self)
+        co_return;
+    bool granted = false;
+    if (answer.value_or(false)) {
+        granted = co_await notifications_.requestPermission();
+        if (!self)
+            co_return;
+    }
+    if (granted) {
+        co_await notifications_.installPushHandlers(nonEmpty(home_.onboarding().userId));
+        if (!self)
+            co_return;
+        co_await notifications_.syncPushToken(home_.onboarding().pushIdentity());
+        if (!self)
+            co_return;
+    }
+    home_.commitOnboarding(home_.onboarding().copyWith(
+        {.askedNotificationPermission = true, .notificationPermissionGranted = granted}));
+}
+
+QString NotificationPrompts::escalationTitle(int count) {
+    return QString::number(count) + QStringLiteral(" escalation") +
+           (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+QCoro::Task<> NotificationPrompts::maybeShowEscalationInbox() {
+    const auto email = nonEmpty(home_.onboarding().userEmail);
+    const auto userId = nonEmpty(home_.onboarding().userId);
+    if (!email && !userId)
+        co_return;
+    QPointer<NotificationPrompts> self(this);
+    const QList<EscalationItem> items = co_await escalations_.fetchUnacked(email, userId);
+    if (!self || items.isEmpty())
+        co_return;
+    if (home_.onboarding().pushEscalations) {
+        const QString body =
+            items.first().bodyPreview.isEmpty() ? kAcknowledge : items.first().bodyPreview;
+        co_await notifications_.showEscalationAlert(escalationTitle(int(items.size())), body,
+                                                    kSummaryAlertId, kTimeline);
+    }
+    // The inbox sheet arrives with the escalations feature.
+}
+
+} // namespace tarvo

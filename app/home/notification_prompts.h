@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <qcorotask.h>
+
+namespace tarvo {
+
+class EscalationRepository;
+class HomeMoves;
+class HomePresenter;
+class NotificationService;
+
+// The two moments the home screen asks for attention: the permission prompt after the first
+// workspace was left, and the escalations waiting after a sign-in.
+class NotificationPrompts : public QObject {
+    Q_OBJECT
+public:
+    NotificationPrompts(HomeMoves& home, HomePresenter& presenter,
+                        NotificationService& notifications, EscalationRepository& escalations,
+                        QObject* parent = nullptr);
+
+    // Once per installation, after a workspace was left; `ready`: the start-up has finished.
+    QCoro::Task<> maybePrompt(bool ready);
+    QCoro::Task<> maybeShowEscalationInbox();
+    // The title of the summary alert for `count` escalations.
+    static QString escalationTitle(int count);
+
+private:
+    HomeMoves& home_;
+    HomePresenter& presenter_;
+    NotificationService& notifications_;
+    EscalationRepository& escalations_;
+};
+
+} // namespace tarvo

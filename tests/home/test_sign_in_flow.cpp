@@ -1,0 +1,164 @@
+#include "home/sign_in_flow.h"
+#include "home_test_support.h"
+#include "native/deep_link_service.h"
+#include "native/signin/native_login_gate.h"
+#include "platform/preferences/preference_store.h"
+#include "recording_moves.h"
+#include "support/fake_clock.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace tarvo;
+using namespace tarvo::test;
+
+namespace {
+
+// A device sign-in that the user cancels, or that has no account to offer.
+class CancelledGoogle : public GoogleSignInProvider {
+public:
+    QCoro::Task<bool> signOut() override { co_return true; }
+    QCoro::Task<std::optional<GoogleAccount>> signIn(QString*) override { co_return std::nullopt; }
+};
+
+struct Flow {
+    QTemporaryDir dir;
+    platform::PreferenceStore prefs{dir.filePath(QStringLiteral("tarvo.conf"))};
+    FakeClock clock;
+    NativeLoginGate gate{clock, &prefs};
+    RecordingLauncher browser;
+    std::unique_ptr<GoogleNativeAuth> google = std::make_unique<GoogleNativeAuth>();
+    RecordingMoves home;
+    std::unique_ptr<SignInFlow> flow;
+
+    SignInFlow& make() {
+        flow = std::make_unique<SignInFlow>(
+            home, SignInFlow::Services{&browser, google.get(), &gate, &clock});
+        return *flow;
+    }
+    void completion(const QString& query) {
+        const QUrl link(QStringLiteral("tarvo://auth/complete?") + query);
+        flow->onCompletionLink(DeepLinkService::parse(link, clock));
+    }
+};
+
+} // namespace
+
+class SignInFlowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void browserRoadIsGatedAndNamesTheSpace() {
+        Flow f;
+        f.home.state.selectedWorkspace = WorkspaceTarget::org(
+            QStringLiteral("tarvo.acme.io"), QStringLiteral("Acme"), QStringLiteral("acme"));
+        SignInFlow& flow = f.make();
+        QCoro::waitFor(flow.continueWithGoogle());
+        QCOMPARE(f.browser.launched.size(), 1);
+        QCOMPARE(QUrlQuery(f.browser.launched[0]).queryItemValue(QStringLiteral("workspaceHost")),
+                 QStringLiteral("tarvo.acme.io"));
+        QCOMPARE(
+            *f.home.status,
+            QStringLiteral("Finish Google Workspace in the browser — we will bring you back."));
+        f.clock.advanceSeconds(89);
+        QCoro::waitFor(flow.continueWithGoogle());
+        QCOMPARE(f.browser.launched.size(), 1);
+        QCOMPARE(*f.home.status, QStringLiteral("Could not open Google sign-in"));
+    }
+
+    void nativeRoadCancelledOrFallingBack() {
+        Flow f;
+        f.google = std::make_unique<GoogleNativeAuth>(
+            [](const QString&, QString*) { return std::make_unique<CancelledGoogle>(); },
+            QStringLiteral("client-id"));
+        QCoro::waitFor(f.make().continueWithGoogle());
+        QCOMPARE(*f.home.status, QStringLiteral("Sign-in cancelled"));
+        QVERIFY(f.browser.launched.isEmpty());
+
+        Flow broken;
+        broken.google = std::make_unique<GoogleNativeAuth>(
+            [](const QString&, QString* error) {
+                *error = QStringLiteral("no provider");
+                return std::unique_ptr<GoogleSignInProvider>();
+            },
+            QStringLiteral("client-id"));
+        QCoro::waitFor(broken.make().continueWithGoogle());
+        QCOMPARE(broken.browser.launched.size(), 1);
+        QCOMPARE(
+            *broken.home.status,
+            QStringLiteral("Finish Google in the browser, then we will return you to the app."));
+    }
+
+    // A completion link counts only after a sign-in this app started, once.
+    void completionLinkIsTakenOnce() {
+        Flow f;
+        f.make();
+        const QString link = QStringLiteral("code=c1&email=ada%40halvern.io&path=%2F~ops&"
+                                            "workspaceHost=tarvo.halvern.io");
+        f.completion(link);
+        QVERIFY(f.home.moves.isEmpty());
+        QVERIFY(f.home.status->contains(QLatin1String("not started from this app")));
+
+        QCoro::waitFor(f.flow->continueWithGoogle());
+        f.completion(link);
+        QTRY_COMPARE(f.home.moves,
+                     (QStringList{QStringLiteral("escalations"),
+                                  QStringLiteral("workspace /~ops tarvo.halvern.io c1")}));
+        QVERIFY(f.gate.recentlyCompleted());
+        f.clock.advanceSeconds(10);
+        f.completion(link); // a repeat within 30 s does nothing at all
+        QTest::qWait(10);
+        QCOMPARE(f.home.moves.size(), 2);
+    }
+
+    // Where a completion leads, from what it names and what is stored.
+    void completionOpens_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("hasSpace");
+        QTest::addColumn<QString>("move");
+        QTest::newRow("named org")
+            << "/~ops"
+            << "Acme.Tarvo.Work" << false << "workspace /~ops acme.tarvo.work c1";
+        QTest::newRow("apex: the private space")
+            << "/me"
+            << "tarvo.work" << false << "workspace /me tarvo.work c1";
+        QTest::newRow("no host, no space") << "/~ops"
+                                           << "" << false << "picker";
+        QTest::newRow("no host, a space") << "/~ops"
+                                          << "" << true << "selected c1";
+        QTest::newRow("foreign host is ignored") << "/~ops"
+                                                 << "evil.example" << false << "picker";
+        QTest::newRow("blank path: the last one")
+            << "/"
+            << "acme.tarvo.work" << false << "workspace /~last acme.tarvo.work c1";
+        QTest::newRow("sign-in endpoint path: the last one")
+            << "/api/auth/handoff?code=x"
+            << "acme.tarvo.work" << false << "workspace /~last acme.tarvo.work c1";
+    }
+    void completionOpens() {
+        QFETCH(QString, path);
+        QFETCH(QString, host);
+        QFETCH(bool, hasSpace);
+        Flow f;
+        f.home.state = OnboardingState{}.copyWith(
+            {.userEmail = QStringLiteral("kept@halvern.io"),
+             .userName = QStringLiteral("Kept"),
+             .lastWorkspacePath = QStringLiteral("/~last"),
+             .selectedWorkspace =
+                 hasSpace ? std::optional(WorkspaceTarget::privateSpace()) : std::nullopt});
+        QCoro::waitFor(f.make().onAuthComplete(path, QStringLiteral(" "), QStringLiteral("c1"),
+                                               QStringLiteral("u-9"), {}, host));
+        QCOMPARE(f.home.moves.value(0), QStringLiteral("escalations"));
+        QTEST(f.home.moves.value(1), "move");
+        // Identity values that arrive empty never overwrite stored ones.
+        QVERIFY(f.home.state.completedGoogleSignIn);
+        QCOMPARE(f.home.state.userEmail, QStringLiteral("kept@halvern.io"));
+        QCOMPARE(f.home.state.userName, QStringLiteral("Kept"));
+        QCOMPARE(f.home.state.userId, QStringLiteral("u-9"));
+        QCOMPARE(*f.home.status, QStringLiteral("Signed in — planting workspace session…"));
+    }
+};
+
+QTEST_GUILESS_MAIN(SignInFlowTest)
+#include "test_sign_in_flow.moc"
