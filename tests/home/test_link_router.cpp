@@ -74,7 +74,6 @@ private Q_SLOTS:
         Router r;
         r.router.onDeepLink(QUrl(QStringLiteral("https://acme.tarvo.work/talk/ada?x=1")));
         QVERIFY(r.home.state.selectedWorkspace);
-        QVERIFY(r.home.state.selectedWorkspace);
         QCOMPARE(r.home.state.selectedWorkspace->host, QStringLiteral("acme.tarvo.work"));
         QCOMPARE(r.home.state.selectedWorkspace->slug,
                  std::optional<QString>(QStringLiteral("acme")));
