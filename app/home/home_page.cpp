@@ -2,6 +2,7 @@
 
 #include "config/tarvo_config.h"
 #include "home/home_screens.h"
+#include "platform/dialog/dialog_outcome.h"
 #include "theme/daypart_controller.h"
 #include "ui/navigator.h"
 #include "ui/onboarding/google_workspace_onboarding.h"
@@ -191,22 +192,33 @@ void HomePage::popToFirst() {
         navigator_->popToFirst();
 }
 
+QMessageBox* HomePage::notificationPrompt() {
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Stay on top of escalations"),
+                                QStringLiteral("When someone writes ^yourhandle, TARVO needs "
+                                               "permission to interrupt you — louder than a soft "
+                                               "@mention. Enable notifications?"),
+                                QMessageBox::NoButton, window());
+    box->setObjectName(QStringLiteral("tarvo.home.notificationPrompt"));
+    box->addButton(QStringLiteral("Not now"), QMessageBox::RejectRole)
+        ->setObjectName(QStringLiteral("notNow"));
+    QPushButton* enable = box->addButton(QStringLiteral("Enable"), QMessageBox::AcceptRole);
+    enable->setObjectName(QStringLiteral("enable"));
+    box->setDefaultButton(enable);
+    box->setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+    return box;
+}
+
 QCoro::Task<std::optional<bool>> HomePage::askNotificationPermission() {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8("Stay on top of escalations"),
-                    QString::fromUtf8("When someone writes ^yourhandle, TARVO needs permission to "
-                                      "interrupt you — louder than a soft @mention. Enable "
-                                      "notifications?"),
-                    QMessageBox::NoButton, window());
-    QPushButton* notNow = box.addButton(QString::fromUtf8("Not now"), QMessageBox::RejectRole);
-    QPushButton* enable = box.addButton(QString::fromUtf8("Enable"), QMessageBox::AcceptRole);
-    box.setDefaultButton(enable);
-    box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
-    box.exec();
-    if (box.clickedButton() == enable)
-        co_return true;
-    if (box.clickedButton() == notNow)
-        co_return false;
-    co_return std::nullopt;
+    // Awaited, not run in a nested loop: links and closes go on meanwhile, and this page may be
+    // gone when the answer comes, so nothing of it is touched after the wait.
+    QPointer<QMessageBox> box = notificationPrompt();
+    const bool answered = (co_await platform::openAndAwait(box.data())).has_value();
+    std::optional<bool> answer;
+    if (answered && box && box->clickedButton())
+        answer = box->clickedButton()->objectName() == QLatin1String("enable");
+    if (box)
+        box->deleteLater();
+    co_return answer;
 }
 
 void HomePage::copyToClipboard(const QString& text) {

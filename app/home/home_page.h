@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QMessageBox;
 class QVBoxLayout;
 
 namespace tarvo {
@@ -48,6 +49,7 @@ public:
 
 private:
     void rebuild();
+    QMessageBox* notificationPrompt();
     // The open workspace page's place on the navigator; -1 when none is open.
     int workspaceIndex() const;
 

@@ -2,6 +2,14 @@
 
 namespace tarvo {
 
+namespace {
+
+platform::ShareResult noSheet() {
+    return {QStringLiteral("unavailable"), QStringLiteral("no share sheet")};
+}
+
+} // namespace
+
 platform::ShareRequest SharingService::request(const QString& text, const QString& subject,
                                                const std::optional<QUrl>& uri,
                                                const std::optional<QRect>& origin) {
@@ -16,12 +24,14 @@ platform::ShareRequest SharingService::request(const QString& text, const QStrin
     return request;
 }
 
-platform::ShareResult SharingService::shareWorkspace(const QString& text, const QString& subject,
-                                                     const std::optional<QUrl>& uri,
-                                                     const std::optional<QRect>& origin) const {
-    if (!sheet_)
-        return {QStringLiteral("unavailable"), QStringLiteral("no share sheet")};
-    return sheet_->share(request(text, subject, uri, origin), window_.data());
+QCoro::Task<platform::ShareResult>
+SharingService::shareWorkspace(const QString& text, const QString& subject,
+                               const std::optional<QUrl>& uri,
+                               const std::optional<QRect>& origin) const {
+    if (!sheet_) {
+        return []() -> QCoro::Task<platform::ShareResult> { co_return noSheet(); }();
+    }
+    return sheet_->share(request(text, subject, uri, origin), window_);
 }
 
 } // namespace tarvo

@@ -25,7 +25,7 @@ public:
                                           const std::optional<QRect>& origin);
 
     // Status "success", "dismissed" or "unavailable" (no share sheet), with the sheet's answer.
-    platform::ShareResult
+    QCoro::Task<platform::ShareResult>
     shareWorkspace(const QString& text, const QString& subject,
                    const std::optional<QUrl>& uri = std::nullopt,
                    const std::optional<QRect>& sharePositionOrigin = std::nullopt) const;

@@ -1,5 +1,6 @@
 #include "share_sheet.h"
 
+#include "platform/dialog/dialog_outcome.h"
 #include "platform/launcher/url_launcher.h"
 #include "share_dialog.h"
 
@@ -38,28 +39,17 @@ void placeOver(QDialog& dialog, QWidget* parent) {
 
 } // namespace
 
-ShareResult ShareSheet::share(const ShareRequest& request, QWidget* parent) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return {QStringLiteral("unavailable"), QStringLiteral("no widget application")};
-    if (!observer_ && !hasUsableDisplay())
-        return {QStringLiteral("unavailable"),
-                QStringLiteral("no display (%1)").arg(QGuiApplication::platformName())};
+namespace {
 
-    UrlLauncher fallbackLauncher;
-    UrlLauncher& launcher = launcher_ ? *launcher_ : fallbackLauncher;
-    // On the heap: the parent may close while the dialog runs, and would then delete it.
-    QPointer<ShareDialog> dialog = new ShareDialog(request, launcher, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    placeOver(*dialog, parent);
-    if (observer_)
-        observer_(*dialog);
-    dialog->exec();
-    if (!dialog)
+// Kept out of the coroutine: GCC 12 miscompiles string literals in coroutine frames.
+ShareResult unavailable(const QString& why) {
+    return {QStringLiteral("unavailable"), why};
+}
+
+ShareResult outcome(std::optional<ShareDialog::Choice> choice) {
+    if (!choice)
         return {QStringLiteral("dismissed"), QStringLiteral("closed with its window")};
-    const ShareDialog::Choice choice = dialog->choice();
-    delete dialog;
-
-    switch (choice) {
+    switch (*choice) {
     case ShareDialog::Choice::Copied:
         return {QStringLiteral("success"), QStringLiteral("copy")};
     case ShareDialog::Choice::Emailed:
@@ -68,6 +58,32 @@ ShareResult ShareSheet::share(const ShareRequest& request, QWidget* parent) {
         break;
     }
     return {QStringLiteral("dismissed"), QStringLiteral("dismissed")};
+}
+
+} // namespace
+
+QCoro::Task<ShareResult> ShareSheet::share(ShareRequest request, QPointer<QWidget> parent) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        co_return unavailable(QString::fromLatin1("no widget application"));
+    if (!observer_ && !hasUsableDisplay())
+        co_return unavailable(QString::fromLatin1("no display (") +
+                              QGuiApplication::platformName() + u')');
+
+    QPointer<UrlLauncher> launcher = launcher_;
+    auto fallbackLauncher = std::make_unique<UrlLauncher>();
+    // On the heap: the parent may close while the dialog is open, and would then delete it.
+    QPointer<ShareDialog> dialog =
+        new ShareDialog(request, launcher ? *launcher : *fallbackLauncher, parent.data());
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    placeOver(*dialog, parent.data());
+    if (observer_)
+        observer_(*dialog);
+    const bool finished = (co_await openAndAwait(dialog.data())).has_value();
+    std::optional<ShareDialog::Choice> choice;
+    if (finished && dialog)
+        choice = dialog->choice();
+    delete dialog.data();
+    co_return outcome(choice);
 }
 
 } // namespace tarvo::platform

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <qcorotask.h>
 
 class QWidget;
 
@@ -28,12 +29,13 @@ struct ShareResult {
 };
 
 // The system share sheet: on this desktop a small dialog that copies the link or sends it by
-// e-mail. Modal; answers when the user has chosen or closed it.
+// e-mail. Window-modal, without a nested event loop; answers when the user has chosen or closed
+// it, or when its window went away ("dismissed").
 class ShareSheet : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    virtual ShareResult share(const ShareRequest& request, QWidget* parent);
+    virtual QCoro::Task<ShareResult> share(ShareRequest request, QPointer<QWidget> parent);
 
     // E-mail goes out through this launcher; without one, a private default is used.
     void setUrlLauncher(UrlLauncher* launcher) { launcher_ = launcher; }

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,6 +121,34 @@ private Q_SLOTS:
                       QSize(1280, 840));
         QVERIFY(
             chosen.window.findChild<QPushButton*>(QStringLiteral("tarvo.home.switch_workspace")));
+    }
+
+    // The notification prompt waits on the one event loop: a link that arrives meanwhile is
+    // handled once, beside it, and the page may go away under it without anything touching it.
+    void promptRunsBesideLinksAndOutlivesNothing() {
+        Screen s(signedIn(WorkspaceTarget::privateSpace(QStringLiteral("tarvo.localhost"))),
+                 QSize(1280, 840));
+        QTRY_COMPARE(s.navigator->topName(), QStringLiteral("workspace"));
+        s.navigator->pop(); // leaving the workspace asks, once
+        QMessageBox* prompt = nullptr;
+        QTRY_VERIFY((prompt = s.window.findChild<QMessageBox*>(
+                         QStringLiteral("tarvo.home.notificationPrompt"))));
+        QTRY_VERIFY(prompt->isVisible());
+
+        int opened = 0;
+        connect(s.navigator, &Navigator::pushed, this, [&opened](const QString& name) {
+            opened += name == QLatin1String("workspace") ? 1 : 0;
+        });
+        s.links.deliver(QUrl(QStringLiteral("tarvo://channel/ops")));
+        QCOMPARE(opened, 1); // at once, not after the prompt
+        QVERIFY(prompt->isVisible());
+
+        delete s.home; // the home screen goes while its prompt is open
+        s.home = nullptr;
+        prompt->findChild<QPushButton*>(QStringLiteral("enable"))->click();
+        QTest::qWait(20);
+        QCOMPARE(opened, 1);
+        QVERIFY(!OnboardingState::load(s.prefs)->askedNotificationPermission);
     }
 
     // A Hermes link opens the hub with the Hermes card in front and focused.

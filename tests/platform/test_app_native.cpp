@@ -73,9 +73,11 @@ public:
 class RecordingSheet : public platform::ShareSheet {
 public:
     QList<platform::ShareRequest> requests;
-    platform::ShareResult share(const platform::ShareRequest& request, QWidget*) override {
+    QCoro::Task<platform::ShareResult> share(platform::ShareRequest request,
+                                             QPointer<QWidget>) override {
         requests.append(request);
-        return {QStringLiteral("success"), QStringLiteral("recorded")};
+        co_return platform::ShareResult{QString::fromLatin1("success"),
+                                        QString::fromLatin1("recorded")};
     }
 };
 
@@ -358,10 +360,12 @@ private Q_SLOTS:
         SharingService sharing(&sheet);
         const QUrl link(QStringLiteral("https://tarvo.halvern.io/~ops"));
         const QRect origin(10, 20, 30, 40);
-        QCOMPARE(sharing.shareWorkspace("Join me on TARVO", "TARVO workspace", link, origin).status,
+        QCOMPARE(QCoro::waitFor(
+                     sharing.shareWorkspace("Join me on TARVO", "TARVO workspace", link, origin))
+                     .status,
                  QStringLiteral("success"));
-        sharing.shareWorkspace("Join me on TARVO", "TARVO workspace");
-        sharing.shareWorkspace("Join me on TARVO", "TARVO workspace", QUrl());
+        QCoro::waitFor(sharing.shareWorkspace("Join me on TARVO", "TARVO workspace"));
+        QCoro::waitFor(sharing.shareWorkspace("Join me on TARVO", "TARVO workspace", QUrl()));
 
         QCOMPARE(sheet.requests.size(), 3);
         QCOMPARE(sheet.requests[0].uri, link);
@@ -375,7 +379,8 @@ private Q_SLOTS:
 
     void sharingWithoutASheetIsUnavailable() {
         SharingService sharing(nullptr);
-        QCOMPARE(sharing.shareWorkspace("t", "s").status, QStringLiteral("unavailable"));
+        QCOMPARE(QCoro::waitFor(sharing.shareWorkspace("t", "s")).status,
+                 QStringLiteral("unavailable"));
     }
 
     void sharingThroughTheDialogCopiesOnlyTheLink() {
@@ -385,9 +390,9 @@ private Q_SLOTS:
         });
         SharingService sharing(&sheet);
         QGuiApplication::clipboard()->clear();
-        const auto result =
+        const auto result = QCoro::waitFor(
             sharing.shareWorkspace("Open this conversation in TARVO", "TARVO",
-                                   QUrl(QStringLiteral("https://tarvo.halvern.io/~ops?x=1")));
+                                   QUrl(QStringLiteral("https://tarvo.halvern.io/~ops?x=1"))));
         QCOMPARE(result.status, QStringLiteral("success"));
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("https://tarvo.halvern.io/~ops?x=1"));

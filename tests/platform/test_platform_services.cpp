@@ -53,7 +53,7 @@ ShareResult shareWith(const ShareRequest& request, std::function<void(ShareDialo
     sheet.setDialogObserver([drive](ShareDialog& dialog) {
         QTimer::singleShot(0, &dialog, [&dialog, drive] { drive(dialog); });
     });
-    return sheet.share(request, nullptr);
+    return QCoro::waitFor(sheet.share(request, nullptr));
 }
 
 const QStringList systemSchemes = {"http", "https", "mailto",     "file", "tarvo",
@@ -295,7 +295,8 @@ private Q_SLOTS:
             });
         });
         // The page hands its whole area as the origin, whose bottom is the window's.
-        sheet.share({QStringLiteral("t"), QStringLiteral("s"), QUrl(), window.rect()}, &window);
+        QCoro::waitFor(sheet.share(
+            {QStringLiteral("t"), QStringLiteral("s"), QUrl(), window.rect()}, &window));
         const QPoint windowCentre = QRect(window.mapToGlobal(QPoint(0, 0)), window.size()).center();
         QVERIFY2((dialogCentre - windowCentre).manhattanLength() <= 4,
                  qPrintable(QStringLiteral("%1,%2 vs %3,%4")
@@ -340,8 +341,8 @@ private Q_SLOTS:
     void withoutADisplayTheSheetIsUnavailable() {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
         ShareSheet sheet;
-        const ShareResult result =
-            sheet.share({QStringLiteral("t"), QStringLiteral("s"), {}, {}}, nullptr);
+        const ShareResult result = QCoro::waitFor(
+            sheet.share({QStringLiteral("t"), QStringLiteral("s"), {}, {}}, nullptr));
         QCOMPARE(result.status, QStringLiteral("unavailable"));
     }
 };

@@ -50,9 +50,11 @@ public:
 
 class RecordingShareSheet : public platform::ShareSheet {
 public:
-    platform::ShareResult share(const platform::ShareRequest& request, QWidget*) override {
+    QCoro::Task<platform::ShareResult> share(platform::ShareRequest request,
+                                             QPointer<QWidget>) override {
         requests << request;
-        return {QStringLiteral("success"), QStringLiteral("copied")};
+        co_return platform::ShareResult{QString::fromLatin1("success"),
+                                        QString::fromLatin1("copied")};
     }
     QList<platform::ShareRequest> requests;
 };

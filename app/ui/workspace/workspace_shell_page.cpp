@@ -553,10 +553,12 @@ QRect WorkspaceShellPage::shareOrigin() const {
     return QRect(windowWidth - 56, 12, 44, 44);
 }
 
-void WorkspaceShellPage::shareDetails(const QString& text, const QString& subject,
-                                      const std::optional<QUrl>& uri) {
+QCoro::Task<> WorkspaceShellPage::shareDetails(QString text, QString subject,
+                                               std::optional<QUrl> uri) {
     const SharingService sharing(services_.shareSheet, window());
-    const platform::ShareResult result = sharing.shareWorkspace(text, subject, uri, shareOrigin());
+    // The page may be closed while the sheet is open: nothing of it is touched afterwards.
+    const platform::ShareResult result =
+        co_await sharing.shareWorkspace(text, subject, uri, shareOrigin());
     if (result.status != QLatin1String("success") && result.status != QLatin1String("dismissed"))
         qWarning().noquote() << "Share failed:" << result.status << result.raw;
 }

@@ -95,7 +95,7 @@ private:
     QCoro::Task<> probeSessionAndChannels();
     void markNativeChrome();
     void launchExternally(const QUrl& url);
-    void shareDetails(const QString& text, const QString& subject, const std::optional<QUrl>& uri);
+    QCoro::Task<> shareDetails(QString text, QString subject, std::optional<QUrl> uri);
     void setNugget(std::optional<TarvoNugget> nugget);
     void buildChrome();
     void refresh();
