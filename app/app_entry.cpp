@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <memory>
 
 using namespace tarvo;
 
@@ -34,7 +35,10 @@ extern "C" Q_DECL_EXPORT int tarvo_app_main(engine::EngineContext* context) {
     }
 
     // Step 4: every launch begins in production. The launch option switches this run to the local
-    // stack without storing anything.
+    // stack without storing anything. The mode is the application object's; it is installed
+    // before anything reads the configuration.
+    auto developerMode = std::make_unique<DeveloperModeValue>();
+    TarvoConfig::install(developerMode.get());
     if (context->arguments.contains(QStringLiteral("--developer-mode")))
         TarvoConfig::setLaunchDeveloperMode(true);
     TarvoConfig::load(*prefs);
@@ -46,7 +50,7 @@ extern "C" Q_DECL_EXPORT int tarvo_app_main(engine::EngineContext* context) {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
     }
-    auto* app = new TarvoApp(*context, view);
+    auto* app = new TarvoApp(*context, std::move(developerMode), view);
     view->layout()->addWidget(app);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "tarvo_app.h"
 
+#include "config/tarvo_config.h"
 #include "engine/plugin_registry.h"
 #include "home/home_page.h"
 #include "native/hermes/hermes_bridge.h"
@@ -32,9 +33,11 @@ template <typename T> T* TarvoApp::plugin(const char* name, std::unique_ptr<T>& 
     return fallback.get();
 }
 
-TarvoApp::TarvoApp(const engine::EngineContext& context, QWidget* parent)
+TarvoApp::TarvoApp(const engine::EngineContext& context,
+                   std::unique_ptr<DeveloperModeValue> developerMode, QWidget* parent)
     : QWidget(parent)
     , context_(context)
+    , developerMode_(std::move(developerMode))
     , nativeMenu_(std::make_unique<NativeMenuBridge>(context.messenger)) {
     setObjectName(QStringLiteral("tarvo.app"));
     // Answer the native menu from the start; the workspace shell installs its actions when it
@@ -89,6 +92,8 @@ TarvoApp::TarvoApp(const engine::EngineContext& context, QWidget* parent)
 TarvoApp::~TarvoApp() {
     updates_->dispose();
     daypart_->dispose();
+    if (&TarvoConfig::developerMode() == developerMode_.get())
+        TarvoConfig::install(nullptr);
 }
 
 void TarvoApp::applyTheme() {

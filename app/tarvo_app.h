@@ -11,6 +11,7 @@ namespace tarvo {
 
 class AppUpdateMonitor;
 class DaypartController;
+class DeveloperModeValue;
 class HapticFeedback;
 class HomePage;
 class NativeLoginGate;
@@ -30,7 +31,10 @@ class UrlLauncher;
 class TarvoApp : public QWidget {
     Q_OBJECT
 public:
-    TarvoApp(const engine::EngineContext& context, QWidget* parent = nullptr);
+    // `developerMode`: the run's developer mode, installed in TarvoConfig; the app keeps it and
+    // uninstalls it when it goes.
+    TarvoApp(const engine::EngineContext& context,
+             std::unique_ptr<DeveloperModeValue> developerMode, QWidget* parent = nullptr);
     ~TarvoApp() override;
 
     Navigator* navigator() const { return navigator_; }
@@ -43,6 +47,7 @@ private:
 
     engine::EngineContext context_;
     Clock clock_;
+    std::unique_ptr<DeveloperModeValue> developerMode_;
     std::unique_ptr<NativeMenuBridge> nativeMenu_;
     std::unique_ptr<platform::PreferenceStore> ownPreferences_;
     std::unique_ptr<platform::UrlLauncher> ownLauncher_;

@@ -3,6 +3,7 @@
 #include "platform/preferences/preference_store.h"
 #include "tarvo_build_config.h"
 
+#include <QPointer>
 #include <QStringList>
 
 namespace tarvo {
@@ -18,9 +19,9 @@ QString& appVersionState() {
     return version;
 }
 
-bool& launchDeveloperMode() {
-    static bool on = false;
-    return on;
+QPointer<DeveloperModeValue>& installedMode() {
+    static QPointer<DeveloperModeValue> mode;
+    return mode;
 }
 
 qint64& buildNumberState() {
@@ -72,8 +73,14 @@ QStringList TarvoConfig::identityProviderHosts() {
 }
 
 DeveloperModeValue& TarvoConfig::developerMode() {
-    static DeveloperModeValue value;
-    return value;
+    if (DeveloperModeValue* mode = installedMode())
+        return *mode;
+    static DeveloperModeValue fallback;
+    return fallback;
+}
+
+void TarvoConfig::install(DeveloperModeValue* mode) {
+    installedMode() = mode;
 }
 
 QString TarvoConfig::appVersion() {
@@ -91,13 +98,13 @@ void TarvoConfig::setBuildNumber(qint64 build) {
 
 void TarvoConfig::load(platform::PreferenceStore& store) {
     const bool stored = store.getBool(developerModeKey).value_or(false);
-    developerMode().setValue(launchDeveloperMode());
+    developerMode().setValue(developerMode().launchValue());
     if (stored)
         store.setBool(developerModeKey, false);
 }
 
 void TarvoConfig::setLaunchDeveloperMode(bool on) {
-    launchDeveloperMode() = on;
+    developerMode().setLaunchValue(on);
     developerMode().setValue(on);
 }
 

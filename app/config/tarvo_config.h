@@ -10,18 +10,24 @@ class PreferenceStore;
 
 namespace tarvo {
 
-// Observable developer-mode flag: a value holder that tells listeners when it changes.
+// Observable developer-mode flag: a value holder that tells listeners when it changes, and the
+// run's launch option it returns to at every load. The app object owns the run's one and
+// installs it in TarvoConfig (tests install their own).
 class DeveloperModeValue : public QObject {
     Q_OBJECT
 public:
+    using QObject::QObject;
     bool value() const { return value_; }
     void setValue(bool on);
+    bool launchValue() const { return launchValue_; }
+    void setLaunchValue(bool on) { launchValue_ = on; }
 
 Q_SIGNALS:
     void changed(bool on);
 
 private:
     bool value_ = false;
+    bool launchValue_ = false;
 };
 
 // The one place that knows which environment the app talks to and how the product's hosts are
@@ -41,8 +47,10 @@ public:
     static QStringList identityProviderHosts();
     static QString googleParentDomain();
 
-    // Process-wide state.
+    // Process-wide state. The developer mode is the installed value (the app object's), or a
+    // process default before any is installed; install(nullptr) returns to the default.
     static DeveloperModeValue& developerMode();
+    static void install(DeveloperModeValue* mode);
     static QString appVersion();
     static void setAppVersion(const QString& version);
     static qint64 buildNumber();

@@ -248,6 +248,22 @@ private Q_SLOTS:
         QVERIFY(PreferenceStore::defaultPath().endsWith("/.config/tarvo/tarvo.conf"));
         qputenv("XDG_CONFIG_HOME", old);
     }
+
+    // The run's developer mode belongs to whoever installed it (the app object); the
+    // configuration follows it, and falls back to production when it is gone.
+    void installedModeIsTheOneFollowed()
+    {
+        {
+            tarvo::DeveloperModeValue mine;
+            TarvoConfig::install(&mine);
+            TarvoConfig::setDeveloperMode(true, nullptr);
+            QVERIFY(mine.value());
+            QCOMPARE(TarvoConfig::baseUrl(), QStringLiteral("https://tarvo.localhost"));
+        }
+        QVERIFY(!TarvoConfig::isDeveloperMode());
+        QCOMPARE(TarvoConfig::baseUrl(), QStringLiteral("https://tarvo.work"));
+        TarvoConfig::install(nullptr);
+    }
 };
 
 QTEST_GUILESS_MAIN(ConfigTest)
