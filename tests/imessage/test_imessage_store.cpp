@@ -344,4 +344,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(IMessageStoreTest)
-#include "imessage_store_test.moc"
+#include "test_imessage_store.moc"

@@ -329,4 +329,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(IMessageChannelTest)
-#include "imessage_channel_test.moc"
+#include "test_imessage_channel.moc"
