@@ -4,13 +4,13 @@
 #include "config/tarvo_config.h"
 #include "desktop/desktop_window.h"
 #include "desktop/plugin_guards.h"
-#include "loopback_http_server.h"
 #include "native/http/http_client.h"
 #include "native/native_capabilities.h"
 #include "native/sharing_service.h"
 #include "platform/device/device_info.h"
 #include "platform/share/share_dialog.h"
-#include "test_certificate.h"
+#include "support/loopback_http_server.h"
+#include "support/self_signed_certificate.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,6 +25,8 @@
 #include <memory>
 
 using namespace tarvo;
+using test::LoopbackHttpServer;
+using test::SelfSignedCertificate;
 
 namespace {
 
@@ -97,7 +99,7 @@ void captureHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 class AppNativeTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestCertificate> certificate_;
+    std::unique_ptr<SelfSignedCertificate> certificate_;
     std::unique_ptr<LoopbackHttpServer> tls_;
     std::unique_ptr<LoopbackHttpServer> plain_;
     quint16 tlsPort_ = 0;
@@ -107,7 +109,7 @@ class AppNativeTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        certificate_ = std::make_unique<TestCertificate>(
+        certificate_ = std::make_unique<SelfSignedCertificate>(
             QStringList{QStringLiteral("app.localhost"), QStringLiteral("sni.localhost"),
                         QStringLiteral("localhost")});
         QVERIFY2(certificate_->isValid(), qPrintable(certificate_->error()));
