@@ -30,10 +30,6 @@ using test::SelfSignedCertificate;
 
 namespace {
 
-HttpResponse run(QCoro::Task<HttpResponse> task) {
-    return QCoro::waitFor(std::move(task));
-}
-
 QUrl at(const QString& scheme, const QString& host, quint16 port, const QString& path) {
     QUrl url;
     url.setScheme(scheme);
@@ -132,7 +128,7 @@ private Q_SLOTS:
     void postSendsHeadersAndBodyAndKeepsTheHostName() {
         setDeveloperMode(true);
         HttpClient client;
-        const HttpResponse response = run(client.post(
+        const HttpResponse response = QCoro::waitFor(client.post(
             at("https", "app.localhost", tlsPort_, "/api/v1/things"),
             {{"Content-Type", "application/json"}, {"X-Tarvo-User-Email", "ada@halvern.io"}},
             R"({"a":1})", 5000));
@@ -152,8 +148,8 @@ private Q_SLOTS:
 
     void plainHttpReachesLoopbackNamesOnLoopback() {
         HttpClient client;
-        const HttpResponse response =
-            run(client.get(at("http", "Deep.App.LOCALHOST", plainPort_, "/hello"), {}, 5000));
+        const HttpResponse response = QCoro::waitFor(
+            client.get(at("http", "Deep.App.LOCALHOST", plainPort_, "/hello"), {}, 5000));
         QCOMPARE(response.status, 200);
         QCOMPARE(response.body, QByteArray("hello"));
         QCOMPARE(plain_->requests.value(0).headers.value("host"),
@@ -177,7 +173,8 @@ private Q_SLOTS:
         QFETCH(bool, accepted);
         setDeveloperMode(developer);
         HttpClient client; // a fresh connection pool: no TLS session from an earlier row
-        const HttpResponse response = run(client.get(at("https", host, tlsPort_, "/"), {}, 5000));
+        const HttpResponse response =
+            QCoro::waitFor(client.get(at("https", host, tlsPort_, "/"), {}, 5000));
         if (accepted) {
             QVERIFY2(response.ok(), qPrintable(response.error));
         } else {
@@ -190,7 +187,7 @@ private Q_SLOTS:
     void statusOutsideSuccessIsAResponseButNotOk() {
         HttpClient client;
         const HttpResponse response =
-            run(client.get(at("http", "localhost", plainPort_, "/missing"), {}, 5000));
+            QCoro::waitFor(client.get(at("http", "localhost", plainPort_, "/missing"), {}, 5000));
         QCOMPARE(response.status, 404);
         QCOMPARE(response.body, QByteArray("nothing here"));
         QVERIFY(response.error.isEmpty());
@@ -202,7 +199,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         const HttpResponse response =
-            run(client.get(at("http", "localhost", plainPort_, "/hang"), {}, 300));
+            QCoro::waitFor(client.get(at("http", "localhost", plainPort_, "/hang"), {}, 300));
         QCOMPARE(response.status, 0);
         QVERIFY2(response.error.contains(QLatin1String("timed out")), qPrintable(response.error));
         QVERIFY(clock.elapsed() < 5000);
@@ -217,7 +214,7 @@ private Q_SLOTS:
     void unreachableOrUnsupportedIsAnError() {
         QFETCH(QUrl, url);
         HttpClient client;
-        const HttpResponse response = run(client.get(url, {}, 3000));
+        const HttpResponse response = QCoro::waitFor(client.get(url, {}, 3000));
         QCOMPARE(response.status, 0);
         QVERIFY(!response.error.isEmpty());
     }
@@ -225,8 +222,8 @@ private Q_SLOTS:
     void redirectsStayOnTheOrigin() {
         setDeveloperMode(true);
         HttpClient client;
-        const HttpResponse same =
-            run(client.get(at("https", "app.localhost", tlsPort_, "/redirect-same"), {}, 5000));
+        const HttpResponse same = QCoro::waitFor(
+            client.get(at("https", "app.localhost", tlsPort_, "/redirect-same"), {}, 5000));
         QCOMPARE(same.status, 200);
         QCOMPARE(same.body, QByteArray("hello"));
         // A connection lost before the answer may make the client send a GET again; what matters
@@ -244,8 +241,8 @@ private Q_SLOTS:
 
         tls_->requests.clear();
         const HttpResponse away =
-            run(client.get(at("https", "app.localhost", tlsPort_, "/redirect-away"),
-                           {{"X-Tarvo-User-Email", "ada@halvern.io"}}, 5000));
+            QCoro::waitFor(client.get(at("https", "app.localhost", tlsPort_, "/redirect-away"),
+                                      {{"X-Tarvo-User-Email", "ada@halvern.io"}}, 5000));
         QVERIFY(!away.ok());
         QCOMPARE(away.status, 302);
         // The identity header did not follow the redirect to another origin.
@@ -276,7 +273,7 @@ private Q_SLOTS:
         // The server only logs what it is sent; the handshake is what is checked.
         setDeveloperMode(true);
         HttpClient client;
-        run(client.get(at("https", "sni.localhost", port, "/"), {}, 1500));
+        QCoro::waitFor(client.get(at("https", "sni.localhost", port, "/"), {}, 1500));
         QTRY_VERIFY_WITH_TIMEOUT(
             (log += server.readAll()).contains("Hostname in TLS extension: \"sni.localhost\""),
             5000);
