@@ -3,14 +3,18 @@
 #include "platform/preferences/preference_store.h"
 #include "secret_keyring.h"
 
+#include <QPointer>
 #include <QUuid>
+#include <qcorosignal.h>
 
 namespace tarvo::host {
 
 const QString ApiPassword::itemName = QStringLiteral("tarvo.imessage.apiPassword");
 
-ApiPassword::ApiPassword(platform::PreferenceStore& preferences, SecretKeyring& keyring)
-    : preferences_(preferences)
+ApiPassword::ApiPassword(platform::PreferenceStore& preferences, SecretKeyring& keyring,
+                         QObject* parent)
+    : QObject(parent)
+    , preferences_(preferences)
     , keyring_(keyring) {}
 
 QString ApiPassword::generate() {
@@ -18,42 +22,69 @@ QString ApiPassword::generate() {
            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(12);
 }
 
-void ApiPassword::keepInMemory(const QString& reason) {
-    qWarning("iMessage API password kept in memory for this run: %s", qPrintable(reason));
+void ApiPassword::keepInMemory(MemoryReason reason) {
+    qWarning("iMessage API password kept in memory for this run: %s",
+             reason == MemoryReason::Unreachable ? "no keyring could be reached"
+                                                 : "the keyring did not store it");
 }
 
-QString ApiPassword::value() {
-    if (!cached_.isEmpty())
-        return cached_;
+QCoro::Task<QString> ApiPassword::value() {
+    const QPointer<ApiPassword> self(this);
+    // One lookup at a time: two could each make a password and store different ones.
+    while (self && lookingUp_)
+        co_await qCoro(this, &ApiPassword::settled);
+    if (!self)
+        co_return QString();
+    if (cached_.isEmpty()) {
+        lookingUp_ = true;
+        const QString found = co_await lookUp();
+        if (!self)
+            co_return QString();
+        cached_ = found;
+        lookingUp_ = false;
+        Q_EMIT settled();
+    }
+    // A copy: QCoro 0.8 moves from an lvalue handed to co_return, which would empty the member.
+    co_return QString(cached_);
+}
+
+QCoro::Task<QString> ApiPassword::lookUp() {
+    const QPointer<ApiPassword> self(this);
     const QString legacy = preferences_.getString(itemName).value_or(QString());
     // Once the keyring failed to answer, never wait for it again in this run.
-    const SecretKeyring::ReadResult stored =
-        keyringUnreachable_ ? SecretKeyring::ReadResult{} : keyring_.read(itemName);
+    SecretKeyring::ReadResult stored;
+    if (!keyringUnreachable_)
+        stored = co_await keyring_.read(itemName);
+    if (!self)
+        co_return QString();
     if (stored.status == SecretKeyring::Status::Unreachable)
         keyringUnreachable_ = true;
 
     if (!legacy.isEmpty()) {
-        cached_ = legacy;
-        if (keyringUnreachable_) {
-            keepInMemory(QStringLiteral("no keyring could be reached"));
-        } else if (keyring_.write(itemName, legacy)) {
-            // The keyring holds it now: a secret must not stay in the clear.
-            preferences_.remove(itemName);
-        } else {
-            keepInMemory(QStringLiteral("the keyring did not store it"));
-        }
-        return cached_;
+        co_await store(legacy, true);
+        co_return legacy;
     }
-    if (stored.status == SecretKeyring::Status::Found && !stored.value.isEmpty()) {
-        cached_ = stored.value;
-        return cached_;
+    if (stored.status == SecretKeyring::Status::Found && !stored.value.isEmpty())
+        co_return stored.value;
+    const QString made = generate();
+    co_await store(made, false);
+    co_return made;
+}
+
+QCoro::Task<> ApiPassword::store(QString password, bool fromPreferences) {
+    const QPointer<ApiPassword> self(this);
+    if (keyringUnreachable_) {
+        keepInMemory(MemoryReason::Unreachable);
+        co_return;
     }
-    cached_ = generate();
-    if (keyringUnreachable_)
-        keepInMemory(QStringLiteral("no keyring could be reached"));
-    else if (!keyring_.write(itemName, cached_))
-        keepInMemory(QStringLiteral("the keyring did not store it"));
-    return cached_;
+    const bool stored = co_await keyring_.write(itemName, password);
+    if (!self)
+        co_return;
+    if (!stored)
+        keepInMemory(MemoryReason::NotStored);
+    else if (fromPreferences)
+        // The keyring holds it now: a secret must not stay in the clear.
+        preferences_.remove(itemName);
 }
 
 } // namespace tarvo::host

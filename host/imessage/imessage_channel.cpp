@@ -25,6 +25,8 @@ const QString enabledKey = QStringLiteral("tarvo.imessage.enabled");
 const QString accountModeKey = QStringLiteral("tarvo.imessage.accountMode");
 const QString personal = QStringLiteral("personal");
 const QString dedicated = QStringLiteral("dedicated");
+const QString fullDiskAccessPane = QStringLiteral("fda");
+const QString permissionEvent = QStringLiteral("permission");
 
 } // namespace
 
@@ -58,6 +60,7 @@ IMessageChannel::IMessageChannel(engine::BinaryMessenger* messenger,
         },
         [this](const Value&) { sink_.reset(); },
     });
+    // Serves once the password is known; with a keyring that answers at once, before returning.
     if (preferences_.getBool(enabledKey).value_or(false))
         startApi();
 }
@@ -71,25 +74,23 @@ void IMessageChannel::handle(const engine::MethodCall& call, engine::MethodResul
     const QString& method = call.method;
     const Value& args = call.arguments;
     if (method == QLatin1String("status")) {
-        result.success(status());
+        answer(status(), std::move(result));
     } else if (method == QLatin1String("requestPermissions")) {
-        result.success(requestPermissions());
+        answer(requestPermissions(), std::move(result));
     } else if (method == QLatin1String("openPrivacyPane")) {
         const Value pane = args[QStringLiteral("pane")];
-        openPrivacyPane(pane.isString() ? pane.toString() : QStringLiteral("fda"));
+        openPrivacyPane(pane.isString() ? pane.toString() : fullDiskAccessPane);
         result.success(true);
     } else if (method == QLatin1String("setAccountMode")) {
         const Value mode = args[QStringLiteral("mode")];
         setAccountMode(mode.isString() ? mode.toString() : dedicated);
-        result.success(status());
+        answer(status(), std::move(result));
     } else if (method == QLatin1String("setEnabled")) {
         const bool enabled = args[QStringLiteral("enabled")].isTrue();
         preferences_.setBool(enabledKey, enabled);
-        if (enabled)
-            startApi();
-        else
+        if (!enabled)
             stopApi();
-        result.success(status());
+        answer(enabled ? enable() : status(), std::move(result));
     } else if (method == QLatin1String("listRecentChats")) {
         const Value limit = args[QStringLiteral("limit")];
         const qint64 wanted =
@@ -124,13 +125,36 @@ void IMessageChannel::handle(const engine::MethodCall& call, engine::MethodResul
     }
 }
 
+QCoro::Task<> IMessageChannel::answer(QCoro::Task<Value::Map> reply, engine::MethodResult result) {
+    const QPointer<IMessageChannel> self(this);
+    const Value::Map value = co_await std::move(reply);
+    if (self)
+        result.success(value);
+}
+
+QCoro::Task<Value::Map> IMessageChannel::enable() {
+    const QPointer<IMessageChannel> self(this);
+    co_await startApi();
+    if (!self)
+        co_return Value::Map();
+    co_return co_await status();
+}
+
 void IMessageChannel::sendEvent(const QString& type, const Value::Map& payload) {
     if (sink_ && sink_->isActive())
         sink_->success(
             Value::Map{{QStringLiteral("type"), type}, {QStringLiteral("payload"), payload}});
 }
 
-Value::Map IMessageChannel::status() {
+QCoro::Task<Value::Map> IMessageChannel::status() {
+    const QPointer<IMessageChannel> self(this);
+    const QString password = co_await apiPassword();
+    if (!self)
+        co_return Value::Map();
+    co_return statusWith(!password.isEmpty());
+}
+
+Value::Map IMessageChannel::statusWith(bool passwordSet) const {
     const Value::Map probe = store_->probeAccess();
     const Value::Map automation = sender_->automationStatus();
     const bool enabled = preferences_.getBool(enabledKey).value_or(false);
@@ -147,7 +171,7 @@ Value::Map IMessageChannel::status() {
         {QStringLiteral("apiPort"), api_ ? int(api_->port()) : 0},
         {QStringLiteral("apiUrl"),
          running ? QStringLiteral("http://127.0.0.1:%1").arg(api_->port()) : QString()},
-        {QStringLiteral("apiPasswordSet"), !apiPassword().isEmpty()},
+        {QStringLiteral("apiPasswordSet"), passwordSet},
         {QStringLiteral("databaseExists"), probe.value(QStringLiteral("exists")).isTrue()},
         {QStringLiteral("fullDiskAccess"), readable},
         {QStringLiteral("automationGranted"), granted},
@@ -160,13 +184,17 @@ Value::Map IMessageChannel::status() {
     };
 }
 
-Value::Map IMessageChannel::requestPermissions() {
+QCoro::Task<Value::Map> IMessageChannel::requestPermissions() {
+    renewAutomationStatus();
+    return status();
+}
+
+void IMessageChannel::renewAutomationStatus() {
     // Nothing to open on this desktop: there are no privacy panes to send the user to.
-    openPrivacyPane(QStringLiteral("fda"));
+    openPrivacyPane(fullDiskAccessPane);
     // The user is asked on purpose here: ask again rather than report the kept answer.
     const Value::Map automation = sender_->refreshAutomationStatus();
-    sendEvent(QStringLiteral("permission"), automation);
-    return status();
+    sendEvent(permissionEvent, automation);
 }
 
 bool IMessageChannel::openPrivacyPane(const QString& pane) {
@@ -174,10 +202,24 @@ bool IMessageChannel::openPrivacyPane(const QString& pane) {
     return false;
 }
 
-bool IMessageChannel::startApi() {
+QCoro::Task<bool> IMessageChannel::startApi() {
     if (api_ && api_->running())
-        return true;
-    auto server = std::make_unique<IMessageApiServer>(*sender_, *store_, apiPassword());
+        co_return true;
+    const QPointer<IMessageChannel> self(this);
+    const int stopsBefore = stops_;
+    const QString password = co_await apiPassword();
+    if (!self)
+        co_return false;
+    // Turned off during the wait: stay off. Started by another call: keep that server.
+    if (stops_ != stopsBefore)
+        co_return false;
+    if (api_ && api_->running())
+        co_return true;
+    co_return serveApi(password);
+}
+
+bool IMessageChannel::serveApi(const QString& password) {
+    auto server = std::make_unique<IMessageApiServer>(*sender_, *store_, password);
     if (!server->start(options_.preferredPort)) {
         qWarning("iMessage API server not started: %s", qPrintable(server->errorString()));
         return false;
@@ -187,12 +229,13 @@ bool IMessageChannel::startApi() {
 }
 
 void IMessageChannel::stopApi() {
+    ++stops_;
     if (api_)
         api_->stop();
     api_.reset();
 }
 
-QString IMessageChannel::apiPassword() {
+QCoro::Task<QString> IMessageChannel::apiPassword() {
     return password_->value();
 }
 

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <memory>
 #include <optional>
+#include <qcorotask.h>
 
 namespace tarvo::platform {
 class PreferenceStore;
@@ -42,11 +43,14 @@ public:
                     Options options, QObject* parent = nullptr);
     ~IMessageChannel() override;
 
-    engine::Value::Map status();
-    engine::Value::Map requestPermissions();
-    bool startApi();
+    // These wait for the API password, which the keyring may be slow to give.
+    QCoro::Task<engine::Value::Map> status();
+    // Asks for the automation permission again, tells the listener, then gives the status.
+    QCoro::Task<engine::Value::Map> requestPermissions();
+    // False when the server cannot listen, or when stopApi() came during the wait.
+    QCoro::Task<bool> startApi();
     void stopApi();
-    QString apiPassword();
+    QCoro::Task<QString> apiPassword();
     QString currentAccountMode() const;
     void setAccountMode(const QString& mode);
     bool openPrivacyPane(const QString& pane);
@@ -56,6 +60,13 @@ public:
 
 private:
     void handle(const engine::MethodCall& call, engine::MethodResult result);
+    // Answers `result` with what `reply` gives, unless the channel is gone by then.
+    QCoro::Task<> answer(QCoro::Task<engine::Value::Map> reply, engine::MethodResult result);
+    // Starts the API, then gives the status.
+    QCoro::Task<engine::Value::Map> enable();
+    engine::Value::Map statusWith(bool passwordSet) const;
+    bool serveApi(const QString& password);
+    void renewAutomationStatus();
     void sendEvent(const QString& type, const engine::Value::Map& payload);
 
     platform::PreferenceStore& preferences_;
@@ -65,6 +76,7 @@ private:
     std::shared_ptr<SecretKeyring> keyring_;
     std::unique_ptr<ApiPassword> password_;
     std::unique_ptr<IMessageApiServer> api_;
+    int stops_ = 0; // stopApi() calls, so that a start waiting for the password can tell
     std::optional<engine::EventSink> sink_;
     engine::MethodChannel channel_;
     engine::EventChannel events_;

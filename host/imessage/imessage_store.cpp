@@ -57,7 +57,6 @@ constexpr char messagesAfterSql[] = "SELECT\n"
                                     "LIMIT ?;";
 
 constexpr int lastBodyLength = 280;
-constexpr int watchIntervalMs = 1500;
 constexpr int watchBatch = 50;
 
 QString bodyOf(const MessagesStatement& row, int textColumn, int attributedColumn) {
@@ -102,9 +101,11 @@ QString IMessageStore::defaultDatabasePath() {
     return QDir::homePath() + QStringLiteral("/Library/Messages/chat.db");
 }
 
-IMessageStore::IMessageStore(QString databasePath, QObject* parent)
+IMessageStore::IMessageStore(QString databasePath, std::chrono::milliseconds watchInterval,
+                             QObject* parent)
     : QObject(parent)
-    , path_(QFileInfo(databasePath).absoluteFilePath()) {}
+    , path_(QFileInfo(databasePath).absoluteFilePath())
+    , watchInterval_(watchInterval) {}
 
 IMessageStore::~IMessageStore() = default;
 
@@ -208,7 +209,7 @@ void IMessageStore::startWatching(MessageCallback onMessage) {
     lastRowId_ = start.ok() ? start.value() : 0;
     // A child timer dies with the store, so a tick never outlives it.
     watchTimer_ = new QTimer(this);
-    watchTimer_->setInterval(watchIntervalMs);
+    watchTimer_->setInterval(watchInterval_);
     connect(watchTimer_, &QTimer::timeout, this, &IMessageStore::pollOnce);
     watchTimer_->start();
 }

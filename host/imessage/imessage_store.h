@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <chrono>
 #include <functional>
 
 class QTimer;
@@ -23,7 +24,12 @@ public:
     // $TARVO_MESSAGES_DB when set, else ~/Library/Messages/chat.db; always absolute.
     static QString defaultDatabasePath();
 
-    explicit IMessageStore(QString databasePath = defaultDatabasePath(), QObject* parent = nullptr);
+    static constexpr std::chrono::milliseconds defaultWatchInterval{1500};
+
+    // The watcher ticks every `watchInterval`.
+    explicit IMessageStore(QString databasePath = defaultDatabasePath(),
+                           std::chrono::milliseconds watchInterval = defaultWatchInterval,
+                           QObject* parent = nullptr);
     ~IMessageStore() override;
 
     const QString& databasePath() const { return path_; }
@@ -49,6 +55,7 @@ private:
     StoreResult<engine::Value::List> nextBatch() const;
 
     QString path_;
+    std::chrono::milliseconds watchInterval_;
     QTimer* watchTimer_ = nullptr;
     qint64 lastRowId_ = 0;
     MessageCallback onMessage_;

@@ -1,7 +1,7 @@
 #include "secret_keyring.h"
 
-#include <QEventLoop>
-#include <QTimer>
+#include <chrono>
+#include <qcorosignal.h>
 #include <qt6keychain/keychain.h>
 
 namespace tarvo::host {
@@ -10,58 +10,42 @@ namespace {
 
 const QString serviceName = QStringLiteral("tarvo");
 
-// Runs a keychain job to its end or to the time limit. A job left behind deletes itself when it
-// finally finishes.
-bool runJob(QKeychain::Job* job, int timeoutMs) {
+// Starts a keychain job and waits for its end or the time limit: the finished job, or null when
+// it did not finish in time. A job left behind deletes itself when it finally finishes. The job
+// is read after the wait: its deletion is queued behind the wake-up.
+QCoro::Task<QKeychain::Job*> runJob(QKeychain::Job* job, std::chrono::milliseconds limit) {
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
-    QEventLoop loop;
-    bool finished = false;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    // Listening before the start: a job may finish inside start().
+    auto finished = qCoro(job, &QKeychain::Job::finished, limit);
     job->start();
-    if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return finished;
+    const std::optional<QKeychain::Job*> done = co_await std::move(finished);
+    co_return done.value_or(nullptr);
 }
 
 } // namespace
 
-SecretKeyring::ReadResult SystemKeyring::read(const QString& item) {
+// Nothing of `this` is read after a wait: the keyring may be gone by then.
+QCoro::Task<SecretKeyring::ReadResult> SystemKeyring::read(QString item) {
     auto* job = new QKeychain::ReadPasswordJob(serviceName);
     job->setKey(item);
-    QString value;
-    QKeychain::Error error = QKeychain::OtherError;
-    QObject::connect(job, &QKeychain::Job::finished, job, [&value, &error](QKeychain::Job* done) {
-        error = done->error();
-        value = static_cast<QKeychain::ReadPasswordJob*>(done)->textData();
-    });
-    if (!runJob(job, timeoutMs_)) {
-        QObject::disconnect(job, nullptr, nullptr, nullptr);
-        return {Status::Unreachable, {}};
-    }
-    if (error == QKeychain::NoError)
-        return {Status::Found, value};
-    if (error == QKeychain::EntryNotFound)
-        return {Status::Missing, {}};
-    return {Status::Unreachable, {}};
+    QKeychain::Job* done = co_await runJob(job, std::chrono::milliseconds(timeoutMs_));
+    if (!done)
+        co_return ReadResult{Status::Unreachable, {}};
+    if (done->error() == QKeychain::NoError)
+        co_return ReadResult{Status::Found,
+                             static_cast<QKeychain::ReadPasswordJob*>(done)->textData()};
+    if (done->error() == QKeychain::EntryNotFound)
+        co_return ReadResult{Status::Missing, {}};
+    co_return ReadResult{Status::Unreachable, {}};
 }
 
-bool SystemKeyring::write(const QString& item, const QString& value) {
+QCoro::Task<bool> SystemKeyring::write(QString item, QString value) {
     auto* job = new QKeychain::WritePasswordJob(serviceName);
     job->setKey(item);
     job->setTextData(value);
-    QKeychain::Error error = QKeychain::OtherError;
-    QObject::connect(job, &QKeychain::Job::finished, job,
-                     [&error](QKeychain::Job* done) { error = done->error(); });
-    if (!runJob(job, timeoutMs_)) {
-        QObject::disconnect(job, nullptr, nullptr, nullptr);
-        return false;
-    }
-    return error == QKeychain::NoError;
+    QKeychain::Job* done = co_await runJob(job, std::chrono::milliseconds(timeoutMs_));
+    co_return done && done->error() == QKeychain::NoError;
 }
 
 } // namespace tarvo::host

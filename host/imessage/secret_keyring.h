@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <qcorotask.h>
 
 namespace tarvo::host {
 
@@ -14,19 +15,19 @@ public:
     };
 
     virtual ~SecretKeyring() = default;
-    virtual ReadResult read(const QString& item) = 0;
+    virtual QCoro::Task<ReadResult> read(QString item) = 0;
     // False when the keyring did not store it.
-    virtual bool write(const QString& item, const QString& value) = 0;
+    virtual QCoro::Task<bool> write(QString item, QString value) = 0;
 };
 
-// The Secret Service through QtKeychain. Each call waits at most `timeoutMs` (on a local event
-// loop); a keyring that has not answered by then counts as unreachable.
+// The Secret Service through QtKeychain. Each call waits at most `timeoutMs`; a keyring that has
+// not answered by then counts as unreachable.
 class SystemKeyring : public SecretKeyring {
 public:
     explicit SystemKeyring(int timeoutMs = 3000)
         : timeoutMs_(timeoutMs) {}
-    ReadResult read(const QString& item) override;
-    bool write(const QString& item, const QString& value) override;
+    QCoro::Task<ReadResult> read(QString item) override;
+    QCoro::Task<bool> write(QString item, QString value) override;
 
 private:
     int timeoutMs_;

@@ -7,29 +7,9 @@
 #include <QThread>
 
 #include <optional>
+#include <qcorotask.h>
 
 using namespace tarvo::engine;
-
-namespace {
-
-// Runs a coroutine that awaits a call and stores the reply.
-struct Detached {
-    struct promise_type {
-        Detached get_return_object() { return {}; }
-        std::suspend_never initial_suspend() noexcept { return {}; }
-        std::suspend_never final_suspend() noexcept { return {}; }
-        void return_void() {}
-        void unhandled_exception() { std::terminate(); }
-    };
-};
-
-Detached awaitCall(const MethodChannel& channel, QString method, Value args,
-                   std::optional<MethodReply>* out)
-{
-    *out = co_await channel.call(method, args);
-}
-
-} // namespace
 
 class ChannelTest : public QObject {
     Q_OBJECT
@@ -50,7 +30,7 @@ private Q_SLOTS:
                 result.notImplemented();
         });
 
-        std::optional<MethodReply> echo, fail, unknown;
+        std::optional<MethodReply> echo;
         bool replyOnUiThread = false;
         app.invokeMethod(QStringLiteral("echo"), Value{{QStringLiteral("x"), qint64(1)}},
                          [&](const MethodReply& r) {
@@ -59,37 +39,31 @@ private Q_SLOTS:
                          });
         // Asynchronous: nothing is delivered before the event loop runs.
         QVERIFY(!echo);
-        awaitCall(app, QStringLiteral("fail"), {}, &fail);
-        awaitCall(app, QStringLiteral("nope"), {}, &unknown);
-        QTRY_VERIFY(echo && fail && unknown);
+        const MethodReply fail = QCoro::waitFor(app.call(QStringLiteral("fail")));
+        const MethodReply unknown = QCoro::waitFor(app.call(QStringLiteral("nope")));
+        QTRY_VERIFY(echo);
 
         QVERIFY(echo->isSuccess());
         QCOMPARE(echo->value[QStringLiteral("x")].toInt(), 1);
         QVERIFY(replyOnUiThread);
         QCOMPARE(handlerThread, thread());
-        QVERIFY(fail->isError());
-        QCOMPARE(fail->errorCode, QStringLiteral("bad_args"));
-        QCOMPARE(fail->errorDetails.toDouble(), 1.5);
-        QVERIFY(unknown->isNotImplemented());
+        QVERIFY(fail.isError());
+        QCOMPARE(fail.errorCode, QStringLiteral("bad_args"));
+        QCOMPARE(fail.errorDetails.toDouble(), 1.5);
+        QVERIFY(unknown.isNotImplemented());
     }
 
     void channelWithoutHandlerIsNotImplemented()
     {
         ChannelBus bus;
         MethodChannel app(bus.appEnd(), QStringLiteral("t/nobody"));
-        std::optional<MethodReply> reply;
-        awaitCall(app, QStringLiteral("anything"), {}, &reply);
-        QTRY_VERIFY(reply);
-        QVERIFY(reply->isNotImplemented());
+        QVERIFY(QCoro::waitFor(app.call(QStringLiteral("anything"))).isNotImplemented());
 
         // Removing a handler takes the channel back to "not implemented".
         MethodChannel host(bus.hostEnd(), QStringLiteral("t/nobody"));
         host.setMethodCallHandler([](const MethodCall&, MethodResult r) { r.success(); });
         host.setMethodCallHandler({});
-        reply.reset();
-        awaitCall(app, QStringLiteral("anything"), {}, &reply);
-        QTRY_VERIFY(reply);
-        QVERIFY(reply->isNotImplemented());
+        QVERIFY(QCoro::waitFor(app.call(QStringLiteral("anything"))).isNotImplemented());
     }
 
     void replyFromWorkerThreadArrivesOnUiThread()
@@ -124,10 +98,7 @@ private Q_SLOTS:
         MethodChannel host(bus.hostEnd(), QStringLiteral("t/drop"));
         MethodChannel app(bus.appEnd(), QStringLiteral("t/drop"));
         host.setMethodCallHandler([](const MethodCall&, MethodResult) {});
-        std::optional<MethodReply> reply;
-        awaitCall(app, QStringLiteral("x"), {}, &reply);
-        QTRY_VERIFY(reply);
-        QVERIFY(reply->isNotImplemented());
+        QVERIFY(QCoro::waitFor(app.call(QStringLiteral("x"))).isNotImplemented());
     }
 
     void eventStream()

@@ -4,13 +4,13 @@
 #include "config/tarvo_config.h"
 #include "desktop/desktop_window.h"
 #include "desktop/plugin_guards.h"
-#include "loopback_http_server.h"
 #include "native/http/http_client.h"
 #include "native/native_capabilities.h"
 #include "native/sharing_service.h"
 #include "platform/device/device_info.h"
 #include "platform/share/share_dialog.h"
-#include "test_certificate.h"
+#include "support/loopback_http_server.h"
+#include "support/self_signed_certificate.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,12 +25,10 @@
 #include <memory>
 
 using namespace tarvo;
+using test::LoopbackHttpServer;
+using test::SelfSignedCertificate;
 
 namespace {
-
-HttpResponse run(QCoro::Task<HttpResponse> task) {
-    return QCoro::waitFor(std::move(task));
-}
 
 QUrl at(const QString& scheme, const QString& host, quint16 port, const QString& path) {
     QUrl url;
@@ -99,7 +97,7 @@ void captureHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 class AppNativeTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestCertificate> certificate_;
+    std::unique_ptr<SelfSignedCertificate> certificate_;
     std::unique_ptr<LoopbackHttpServer> tls_;
     std::unique_ptr<LoopbackHttpServer> plain_;
     quint16 tlsPort_ = 0;
@@ -109,7 +107,7 @@ class AppNativeTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        certificate_ = std::make_unique<TestCertificate>(
+        certificate_ = std::make_unique<SelfSignedCertificate>(
             QStringList{QStringLiteral("app.localhost"), QStringLiteral("sni.localhost"),
                         QStringLiteral("localhost")});
         QVERIFY2(certificate_->isValid(), qPrintable(certificate_->error()));
@@ -132,7 +130,7 @@ private Q_SLOTS:
     void postSendsHeadersAndBodyAndKeepsTheHostName() {
         setDeveloperMode(true);
         HttpClient client;
-        const HttpResponse response = run(client.post(
+        const HttpResponse response = QCoro::waitFor(client.post(
             at("https", "app.localhost", tlsPort_, "/api/v1/things"),
             {{"Content-Type", "application/json"}, {"X-Tarvo-User-Email", "ada@halvern.io"}},
             R"({"a":1})", 5000));
@@ -152,8 +150,8 @@ private Q_SLOTS:
 
     void plainHttpReachesLoopbackNamesOnLoopback() {
         HttpClient client;
-        const HttpResponse response =
-            run(client.get(at("http", "Deep.App.LOCALHOST", plainPort_, "/hello"), {}, 5000));
+        const HttpResponse response = QCoro::waitFor(
+            client.get(at("http", "Deep.App.LOCALHOST", plainPort_, "/hello"), {}, 5000));
         QCOMPARE(response.status, 200);
         QCOMPARE(response.body, QByteArray("hello"));
         QCOMPARE(plain_->requests.value(0).headers.value("host"),
@@ -177,7 +175,8 @@ private Q_SLOTS:
         QFETCH(bool, accepted);
         setDeveloperMode(developer);
         HttpClient client; // a fresh connection pool: no TLS session from an earlier row
-        const HttpResponse response = run(client.get(at("https", host, tlsPort_, "/"), {}, 5000));
+        const HttpResponse response =
+            QCoro::waitFor(client.get(at("https", host, tlsPort_, "/"), {}, 5000));
         if (accepted) {
             QVERIFY2(response.ok(), qPrintable(response.error));
         } else {
@@ -190,7 +189,7 @@ private Q_SLOTS:
     void statusOutsideSuccessIsAResponseButNotOk() {
         HttpClient client;
         const HttpResponse response =
-            run(client.get(at("http", "localhost", plainPort_, "/missing"), {}, 5000));
+            QCoro::waitFor(client.get(at("http", "localhost", plainPort_, "/missing"), {}, 5000));
         QCOMPARE(response.status, 404);
         QCOMPARE(response.body, QByteArray("nothing here"));
         QVERIFY(response.error.isEmpty());
@@ -202,7 +201,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         const HttpResponse response =
-            run(client.get(at("http", "localhost", plainPort_, "/hang"), {}, 300));
+            QCoro::waitFor(client.get(at("http", "localhost", plainPort_, "/hang"), {}, 300));
         QCOMPARE(response.status, 0);
         QVERIFY2(response.error.contains(QLatin1String("timed out")), qPrintable(response.error));
         QVERIFY(clock.elapsed() < 5000);
@@ -217,7 +216,7 @@ private Q_SLOTS:
     void unreachableOrUnsupportedIsAnError() {
         QFETCH(QUrl, url);
         HttpClient client;
-        const HttpResponse response = run(client.get(url, {}, 3000));
+        const HttpResponse response = QCoro::waitFor(client.get(url, {}, 3000));
         QCOMPARE(response.status, 0);
         QVERIFY(!response.error.isEmpty());
     }
@@ -225,8 +224,8 @@ private Q_SLOTS:
     void redirectsStayOnTheOrigin() {
         setDeveloperMode(true);
         HttpClient client;
-        const HttpResponse same =
-            run(client.get(at("https", "app.localhost", tlsPort_, "/redirect-same"), {}, 5000));
+        const HttpResponse same = QCoro::waitFor(
+            client.get(at("https", "app.localhost", tlsPort_, "/redirect-same"), {}, 5000));
         QCOMPARE(same.status, 200);
         QCOMPARE(same.body, QByteArray("hello"));
         // A connection lost before the answer may make the client send a GET again; what matters
@@ -244,8 +243,8 @@ private Q_SLOTS:
 
         tls_->requests.clear();
         const HttpResponse away =
-            run(client.get(at("https", "app.localhost", tlsPort_, "/redirect-away"),
-                           {{"X-Tarvo-User-Email", "ada@halvern.io"}}, 5000));
+            QCoro::waitFor(client.get(at("https", "app.localhost", tlsPort_, "/redirect-away"),
+                                      {{"X-Tarvo-User-Email", "ada@halvern.io"}}, 5000));
         QVERIFY(!away.ok());
         QCOMPARE(away.status, 302);
         // The identity header did not follow the redirect to another origin.
@@ -276,7 +275,7 @@ private Q_SLOTS:
         // The server only logs what it is sent; the handshake is what is checked.
         setDeveloperMode(true);
         HttpClient client;
-        run(client.get(at("https", "sni.localhost", port, "/"), {}, 1500));
+        QCoro::waitFor(client.get(at("https", "sni.localhost", port, "/"), {}, 1500));
         QTRY_VERIFY_WITH_TIMEOUT(
             (log += server.readAll()).contains("Hostname in TLS extension: \"sni.localhost\""),
             5000);

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
+#include <qcorotask.h>
 
 using namespace tarvo;
 
@@ -41,16 +42,7 @@ public:
 };
 
 std::optional<QString> evaluate(WebView* view, const QString& script) {
-    std::optional<QString> result;
-    bool done = false;
-    QCoro::connect(view->runScriptWithResult(script), qApp, [&](std::optional<QString> value) {
-        result = value;
-        done = true;
-    });
-    QDeadlineTimer deadline(10000);
-    while (!done && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return result;
+    return QCoro::waitFor(view->runScriptWithResult(script));
 }
 
 QDialog* briefResult() {

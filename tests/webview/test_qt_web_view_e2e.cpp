@@ -1,8 +1,8 @@
 // The Qt WebEngine web view against tarvo-standin, in a private network namespace.
 
 #include "config/tarvo_config.h"
-#include "loopback_page_server.h"
 #include "native/signin/session_bridge.h"
+#include "support/loopback_http_server.h"
 #include "support/standin_fixture.h"
 #include "support/standin_namespace.h"
 #include "ui/workspace/certificate_policy.h"
@@ -221,10 +221,11 @@ private Q_SLOTS:
 
     void foreignPageGetsNoChannel() {
         ViewUnderTest& s = *shell_;
-        test::LoopbackPageServer foreign("<!doctype html><html><head><title>foreign</title><script>"
-                                         "window.TarvoShare.postMessage('from the start');"
-                                         "</script></head><body>foreign</body></html>");
-        QVERIFY(foreign.listen());
+        test::LoopbackHttpServer foreign(test::LoopbackHttpServer::page(
+            "<!doctype html><html><head><title>foreign</title><script>"
+            "window.TarvoShare.postMessage('from the start');"
+            "</script></head><body>foreign</body></html>"));
+        QVERIFY(foreign.start());
         QVERIFY(!TarvoConfig::isAllowedInAppUri(foreign.url()));
         s.messages.clear();
         QVERIFY(s.open(foreign.url(QStringLiteral("/page")), QStringLiteral("/page")));

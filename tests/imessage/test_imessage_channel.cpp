@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <qcorotask.h>
+#include <qcorotimer.h>
 
 using tarvo::engine::MethodReply;
 using tarvo::engine::Value;
@@ -30,26 +31,32 @@ namespace {
 
 const QString passwordKey = QStringLiteral("tarvo.imessage.apiPassword");
 
-// A keyring in memory that can also play one nobody can reach.
+// A keyring in memory that can also play one nobody can reach, or a slow one.
 class MemoryKeyring : public SecretKeyring {
 public:
     bool reachable = true;
     QMap<QString, QString> items;
     int reads = 0;
+    // Without a delay it answers at once, so the channel's calls finish before they return.
+    std::chrono::milliseconds delay{0};
 
-    ReadResult read(const QString& item) override {
+    QCoro::Task<ReadResult> read(QString item) override {
         ++reads;
+        if (delay.count() > 0)
+            co_await QCoro::sleepFor(delay);
         if (!reachable)
-            return {Status::Unreachable, {}};
+            co_return ReadResult{Status::Unreachable, {}};
         if (!items.contains(item))
-            return {Status::Missing, {}};
-        return {Status::Found, items.value(item)};
+            co_return ReadResult{Status::Missing, {}};
+        co_return ReadResult{Status::Found, items.value(item)};
     }
-    bool write(const QString& item, const QString& value) override {
+    QCoro::Task<bool> write(QString item, QString value) override {
+        if (delay.count() > 0)
+            co_await QCoro::sleepFor(delay);
         if (!reachable)
-            return false;
+            co_return false;
         items.insert(item, value);
-        return true;
+        co_return true;
     }
 };
 
@@ -188,8 +195,8 @@ private Q_SLOTS:
         prefs_->setBool("tarvo.imessage.enabled", true);
         const auto channel = makeChannel();
         QVERIFY(channel->api() && channel->api()->running());
-        QCOMPARE(httpStatus(channel->api()->port(),
-                            "/api/v1/ping?password=" + channel->apiPassword().toUtf8()),
+        const QString password = QCoro::waitFor(channel->apiPassword());
+        QCOMPARE(httpStatus(channel->api()->port(), "/api/v1/ping?password=" + password.toUtf8()),
                  200);
     }
 
@@ -290,7 +297,7 @@ private Q_SLOTS:
         prefs_->setString(passwordKey, "tarvo-LEGACY00-123");
         keyring_->items.insert(passwordKey, "tarvo-OLDKEY00-000");
         tarvo::host::ApiPassword password(*prefs_, *keyring_);
-        QCOMPARE(password.value(), QStringLiteral("tarvo-LEGACY00-123"));
+        QCOMPARE(QCoro::waitFor(password.value()), QStringLiteral("tarvo-LEGACY00-123"));
         QCOMPARE(keyring_->items.value(passwordKey), QStringLiteral("tarvo-LEGACY00-123"));
         QVERIFY(!prefs_->contains(passwordKey));
         PreferenceStore reread(prefs_->path());
@@ -301,17 +308,44 @@ private Q_SLOTS:
         keyring_->reachable = false;
         prefs_->setString(passwordKey, "tarvo-LEGACY00-123");
         tarvo::host::ApiPassword kept(*prefs_, *keyring_);
-        QCOMPARE(kept.value(), QStringLiteral("tarvo-LEGACY00-123"));
+        QCOMPARE(QCoro::waitFor(kept.value()), QStringLiteral("tarvo-LEGACY00-123"));
         QCOMPARE(prefs_->getString(passwordKey), std::optional<QString>("tarvo-LEGACY00-123"));
 
         prefs_->remove(passwordKey);
         tarvo::host::ApiPassword fresh(*prefs_, *keyring_);
-        const QString made = fresh.value();
+        const QString made = QCoro::waitFor(fresh.value());
         QVERIFY(made.startsWith("tarvo-") && made.size() == 18);
-        QCOMPARE(fresh.value(), made);
+        QCOMPARE(QCoro::waitFor(fresh.value()), made);
         QVERIFY(!prefs_->contains(passwordKey));
         // One unanswered keyring is enough: it is not asked again in this run.
         QCOMPARE(keyring_->reads, 2);
+    }
+
+    // Calls made while the keyring answers share that answer: two lookups could each make and
+    // store a different password.
+    void passwordLookupsWhileTheKeyringAnswersShareOne() {
+        keyring_->delay = std::chrono::milliseconds(50);
+        tarvo::host::ApiPassword password(*prefs_, *keyring_);
+        QCoro::Task<QString> first = password.value();
+        QCoro::Task<QString> second = password.value();
+        const QString made = QCoro::waitFor(first);
+        QCOMPARE(QCoro::waitFor(second), made);
+        QCOMPARE(keyring_->reads, 1);
+        QCOMPARE(keyring_->items.value(passwordKey), made);
+    }
+
+    void turnedOffWhileThePasswordIsLookedUpStaysOff() {
+        keyring_->delay = std::chrono::milliseconds(50);
+        const auto channel = makeChannel();
+        tarvo::engine::MethodChannel app(bus_->appEnd(), IMessageChannel::methodChannelName);
+        std::optional<MethodReply> on;
+        app.invokeMethod("setEnabled", Value::Map{{"enabled", true}},
+                         [&on](const MethodReply& r) { on = r; });
+        const Value off = call(bus_->appEnd(), "setEnabled").value;
+        QTRY_VERIFY(on);
+        QCOMPARE(off["apiRunning"], Value(false));
+        QCOMPARE(on->value["apiRunning"], Value(false));
+        QVERIFY(!channel->api());
     }
 
     void keyringOutOfReachAnswersInTime() {
@@ -321,7 +355,7 @@ private Q_SLOTS:
         tarvo::host::SystemKeyring keyring(3000);
         QElapsedTimer timer;
         timer.start();
-        const auto result = keyring.read(passwordKey);
+        const auto result = QCoro::waitFor(keyring.read(passwordKey));
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
         QCOMPARE(result.status, SecretKeyring::Status::Unreachable);
         QVERIFY(timer.elapsed() < 3500);
@@ -329,4 +363,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(IMessageChannelTest)
-#include "imessage_channel_test.moc"
+#include "test_imessage_channel.moc"

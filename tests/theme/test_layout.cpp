@@ -154,4 +154,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(LayoutTest)
-#include "layout_test.moc"
+#include "test_layout.moc"

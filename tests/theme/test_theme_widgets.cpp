@@ -272,4 +272,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(ThemeWidgetsTest)
-#include "theme_widgets_test.moc"
+#include "test_theme_widgets.moc"

@@ -71,4 +71,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(IMessageHostE2eTest)
-#include "imessage_host_e2e_test.moc"
+#include "test_imessage_host_e2e.moc"

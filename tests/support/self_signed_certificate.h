@@ -6,10 +6,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+namespace tarvo::test {
+
 // A throwaway self-signed certificate made by openssl for the given DNS names.
-class TestCertificate {
+class SelfSignedCertificate {
 public:
-    explicit TestCertificate(const QStringList& dnsNames);
+    explicit SelfSignedCertificate(const QStringList& dnsNames);
     bool isValid() const { return !certificate_.isNull() && !key_.isNull(); }
     QString error() const { return error_; }
     QString certificatePath() const { return dir_.filePath(QStringLiteral("cert.pem")); }
@@ -23,3 +25,5 @@ private:
     QSslKey key_;
     QString error_;
 };
+
+} // namespace tarvo::test

@@ -1,14 +1,32 @@
-#include "loopback_http_server.h"
+#include "support/loopback_http_server.h"
 
 #include <QSslSocket>
+#include <memory>
+
+namespace tarvo::test {
 
 LoopbackHttpServer::LoopbackHttpServer(Handler handler, QSslCertificate certificate, QSslKey key)
     : handler_(std::move(handler))
     , certificate_(std::move(certificate))
     , key_(std::move(key)) {}
 
+LoopbackHttpServer::Handler LoopbackHttpServer::page(QByteArray html) {
+    return [html = std::move(html)](const Request&) {
+        return Response{.body = html, .headers = {{"Content-Type", "text/html; charset=utf-8"}}};
+    };
+}
+
 quint16 LoopbackHttpServer::start() {
     return listen(QHostAddress::LocalHost, 0) ? serverPort() : 0;
+}
+
+QUrl LoopbackHttpServer::url(const QString& path) const {
+    QUrl url;
+    url.setScheme(certificate_.isNull() ? QStringLiteral("http") : QStringLiteral("https"));
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(serverPort());
+    url.setPath(path);
+    return url;
 }
 
 void LoopbackHttpServer::incomingConnection(qintptr descriptor) {
@@ -21,28 +39,25 @@ void LoopbackHttpServer::incomingConnection(qintptr descriptor) {
         tls->setSocketDescriptor(descriptor);
         tls->setLocalCertificate(certificate_);
         tls->setPrivateKey(key_);
-        connect(tls, &QSslSocket::sslErrors, this, [this] { ++tlsFailures; });
-        connect(tls, &QSslSocket::errorOccurred, this, [this, tls](QAbstractSocket::SocketError e) {
-            if (e == QAbstractSocket::SslHandshakeFailedError || !tls->isEncrypted())
-                ++tlsFailures;
-        });
         tls->startServerEncryption();
         socket = tls;
     }
-    auto* buffer = new QByteArray;
-    connect(socket, &QObject::destroyed, this, [buffer] { delete buffer; });
+    // A request may arrive in pieces; the buffer lives as long as the connection.
+    auto buffer = std::make_shared<QByteArray>();
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QTcpSocket::readyRead, this,
-            [this, socket, buffer] { serve(socket, buffer); });
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+        buffer->append(socket->readAll());
+        while (serveOne(socket, *buffer)) {
+        }
+    });
 }
 
-void LoopbackHttpServer::serve(QTcpSocket* socket, QByteArray* buffer) {
-    buffer->append(socket->readAll());
-    const qsizetype headerEnd = buffer->indexOf("\r\n\r\n");
+bool LoopbackHttpServer::serveOne(QTcpSocket* socket, QByteArray& buffer) {
+    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
     if (headerEnd < 0)
-        return;
+        return false;
     Request request;
-    const QList<QByteArray> lines = buffer->left(headerEnd).split('\n');
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
     const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
     request.method = first.value(0);
     request.path = first.value(1);
@@ -53,19 +68,23 @@ void LoopbackHttpServer::serve(QTcpSocket* socket, QByteArray* buffer) {
                                    lines[i].mid(colon + 1).trimmed());
     }
     const qsizetype length = request.headers.value("content-length", "0").toLongLong();
-    if (buffer->size() < headerEnd + 4 + length)
-        return;
-    request.body = buffer->mid(headerEnd + 4, length);
-    buffer->remove(0, headerEnd + 4 + length);
+    if (buffer.size() < headerEnd + 4 + length)
+        return false;
+    request.body = buffer.mid(headerEnd + 4, length);
+    buffer.remove(0, headerEnd + 4 + length);
     requests.append(request);
 
     const Response response = handler_(request);
     if (response.hang)
-        return;
+        return true;
+    // Clients ignore the reason phrase; one placeholder serves every status.
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
     for (const auto& [name, value] : response.headers)
         out += name + ": " + value + "\r\n";
     out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     out += "Connection: keep-alive\r\n\r\n" + response.body;
     socket->write(out);
+    return true;
 }
+
+} // namespace tarvo::test

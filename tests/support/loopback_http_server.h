@@ -3,18 +3,23 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpServer>
+#include <QUrl>
 #include <functional>
 
-// A small HTTP/1.1 server on 127.0.0.1, plain or TLS, that records what it was sent.
+namespace tarvo::test {
+
+// A small HTTP/1.1 server on 127.0.0.1, plain or TLS: a handler answers, and every request it
+// was sent is kept for the test to read.
 class LoopbackHttpServer : public QTcpServer {
     Q_OBJECT
 public:
     struct Request {
         QByteArray method;
-        QByteArray path;
+        QByteArray path;                      // as sent, with the query
         QMap<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
     };
@@ -29,18 +34,27 @@ public:
     // Without a certificate the server speaks plain HTTP.
     explicit LoopbackHttpServer(Handler handler, QSslCertificate certificate = {},
                                 QSslKey key = {});
+
+    // A handler that answers every request with one HTML page.
+    static Handler page(QByteArray html);
+
+    // Listens on a free port; 0 when it cannot.
     quint16 start();
+    // `path` on this server, addressed as 127.0.0.1.
+    QUrl url(const QString& path = QStringLiteral("/")) const;
 
     QList<Request> requests;
-    int tlsFailures = 0;
 
 protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
-    void serve(QTcpSocket* socket, QByteArray* buffer);
+    // Answers the first whole request in `buffer`; false when none is complete yet.
+    bool serveOne(QTcpSocket* socket, QByteArray& buffer);
 
     Handler handler_;
     QSslCertificate certificate_;
     QSslKey key_;
 };
+
+} // namespace tarvo::test

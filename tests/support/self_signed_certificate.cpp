@@ -1,9 +1,11 @@
-#include "test_certificate.h"
+#include "support/self_signed_certificate.h"
 
 #include <QFile>
 #include <QProcess>
 
-TestCertificate::TestCertificate(const QStringList& dnsNames) {
+namespace tarvo::test {
+
+SelfSignedCertificate::SelfSignedCertificate(const QStringList& dnsNames) {
     QStringList alt;
     for (const QString& name : dnsNames)
         alt << QStringLiteral("DNS:") + name;
@@ -31,3 +33,5 @@ TestCertificate::TestCertificate(const QStringList& dnsNames) {
     certificate_ = QSslCertificate(&certFile, QSsl::Pem);
     key_ = QSslKey(&keyFile, QSsl::Ec, QSsl::Pem);
 }
+
+} // namespace tarvo::test

@@ -223,4 +223,4 @@ private:
 };
 
 QTEST_MAIN(DaypartTest)
-#include "daypart_test.moc"
+#include "test_daypart.moc"

@@ -511,4 +511,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(IMessageApiTest)
-#include "imessage_api_test.moc"
+#include "test_imessage_api.moc"

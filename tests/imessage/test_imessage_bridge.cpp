@@ -220,4 +220,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(IMessageBridgeTest)
-#include "imessage_bridge_test.moc"
+#include "test_imessage_bridge.moc"

@@ -10,6 +10,13 @@ using tarvo::engine::Value;
 using tarvo::host::IMessageStore;
 using tarvo::testing::MessagesFixture;
 
+namespace {
+
+// The watcher tests tick fast; the interval itself is the store's default.
+constexpr std::chrono::milliseconds tick{50};
+
+} // namespace
+
 class IMessageStoreTest : public QObject {
     Q_OBJECT
 
@@ -257,7 +264,7 @@ private Q_SLOTS:
         const qint64 chat = fixture.addChat("chat-w", "w");
         fixture.addMessage({"old", QStringLiteral("before watching"), {}, 0, false, 1, {chat}});
 
-        IMessageStore store(dbPath());
+        IMessageStore store(dbPath(), tick);
         QStringList first;
         QStringList delivered;
         store.startWatching([&first](const Value::Map& m) { first << m.value("guid").toString(); });
@@ -265,21 +272,23 @@ private Q_SLOTS:
         store.startWatching(
             [&delivered](const Value::Map& m) { delivered << m.value("guid").toString(); });
         const auto timers = store.findChildren<QTimer*>();
-        QCOMPARE(
-            std::count_if(timers.begin(), timers.end(), [](QTimer* t) { return t->isActive(); }),
-            1);
+        const auto isActive = [](QTimer* t) { return t->isActive(); };
+        QCOMPARE(std::count_if(timers.begin(), timers.end(), isActive), 1);
+        QTimer* timer = *std::find_if(timers.begin(), timers.end(), isActive);
+        QCOMPARE(timer->intervalAsDuration(), tick);
 
         fixture.addMessage({"new1", QStringLiteral("first new"), {}, 0, false, 2, {chat}});
         fixture.addMessage({"new2", QStringLiteral("second new"), {}, 0, true, 3, {chat}});
         QTRY_COMPARE_WITH_TIMEOUT(delivered, QStringList({"new1", "new2"}), 5000);
-        QTest::qWait(3200); // two more ticks
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        QTRY_VERIFY(ticks.size() >= 2); // two more ticks
         QCOMPARE(delivered, QStringList({"new1", "new2"}));
         QVERIFY(first.isEmpty());
 
         store.stopWatching();
         QVERIFY(!store.isWatching());
         fixture.addMessage({"new3", QStringLiteral("unwatched"), {}, 0, false, 4, {chat}});
-        QTest::qWait(1700);
+        QTest::qWait(3 * tick.count());
         QCOMPARE(delivered.size(), 2);
         QCOMPARE(store.lastRowId(), qint64(3));
     }
@@ -330,7 +339,7 @@ private Q_SLOTS:
 
     void watcherStartsFromTheFirstRowWhenUnreadable() {
         const QString path = dir_.filePath(QStringLiteral("late.db"));
-        IMessageStore store(path);
+        IMessageStore store(path, tick);
         QStringList delivered;
         store.startWatching([&](const Value::Map& m) { delivered << m.value("guid").toString(); });
         QCOMPARE(store.lastRowId(), qint64(0));
@@ -344,4 +353,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(IMessageStoreTest)
-#include "imessage_store_test.moc"
+#include "test_imessage_store.moc"

@@ -680,4 +680,4 @@ void TestStandin::stderrLogMasksCodes() {
 }
 
 TARVO_PRIVATE_NETWORK_TEST_GUILESS_MAIN(TestStandin)
-#include "tst_standin.moc"
+#include "test_standin.moc"

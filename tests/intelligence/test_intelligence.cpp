@@ -397,4 +397,4 @@ void IntelligenceTest::slowRequestDoesNotHoldUpOthers() {
 }
 
 QTEST_GUILESS_MAIN(IntelligenceTest)
-#include "intelligence_test.moc"
+#include "test_intelligence.moc"

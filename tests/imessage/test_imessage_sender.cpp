@@ -190,4 +190,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(IMessageSenderTest)
-#include "imessage_sender_test.moc"
+#include "test_imessage_sender.moc"
