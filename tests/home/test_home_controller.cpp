@@ -15,19 +15,6 @@ using namespace tarvo::test;
 
 namespace {
 
-// Runs a task to its end on the event loop.
-template <typename T> void finish(QCoro::Task<T>&& task) {
-    bool done = false;
-    QCoro::connect(std::move(task), qApp, [&done](auto&&...) { done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
-}
-
-void finish(QCoro::Task<>&& task) {
-    bool done = false;
-    QCoro::connect(std::move(task), qApp, [&done]() { done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
-}
-
 // Notifications that report the payload of the alert that launched the app.
 class LaunchedByAlert : public NullNotificationService {
 public:
@@ -63,7 +50,7 @@ struct Fixture {
     }
     HomeController& boot() {
         HomeController& c = make();
-        finish(c.bootstrap());
+        QCoro::waitFor(c.bootstrap());
         QCoreApplication::processEvents();
         return c;
     }
@@ -92,7 +79,7 @@ private Q_SLOTS:
         Fixture f;
         HomeController& fresh = f.make();
         QCOMPARE(fresh.screen(), HomeController::Screen::Welcome); // bootstrap still running
-        finish(fresh.bootstrap());
+        QCoro::waitFor(fresh.bootstrap());
         QCOMPARE(fresh.screen(), HomeController::Screen::Onboarding);
 
         Fixture known;
@@ -213,18 +200,18 @@ private Q_SLOTS:
     void browserSignInIsGated() {
         Fixture f;
         HomeController& c = f.boot();
-        finish(c.continueWithGoogle());
+        QCoro::waitFor(c.continueWithGoogle());
         QCOMPARE(f.launcher.launched.size(), 1);
         QCOMPARE(f.launcher.launched[0], TarvoConfig::systemBrowserLoginUri());
         QCOMPARE(
             *c.status(),
             QStringLiteral("Finish Google Workspace in the browser — we will bring you back."));
         f.clock.advanceSeconds(30);
-        finish(c.continueWithGoogle());
+        QCoro::waitFor(c.continueWithGoogle());
         QCOMPARE(f.launcher.launched.size(), 1);
         QCOMPARE(*c.status(), QStringLiteral("Could not open Google sign-in"));
         f.clock.advanceSeconds(61);
-        finish(c.continueWithGoogle());
+        QCoro::waitFor(c.continueWithGoogle());
         QCOMPARE(f.launcher.launched.size(), 2);
     }
 
@@ -237,7 +224,7 @@ private Q_SLOTS:
         c.onDeepLink(link); // no sign-in was started: dropped
         QVERIFY(!c.onboarding().completedGoogleSignIn);
 
-        finish(c.continueWithGoogle());
+        QCoro::waitFor(c.continueWithGoogle());
         c.onDeepLink(link);
         QTRY_COMPARE(f.presenter.workspaces.size(), 1);
         const OnboardingState stored = *OnboardingState::load(f.prefs);
@@ -261,7 +248,7 @@ private Q_SLOTS:
     void completionWithoutHostOrSpaceOpensThePicker() {
         Fixture f;
         HomeController& c = f.boot();
-        finish(c.onAuthComplete(QStringLiteral("/"), QStringLiteral("ada@halvern.io"), std::nullopt,
+        QCoro::waitFor(c.onAuthComplete(QStringLiteral("/"), QStringLiteral("ada@halvern.io"), std::nullopt,
                                 {}, {}, {}));
         QCOMPARE(f.presenter.pickers.size(), 1);
         QCOMPARE(*f.presenter.pickers[0].email, QStringLiteral("ada@halvern.io"));
@@ -271,7 +258,7 @@ private Q_SLOTS:
     void stalePendingSignInIsRefused() {
         Fixture f;
         HomeController& c = f.boot();
-        finish(c.continueWithGoogle());
+        QCoro::waitFor(c.continueWithGoogle());
         f.clock.advanceSeconds(16 * 60);
         c.onDeepLink(QUrl(QStringLiteral("tarvo://auth/complete?code=x&email=a%40b.c")));
         QTest::qWait(20);
@@ -316,7 +303,7 @@ private Q_SLOTS:
         QCOMPARE(f.presenter.workspaces.size(), 1);
         f.links.deliver(QUrl(QStringLiteral("tarvo://timeline")));
         QCOMPARE(f.presenter.shownPaths.size(), 1);
-        finish(c.bootstrap()); // listening again does not deliver the launch link twice
+        QCoro::waitFor(c.bootstrap()); // listening again does not deliver the launch link twice
         QCOMPARE(f.presenter.workspaces.size(), 1);
         QCOMPARE(f.presenter.shownPaths.size(), 1);
     }
@@ -461,7 +448,7 @@ private Q_SLOTS:
         QFETCH(bool, taken);
         Fixture f;
         HomeController& c = f.boot();
-        finish(c.onAuthComplete(QStringLiteral("/~ops"), QStringLiteral("ada@halvern.io"),
+        QCoro::waitFor(c.onAuthComplete(QStringLiteral("/~ops"), QStringLiteral("ada@halvern.io"),
                                 QStringLiteral("c1"), {}, {}, host));
         if (taken) {
             QCOMPARE(f.presenter.workspaces.size(), 1);
@@ -486,7 +473,7 @@ private Q_SLOTS:
         Fixture f;
         f.store(signedIn(org(QStringLiteral("acme.tarvo.work"))));
         HomeController& c = f.boot();
-        finish(c.continueWithGoogle());
+        QCoro::waitFor(c.continueWithGoogle());
         QCOMPARE(f.launcher.launched.size(), 1);
         QCOMPARE(QUrlQuery(f.launcher.launched[0]).queryItemValue(QStringLiteral("workspaceHost")),
                  QStringLiteral("acme.tarvo.work"));

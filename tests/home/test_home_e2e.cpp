@@ -69,16 +69,7 @@ private:
 
 QList<WorkspaceTarget> listFor(const QString& email) {
     WorkspaceCatalog catalog;
-    QList<WorkspaceTarget> result;
-    bool done = false;
-    QCoro::connect(catalog.listForEmail(email), qApp, [&](QList<WorkspaceTarget> targets) {
-        result = targets;
-        done = true;
-    });
-    QDeadlineTimer deadline(15000);
-    while (!done && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return result;
+    return QCoro::waitFor(catalog.listForEmail(email));
 }
 
 QStringList hosts(const QList<WorkspaceTarget>& targets) {

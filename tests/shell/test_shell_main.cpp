@@ -1,6 +1,6 @@
-#include "on_device_intelligence_test.h"
-#include "shell_logic_test.h"
-#include "workspace_shell_page_test.h"
+#include "test_on_device_intelligence.h"
+#include "test_shell_logic.h"
+#include "test_workspace_shell_page.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "workspace_shell_page_test.h"
+#include "test_workspace_shell_page.h"
 
 #include "config/tarvo_config.h"
 #include "engine/binary_messenger.h"

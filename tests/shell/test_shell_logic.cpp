@@ -1,4 +1,4 @@
-#include "shell_logic_test.h"
+#include "test_shell_logic.h"
 
 #include "config/tarvo_config.h"
 #include "native/signin/google_native_auth.h"

@@ -1,4 +1,4 @@
-#include "on_device_intelligence_test.h"
+#include "test_on_device_intelligence.h"
 
 #include "engine/binary_messenger.h"
 #include "engine/method_channel.h"
@@ -15,15 +15,8 @@ namespace {
 
 using engine::MethodReply;
 
-// Runs the task's event loop until it completes.
 SummaryOutcome run(engine::BinaryMessenger* messenger, const QString& text) {
-    std::optional<SummaryOutcome> outcome;
-    auto task = [&]() -> QCoro::Task<> {
-        outcome = co_await OnDeviceIntelligence::summarize(messenger, text);
-    };
-    task();
-    QTest::qWaitFor([&] { return outcome.has_value(); }, 5000);
-    return outcome.value_or(SummaryOutcome{{}, QStringLiteral("timed out")});
+    return QCoro::waitFor(OnDeviceIntelligence::summarize(messenger, text));
 }
 
 } // namespace
