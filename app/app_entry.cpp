@@ -28,7 +28,8 @@ extern "C" Q_DECL_EXPORT int tarvo_app_main(engine::EngineContext* context) {
     installPluginGuards();
     bootstrapDesktopWindow(context->view->window());
 
-    auto* prefs = context->registry->get<platform::PreferenceStore>(platform::plugins::preferences);
+    auto* prefs = context->registry->get<platform::PreferenceStore>(
+        QLatin1String(platform::plugins::preferences));
     if (!prefs) {
         qWarning("TARVO app: no preference store plug-in");
         return 1;

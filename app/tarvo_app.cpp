@@ -79,7 +79,7 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     shell.messenger = context.messenger;
     shell.daypart = daypart_.get();
     shell.gate = gate_.get();
-    shell.webViewFactory = [](QWidget* parent) { return createWebView(parent); };
+    shell.webViewFactory = [](QWidget* shellPage) { return createWebView(shellPage); };
     home_ = new HomePage(std::move(services), navigator_, daypart_.get());
     home_->setWorkspaceShellServices(std::move(shell));
     navigator_->push(home_, QStringLiteral("home"));

@@ -5,8 +5,7 @@
 
 namespace tarvo::engine {
 
-QString AppLoader::defaultLibraryPath()
-{
+QString AppLoader::defaultLibraryPath() {
     const QString fromEnv = qEnvironmentVariable("TARVO_APP_LIBRARY");
     if (!fromEnv.isEmpty())
         return fromEnv;
@@ -14,8 +13,7 @@ QString AppLoader::defaultLibraryPath()
         .absoluteFilePath(QStringLiteral("../lib/libtarvo_app.so"));
 }
 
-bool AppLoader::load(const QString& path)
-{
+bool AppLoader::load(const QString& path) {
     library_.setFileName(path);
     library_.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!library_.load()) {
@@ -30,8 +28,7 @@ bool AppLoader::load(const QString& path)
     return true;
 }
 
-int AppLoader::run(EngineContext* context)
-{
+int AppLoader::run(EngineContext* context) {
     if (!entry_)
         return -1;
     return entry_(context);

@@ -1,7 +1,6 @@
 #include "binary_messenger.h"
 
 #include <QMetaObject>
-
 #include <atomic>
 #include <memory>
 
@@ -13,13 +12,11 @@ namespace {
 class ReplyState {
 public:
     ReplyState(QPointer<BinaryMessenger> sender, BinaryMessenger::ReplyCallback callback)
-        : sender_(std::move(sender)), callback_(std::move(callback))
-    {
-    }
+        : sender_(std::move(sender))
+        , callback_(std::move(callback)) {}
     ~ReplyState() { send({}); }
 
-    void send(const QByteArray& reply)
-    {
+    void send(const QByteArray& reply) {
         if (sent_.exchange(true))
             return;
         if (!callback_ || !sender_)
@@ -37,15 +34,13 @@ private:
 
 } // namespace
 
-void BinaryMessenger::connectPeers(BinaryMessenger* a, BinaryMessenger* b)
-{
+void BinaryMessenger::connectPeers(BinaryMessenger* a, BinaryMessenger* b) {
     a->peer_ = b;
     b->peer_ = a;
 }
 
 void BinaryMessenger::send(const QString& channel, const QByteArray& message,
-                           ReplyCallback callback)
-{
+                           ReplyCallback callback) {
     QPointer<BinaryMessenger> self(this);
     QPointer<BinaryMessenger> peer = peer_;
     if (!peer) {
@@ -63,8 +58,7 @@ void BinaryMessenger::send(const QString& channel, const QByteArray& message,
 }
 
 void BinaryMessenger::deliver(const QString& channel, const QByteArray& message,
-                              QPointer<BinaryMessenger> sender, ReplyCallback callback)
-{
+                              QPointer<BinaryMessenger> sender, ReplyCallback callback) {
     auto state = std::make_shared<ReplyState>(std::move(sender), std::move(callback));
     const auto it = handlers_.constFind(channel);
     if (it == handlers_.constEnd()) {
@@ -76,16 +70,15 @@ void BinaryMessenger::deliver(const QString& channel, const QByteArray& message,
     handler(message, [state](const QByteArray& reply) { state->send(reply); });
 }
 
-void BinaryMessenger::setMessageHandler(const QString& channel, MessageHandler handler)
-{
+void BinaryMessenger::setMessageHandler(const QString& channel, MessageHandler handler) {
     if (handler)
         handlers_.insert(channel, std::move(handler));
     else
         handlers_.remove(channel);
 }
 
-ChannelBus::ChannelBus(QObject* parent) : QObject(parent)
-{
+ChannelBus::ChannelBus(QObject* parent)
+    : QObject(parent) {
     host_.setObjectName(QStringLiteral("host"));
     app_.setObjectName(QStringLiteral("app"));
     BinaryMessenger::connectPeers(&host_, &app_);

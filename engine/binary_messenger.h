@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <functional>
 
 namespace tarvo::engine {
@@ -22,7 +21,8 @@ public:
     using MessageHandler = std::function<void(const QByteArray& message, Reply reply)>;
     using ReplyCallback = std::function<void(const QByteArray& reply)>;
 
-    explicit BinaryMessenger(QObject* parent = nullptr) : QObject(parent) {}
+    explicit BinaryMessenger(QObject* parent = nullptr)
+        : QObject(parent) {}
 
     // Thread-safe. A channel without a handler on the other end answers empty.
     void send(const QString& channel, const QByteArray& message, ReplyCallback callback = {});

@@ -3,7 +3,6 @@
 #include "method_channel.h"
 
 #include <QMutex>
-
 #include <atomic>
 
 namespace tarvo::engine {
@@ -15,8 +14,7 @@ struct EventSink::State {
     QMutex mutex; // keeps events of one session in order across threads
 };
 
-void EventSink::success(const Value& event) const
-{
+void EventSink::success(const Value& event) const {
     if (!state_)
         return;
     QMutexLocker lock(&state_->mutex);
@@ -24,8 +22,7 @@ void EventSink::success(const Value& event) const
         state_->messenger->send(state_->channel, MethodCodec::encodeSuccessEnvelope(event));
 }
 
-void EventSink::error(const QString& code, const QString& message, const Value& details) const
-{
+void EventSink::error(const QString& code, const QString& message, const Value& details) const {
     if (!state_)
         return;
     QMutexLocker lock(&state_->mutex);
@@ -34,8 +31,7 @@ void EventSink::error(const QString& code, const QString& message, const Value& 
                                 MethodCodec::encodeErrorEnvelope(code, message, details));
 }
 
-void EventSink::endOfStream() const
-{
+void EventSink::endOfStream() const {
     if (!state_)
         return;
     QMutexLocker lock(&state_->mutex);
@@ -43,26 +39,22 @@ void EventSink::endOfStream() const
         state_->messenger->send(state_->channel, QByteArray());
 }
 
-bool EventSink::isActive() const
-{
+bool EventSink::isActive() const {
     return state_ && state_->active;
 }
 
 EventChannel::EventChannel(BinaryMessenger* messenger, QString name)
-    : messenger_(messenger), name_(std::move(name))
-{
-}
+    : messenger_(messenger)
+    , name_(std::move(name)) {}
 
-EventChannel::~EventChannel()
-{
+EventChannel::~EventChannel() {
     if (activeSink_)
         activeSink_->active = false;
     if (ownsHandler_ && messenger_)
         messenger_->setMessageHandler(name_, {});
 }
 
-void EventChannel::setStreamHandler(StreamHandler handler)
-{
+void EventChannel::setStreamHandler(StreamHandler handler) {
     if (!messenger_)
         return;
     ownsHandler_ = bool(handler.onListen);
@@ -75,9 +67,8 @@ void EventChannel::setStreamHandler(StreamHandler handler)
                                                         BinaryMessenger::Reply reply) {
         const auto call = MethodCodec::decodeMethodCall(message);
         if (!call) {
-            reply(MethodCodec::encodeErrorEnvelope(QStringLiteral("bad_message"),
-                                                   QStringLiteral("could not decode the call"),
-                                                   {}));
+            reply(MethodCodec::encodeErrorEnvelope(
+                QStringLiteral("bad_message"), QStringLiteral("could not decode the call"), {}));
             return;
         }
         // True when a session was still running (one that ended by itself needs no cancel).
@@ -106,9 +97,8 @@ void EventChannel::setStreamHandler(StreamHandler handler)
             reply(MethodCodec::encodeSuccessEnvelope(Value()));
         } else if (call->method == QLatin1String("cancel")) {
             if (!stopActive()) {
-                reply(MethodCodec::encodeErrorEnvelope(QStringLiteral("error"),
-                                                       QStringLiteral("No active stream to cancel"),
-                                                       {}));
+                reply(MethodCodec::encodeErrorEnvelope(
+                    QStringLiteral("error"), QStringLiteral("No active stream to cancel"), {}));
                 return;
             }
             if (shared->onCancel)
@@ -121,8 +111,7 @@ void EventChannel::setStreamHandler(StreamHandler handler)
 }
 
 void EventChannel::listen(const Value& arguments, Listener listener,
-                          std::function<void(const MethodReply&)> onListenReply)
-{
+                          std::function<void(const MethodReply&)> onListenReply) {
     if (!messenger_)
         return;
     listening_ = true;
@@ -151,8 +140,7 @@ void EventChannel::listen(const Value& arguments, Listener listener,
                             std::move(onListenReply));
 }
 
-void EventChannel::cancel(const Value& arguments)
-{
+void EventChannel::cancel(const Value& arguments) {
     if (!messenger_ || !listening_)
         return;
     listening_ = false;

@@ -5,9 +5,9 @@
 namespace tarvo::engine {
 
 struct MethodResult::State {
-    explicit State(BinaryMessenger::Reply r) : reply(std::move(r)) {}
-    ~State()
-    {
+    explicit State(BinaryMessenger::Reply r)
+        : reply(std::move(r)) {}
+    ~State() {
         if (!answered.exchange(true) && reply)
             reply({});
     }
@@ -16,46 +16,37 @@ struct MethodResult::State {
 };
 
 MethodResult::MethodResult(BinaryMessenger::Reply reply)
-    : state_(std::make_shared<State>(std::move(reply)))
-{
-}
+    : state_(std::make_shared<State>(std::move(reply))) {}
 
-void MethodResult::reply(const MethodReply& r) const
-{
+void MethodResult::reply(const MethodReply& r) const {
     if (state_->answered.exchange(true))
         return;
     if (state_->reply)
         state_->reply(MethodCodec::encodeReply(r));
 }
 
-void MethodResult::success(const Value& value) const
-{
+void MethodResult::success(const Value& value) const {
     reply(MethodReply::success(value));
 }
 
-void MethodResult::error(const QString& code, const QString& message, const Value& details) const
-{
+void MethodResult::error(const QString& code, const QString& message, const Value& details) const {
     reply(MethodReply::error(code, message, details));
 }
 
-void MethodResult::notImplemented() const
-{
+void MethodResult::notImplemented() const {
     reply(MethodReply::notImplemented());
 }
 
 MethodChannel::MethodChannel(BinaryMessenger* messenger, QString name)
-    : messenger_(messenger), name_(std::move(name))
-{
-}
+    : messenger_(messenger)
+    , name_(std::move(name)) {}
 
-MethodChannel::~MethodChannel()
-{
+MethodChannel::~MethodChannel() {
     if (ownsHandler_ && messenger_)
         messenger_->setMessageHandler(name_, {});
 }
 
-void MethodChannel::setMethodCallHandler(CallHandler handler)
-{
+void MethodChannel::setMethodCallHandler(CallHandler handler) {
     if (!messenger_)
         return;
     ownsHandler_ = bool(handler);
@@ -64,8 +55,8 @@ void MethodChannel::setMethodCallHandler(CallHandler handler)
         return;
     }
     messenger_->setMessageHandler(
-        name_, [handler = std::move(handler)](const QByteArray& message,
-                                              BinaryMessenger::Reply reply) {
+        name_,
+        [handler = std::move(handler)](const QByteArray& message, BinaryMessenger::Reply reply) {
             MethodResult result(std::move(reply));
             const auto call = MethodCodec::decodeMethodCall(message);
             if (!call) {
@@ -78,14 +69,12 @@ void MethodChannel::setMethodCallHandler(CallHandler handler)
 }
 
 void MethodChannel::invokeMethod(const QString& method, const Value& arguments,
-                                 ReplyHandler onReply) const
-{
+                                 ReplyHandler onReply) const {
     invokeOn(messenger_, name_, method, arguments, std::move(onReply));
 }
 
 void MethodChannel::invokeOn(BinaryMessenger* messenger, const QString& channel,
-                             const QString& method, const Value& arguments, ReplyHandler onReply)
-{
+                             const QString& method, const Value& arguments, ReplyHandler onReply) {
     if (!messenger) {
         if (onReply)
             onReply(MethodReply::notImplemented());

@@ -50,8 +50,7 @@ public:
         Value arguments;
         MethodReply reply;
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> handle)
-        {
+        void await_suspend(std::coroutine_handle<> handle) {
             channel->invokeMethod(method, arguments, [this, handle](const MethodReply& r) {
                 reply = r;
                 handle.resume();
@@ -59,8 +58,7 @@ public:
         }
         MethodReply await_resume() { return std::move(reply); }
     };
-    CallAwaiter call(const QString& method, const Value& arguments = {}) const
-    {
+    CallAwaiter call(const QString& method, const Value& arguments = {}) const {
         return CallAwaiter{this, method, arguments, {}};
     }
 

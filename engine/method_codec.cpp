@@ -4,16 +4,14 @@
 
 namespace tarvo::engine {
 
-QByteArray MethodCodec::encodeMethodCall(const MethodCall& call)
-{
+QByteArray MethodCodec::encodeMethodCall(const MethodCall& call) {
     QByteArray out;
     StandardMessageCodec::write(out, Value(call.method));
     StandardMessageCodec::write(out, call.arguments);
     return out;
 }
 
-std::optional<MethodCall> MethodCodec::decodeMethodCall(const QByteArray& bytes)
-{
+std::optional<MethodCall> MethodCodec::decodeMethodCall(const QByteArray& bytes) {
     StandardMessageCodec::Reader reader(bytes);
     QString error;
     auto method = reader.read(&error);
@@ -25,16 +23,14 @@ std::optional<MethodCall> MethodCodec::decodeMethodCall(const QByteArray& bytes)
     return MethodCall{method->toString(), std::move(*args)};
 }
 
-QByteArray MethodCodec::encodeSuccessEnvelope(const Value& value)
-{
+QByteArray MethodCodec::encodeSuccessEnvelope(const Value& value) {
     QByteArray out(1, '\0');
     StandardMessageCodec::write(out, value);
     return out;
 }
 
 QByteArray MethodCodec::encodeErrorEnvelope(const QString& code, const QString& message,
-                                            const Value& details)
-{
+                                            const Value& details) {
     QByteArray out(1, '\1');
     StandardMessageCodec::write(out, Value(code));
     StandardMessageCodec::write(out, message.isNull() ? Value() : Value(message));
@@ -42,8 +38,7 @@ QByteArray MethodCodec::encodeErrorEnvelope(const QString& code, const QString& 
     return out;
 }
 
-QByteArray MethodCodec::encodeReply(const MethodReply& reply)
-{
+QByteArray MethodCodec::encodeReply(const MethodReply& reply) {
     switch (reply.kind) {
     case MethodReply::Kind::Success:
         return encodeSuccessEnvelope(reply.value);
@@ -55,8 +50,7 @@ QByteArray MethodCodec::encodeReply(const MethodReply& reply)
     return {};
 }
 
-MethodReply MethodCodec::decodeEnvelope(const QByteArray& bytes)
-{
+MethodReply MethodCodec::decodeEnvelope(const QByteArray& bytes) {
     if (bytes.isEmpty())
         return MethodReply::notImplemented();
     const auto malformed = [] {

@@ -3,7 +3,6 @@
 #include "value.h"
 
 #include <QByteArray>
-
 #include <optional>
 
 namespace tarvo::engine {
@@ -24,8 +23,7 @@ struct MethodReply {
     Value errorDetails;
 
     static MethodReply success(Value v) { return {Kind::Success, std::move(v), {}, {}, {}}; }
-    static MethodReply error(QString code, QString message = {}, Value details = {})
-    {
+    static MethodReply error(QString code, QString message = {}, Value details = {}) {
         return {Kind::Error, {}, std::move(code), std::move(message), std::move(details)};
     }
     static MethodReply notImplemented() { return {}; }

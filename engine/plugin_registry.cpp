@@ -2,8 +2,7 @@
 
 namespace tarvo::engine {
 
-void PluginRegistry::registerPlugin(const QString& name, QObject* plugin)
-{
+void PluginRegistry::registerPlugin(const QString& name, QObject* plugin) {
     for (auto& entry : plugins_) {
         if (entry.first == name) {
             entry.second = plugin;
@@ -13,8 +12,7 @@ void PluginRegistry::registerPlugin(const QString& name, QObject* plugin)
     plugins_.append({name, plugin});
 }
 
-QObject* PluginRegistry::plugin(const QString& name) const
-{
+QObject* PluginRegistry::plugin(const QString& name) const {
     for (const auto& entry : plugins_) {
         if (entry.first == name)
             return entry.second.data();
@@ -22,8 +20,7 @@ QObject* PluginRegistry::plugin(const QString& name) const
     return nullptr;
 }
 
-QStringList PluginRegistry::names() const
-{
+QStringList PluginRegistry::names() const {
     QStringList out;
     for (const auto& entry : plugins_)
         out << entry.first;

@@ -12,12 +12,12 @@ namespace tarvo::engine {
 class PluginRegistry : public QObject {
     Q_OBJECT
 public:
-    explicit PluginRegistry(QObject* parent = nullptr) : QObject(parent) {}
+    explicit PluginRegistry(QObject* parent = nullptr)
+        : QObject(parent) {}
 
     void registerPlugin(const QString& name, QObject* plugin);
     QObject* plugin(const QString& name) const;
-    template <typename T> T* get(const QString& name) const
-    {
+    template <typename T> T* get(const QString& name) const {
         return qobject_cast<T*>(plugin(name));
     }
     QStringList names() const;

@@ -1,7 +1,6 @@
 #include "standard_message_codec.h"
 
 #include <QtEndian>
-
 #include <cstring>
 
 namespace tarvo::engine {
@@ -20,15 +19,13 @@ enum Tag : quint8 {
     TagMap = 13,
 };
 
-template <typename T> void putLE(QByteArray& out, T v)
-{
+template <typename T> void putLE(QByteArray& out, T v) {
     char buf[sizeof(T)];
     qToLittleEndian(v, buf);
     out.append(buf, sizeof(T));
 }
 
-void writeSize(QByteArray& out, quint32 size)
-{
+void writeSize(QByteArray& out, quint32 size) {
     if (size < 254) {
         out.append(char(size));
     } else if (size <= 0xffff) {
@@ -40,8 +37,7 @@ void writeSize(QByteArray& out, quint32 size)
     }
 }
 
-void writeAlignment(QByteArray& out, int n)
-{
+void writeAlignment(QByteArray& out, int n) {
     const qsizetype mod = out.size() % n;
     if (mod)
         out.append(QByteArray(n - mod, '\0'));
@@ -49,8 +45,7 @@ void writeAlignment(QByteArray& out, int n)
 
 } // namespace
 
-void StandardMessageCodec::write(QByteArray& out, const Value& value)
-{
+void StandardMessageCodec::write(QByteArray& out, const Value& value) {
     switch (value.type()) {
     case Value::Type::Null:
         out.append(char(TagNull));
@@ -106,15 +101,13 @@ void StandardMessageCodec::write(QByteArray& out, const Value& value)
     }
 }
 
-QByteArray StandardMessageCodec::encode(const Value& value)
-{
+QByteArray StandardMessageCodec::encode(const Value& value) {
     QByteArray out;
     write(out, value);
     return out;
 }
 
-DecodeResult StandardMessageCodec::decode(const QByteArray& bytes)
-{
+DecodeResult StandardMessageCodec::decode(const QByteArray& bytes) {
     DecodeResult result;
     if (bytes.size() > maxMessageBytes) {
         result.error = QStringLiteral("message too large");
@@ -132,8 +125,7 @@ DecodeResult StandardMessageCodec::decode(const QByteArray& bytes)
     return result;
 }
 
-bool StandardMessageCodec::Reader::take(void* out, qsizetype n)
-{
+bool StandardMessageCodec::Reader::take(void* out, qsizetype n) {
     if (n < 0 || data_.size() - pos_ < n)
         return false;
     std::memcpy(out, data_.constData() + pos_, size_t(n));
@@ -141,8 +133,7 @@ bool StandardMessageCodec::Reader::take(void* out, qsizetype n)
     return true;
 }
 
-bool StandardMessageCodec::Reader::align(int n)
-{
+bool StandardMessageCodec::Reader::align(int n) {
     const qsizetype mod = pos_ % n;
     if (!mod)
         return true;
@@ -153,8 +144,7 @@ bool StandardMessageCodec::Reader::align(int n)
     return true;
 }
 
-bool StandardMessageCodec::Reader::readSize(quint32* size)
-{
+bool StandardMessageCodec::Reader::readSize(quint32* size) {
     quint8 first;
     if (!take(&first, 1))
         return false;
@@ -176,8 +166,7 @@ bool StandardMessageCodec::Reader::readSize(quint32* size)
     return true;
 }
 
-std::optional<Value> StandardMessageCodec::Reader::read(QString* error)
-{
+std::optional<Value> StandardMessageCodec::Reader::read(QString* error) {
     if (data_.size() > maxMessageBytes) {
         *error = QStringLiteral("message too large");
         return std::nullopt;
@@ -185,8 +174,7 @@ std::optional<Value> StandardMessageCodec::Reader::read(QString* error)
     return readValue(0, error);
 }
 
-std::optional<Value> StandardMessageCodec::Reader::readValue(int depth, QString* error)
-{
+std::optional<Value> StandardMessageCodec::Reader::readValue(int depth, QString* error) {
     auto fail = [error](const char* why) -> std::optional<Value> {
         *error = QString::fromLatin1(why);
         return std::nullopt;

@@ -3,7 +3,6 @@
 #include "value.h"
 
 #include <QByteArray>
-
 #include <optional>
 
 namespace tarvo::engine {
@@ -27,7 +26,8 @@ public:
     // Incremental pieces, used by the method codec to read several values from one buffer.
     class Reader {
     public:
-        explicit Reader(const QByteArray& bytes) : data_(bytes) {}
+        explicit Reader(const QByteArray& bytes)
+            : data_(bytes) {}
         std::optional<Value> read(QString* error);
         bool atEnd() const { return pos_ >= data_.size(); }
 

@@ -1,32 +1,27 @@
 #include "value.h"
 
 #include <QStringList>
-
 #include <cmath>
 
 namespace tarvo::engine {
 
-const Value::List& Value::toList() const
-{
+const Value::List& Value::toList() const {
     static const List empty;
     return isList() ? list_ : empty;
 }
 
-const Value::Map& Value::toMap() const
-{
+const Value::Map& Value::toMap() const {
     static const Map empty;
     return isMap() ? map_ : empty;
 }
 
-Value Value::operator[](const QString& key) const
-{
+Value Value::operator[](const QString& key) const {
     if (!isMap())
         return {};
     return map_.value(key);
 }
 
-qint64 Value::asInt(qint64 fallback) const
-{
+qint64 Value::asInt(qint64 fallback) const {
     switch (type_) {
     case Type::Int:
         return int_;
@@ -46,8 +41,7 @@ qint64 Value::asInt(qint64 fallback) const
     }
 }
 
-double Value::asDouble(double fallback) const
-{
+double Value::asDouble(double fallback) const {
     switch (type_) {
     case Type::Int:
         return static_cast<double>(int_);
@@ -63,8 +57,7 @@ double Value::asDouble(double fallback) const
     }
 }
 
-QString Value::asString(const QString& fallback) const
-{
+QString Value::asString(const QString& fallback) const {
     switch (type_) {
     case Type::String:
         return string_;
@@ -77,8 +70,7 @@ QString Value::asString(const QString& fallback) const
     }
 }
 
-bool Value::operator==(const Value& other) const
-{
+bool Value::operator==(const Value& other) const {
     if (type_ != other.type_)
         return false;
     switch (type_) {
@@ -99,8 +91,7 @@ bool Value::operator==(const Value& other) const
     return false;
 }
 
-QString Value::debugString() const
-{
+QString Value::debugString() const {
     switch (type_) {
     case Type::Null:
         return QStringLiteral("null");

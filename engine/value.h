@@ -4,7 +4,6 @@
 #include <QMap>
 #include <QString>
 #include <QtGlobal>
-
 #include <initializer_list>
 #include <utility>
 
@@ -21,18 +20,33 @@ public:
 
     Value() = default;
     Value(std::nullptr_t) {}
-    Value(bool b) : type_(Type::Bool), int_(b ? 1 : 0) {}
-    Value(int i) : type_(Type::Int), int_(i) {}
-    Value(qint64 i) : type_(Type::Int), int_(i) {}
-    Value(double d) : type_(Type::Double), double_(d) {}
-    Value(const QString& s) : type_(Type::String), string_(s) {}
-    Value(const char* s) : type_(Type::String), string_(QString::fromUtf8(s)) {}
-    Value(List l) : type_(Type::List), list_(std::move(l)) {}
-    Value(Map m) : type_(Type::Map), map_(std::move(m)) {}
+    Value(bool b)
+        : type_(Type::Bool)
+        , int_(b ? 1 : 0) {}
+    Value(int i)
+        : type_(Type::Int)
+        , int_(i) {}
+    Value(qint64 i)
+        : type_(Type::Int)
+        , int_(i) {}
+    Value(double d)
+        : type_(Type::Double)
+        , double_(d) {}
+    Value(const QString& s)
+        : type_(Type::String)
+        , string_(s) {}
+    Value(const char* s)
+        : type_(Type::String)
+        , string_(QString::fromUtf8(s)) {}
+    Value(List l)
+        : type_(Type::List)
+        , list_(std::move(l)) {}
+    Value(Map m)
+        : type_(Type::Map)
+        , map_(std::move(m)) {}
     Value(std::initializer_list<std::pair<const QString, Value>> entries)
-        : type_(Type::Map), map_(entries)
-    {
-    }
+        : type_(Type::Map)
+        , map_(entries) {}
 
     Type type() const { return type_; }
     bool isNull() const { return type_ == Type::Null; }

@@ -15,8 +15,8 @@
 
 namespace tarvo::host {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
-{
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent) {
     // 1-2: the engine's view fills the window.
     view_ = new QWidget(this);
     view_->setObjectName(QStringLiteral("engineView"));
@@ -29,8 +29,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::applyWindowSettings()
-{
+void MainWindow::applyWindowSettings() {
     setWindowTitle(QStringLiteral("TARVO"));
     setMinimumSize(880, 600);
     resize(1280, 840);
@@ -42,8 +41,7 @@ void MainWindow::applyWindowSettings()
     setAutoFillBackground(true);
 }
 
-void MainWindow::registerPlugins()
-{
+void MainWindow::registerPlugins() {
     // In the host's registration order; services without a Linux counterpart yet are skipped.
     using namespace platform;
     linkListener_ = std::make_unique<LinkListener>();
@@ -59,14 +57,12 @@ void MainWindow::registerPlugins()
     registry_.registerPlugin(QLatin1String(plugins::urlLauncher), urlLauncher_.get());
 }
 
-void MainWindow::createChannels()
-{
+void MainWindow::createChannels() {
     iMessageChannel_ = std::make_unique<IMessageChannel>(bus_.hostEnd(), *preferences_);
     intelligenceChannel_ = std::make_unique<OnDeviceIntelligenceChannel>(bus_.hostEnd());
 }
 
-bool MainWindow::startApp(const QStringList& arguments)
-{
+bool MainWindow::startApp(const QStringList& arguments) {
     const QString path = engine::AppLoader::defaultLibraryPath();
     if (!loader_.load(path)) {
         error_ = loader_.errorString();
@@ -85,8 +81,7 @@ bool MainWindow::startApp(const QStringList& arguments)
     return true;
 }
 
-void MainWindow::bringToFront()
-{
+void MainWindow::bringToFront() {
     if (isMinimized())
         showNormal();
     show();

@@ -5,7 +5,6 @@
 #include "engine/plugin_registry.h"
 
 #include <QMainWindow>
-
 #include <memory>
 
 namespace tarvo::platform {

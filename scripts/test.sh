@@ -6,7 +6,11 @@ build="${TARVO_BUILD_DIR:-$root/build}"
 
 "$root/scripts/deps.sh"
 
-cmake -S "$root" -B "$build" -G Ninja -DTARVO_BUILD_TESTS=ON >/dev/null
+# The house style: every C++ file as .clang-format has it.
+(cd "$root" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror)
+
+# Warnings fail the test build.
+cmake -S "$root" -B "$build" -G Ninja -DTARVO_BUILD_TESTS=ON -DTARVO_WERROR=ON >/dev/null
 cmake --build "$build"
 
 export QT_QPA_PLATFORM=offscreen

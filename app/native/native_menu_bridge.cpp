@@ -3,12 +3,9 @@
 namespace tarvo {
 
 NativeMenuBridge::NativeMenuBridge(engine::BinaryMessenger* messenger)
-    : channel_(messenger, channelName)
-{
-}
+    : channel_(messenger, channelName) {}
 
-QString NativeMenuBridge::argumentText(const engine::Value& argument)
-{
+QString NativeMenuBridge::argumentText(const engine::Value& argument) {
     switch (argument.type()) {
     case engine::Value::Type::Null:
         return {};
@@ -25,8 +22,7 @@ QString NativeMenuBridge::argumentText(const engine::Value& argument)
 
 void NativeMenuBridge::listen(std::function<void()> onBrief,
                               std::function<void(const QString&)> onNavigate,
-                              std::function<void()> onReload, std::function<void()> onShare)
-{
+                              std::function<void()> onReload, std::function<void()> onShare) {
     channel_.setMethodCallHandler([=](const engine::MethodCall& call, engine::MethodResult result) {
         // Answer first: the reply never waits for the action.
         result.success();

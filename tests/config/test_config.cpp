@@ -17,20 +17,19 @@ class ConfigTest : public QObject {
 private Q_SLOTS:
     void cleanup() { setMode(false); }
 
-    void origins_data()
-    {
+    void origins_data() {
         QTest::addColumn<bool>("developer");
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("api");
         QTest::addColumn<QString>("workspace");
-        QTest::newRow("production") << false << "https://tarvo.work" << "https://api.tarvo.work"
+        QTest::newRow("production") << false << "https://tarvo.work"
+                                    << "https://api.tarvo.work"
                                     << "https://tarvo.halvern.io";
         QTest::newRow("developer") << true << "https://tarvo.localhost"
                                    << "https://api.tarvo.localhost"
                                    << "https://tarvo.halvern.localhost";
     }
-    void origins()
-    {
+    void origins() {
         QFETCH(bool, developer);
         setMode(developer);
         QTEST(TarvoConfig::baseUrl(), "base");
@@ -43,23 +42,21 @@ private Q_SLOTS:
         QCOMPARE(TarvoConfig::entryUri("inbox").toString(), base + "/inbox");
     }
 
-    void resolveOnOrigin_data()
-    {
+    void resolveOnOrigin_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
         const QString o = "https://tarvo.halvern.io";
         QTest::newRow("empty") << "" << o + "/";
         QTest::newRow("slash with blanks") << "  /  " << o + "/";
         QTest::newRow("slash") << "/" << o + "/";
-        QTest::newRow("relative with query and fragment") << "inbox?x=1#top"
-                                                          << o + "/inbox?x=1#top";
+        QTest::newRow("relative with query and fragment")
+            << "inbox?x=1#top" << o + "/inbox?x=1#top";
         QTest::newRow("channel") << "/~ops?y=2" << o + "/~ops?y=2";
         QTest::newRow("double slash") << "//evil.example/x" << o + "/~general";
         QTest::newRow("absolute url") << "https://evil.example/x" << o + "/~general";
         QTest::newRow("javascript") << "javascript:alert(1)" << o + "/~general";
     }
-    void resolveOnOrigin()
-    {
+    void resolveOnOrigin() {
         QFETCH(QString, path);
         QFETCH(QString, expected);
         const QUrl url = TarvoConfig::resolveOnOrigin("https://tarvo.halvern.io", path);
@@ -67,8 +64,7 @@ private Q_SLOTS:
         QCOMPARE(url.host(), QStringLiteral("tarvo.halvern.io"));
     }
 
-    void versionAndUserAgent()
-    {
+    void versionAndUserAgent() {
         const QString version = TarvoConfig::appVersion();
         const qint64 build = TarvoConfig::buildNumber();
         TarvoConfig::setAppVersion("1.4.2");
@@ -81,20 +77,25 @@ private Q_SLOTS:
         TarvoConfig::setBuildNumber(build);
     }
 
-    void hostMap_data()
-    {
+    void hostMap_data() {
         QTest::addColumn<QString>("production");
         QTest::addColumn<QString>("local");
-        QTest::newRow("apex") << "tarvo.work" << "tarvo.localhost";
-        QTest::newRow("api") << "api.tarvo.work" << "api.tarvo.localhost";
-        QTest::newRow("realtime") << "realtime.tarvo.work" << "realtime.tarvo.localhost";
-        QTest::newRow("default org") << "tarvo.halvern.io" << "tarvo.halvern.localhost";
-        QTest::newRow("org sub host") << "ops.tarvo.halvern.io" << "ops.tarvo.halvern.localhost";
-        QTest::newRow("under apex") << "acme.tarvo.work" << "acme.tarvo.localhost";
-        QTest::newRow("foreign") << "example.org" << "example.org";
+        QTest::newRow("apex") << "tarvo.work"
+                              << "tarvo.localhost";
+        QTest::newRow("api") << "api.tarvo.work"
+                             << "api.tarvo.localhost";
+        QTest::newRow("realtime") << "realtime.tarvo.work"
+                                  << "realtime.tarvo.localhost";
+        QTest::newRow("default org") << "tarvo.halvern.io"
+                                     << "tarvo.halvern.localhost";
+        QTest::newRow("org sub host") << "ops.tarvo.halvern.io"
+                                      << "ops.tarvo.halvern.localhost";
+        QTest::newRow("under apex") << "acme.tarvo.work"
+                                    << "acme.tarvo.localhost";
+        QTest::newRow("foreign") << "example.org"
+                                 << "example.org";
     }
-    void hostMap()
-    {
+    void hostMap() {
         QFETCH(QString, production);
         QFETCH(QString, local);
         QCOMPARE(TarvoConfig::toLocalHost(production), local);
@@ -107,8 +108,7 @@ private Q_SLOTS:
         QCOMPARE(TarvoConfig::remapHost(local), production);
     }
 
-    void remapHostEdges()
-    {
+    void remapHostEdges() {
         QCOMPARE(TarvoConfig::remapHost(""), QStringLiteral("tarvo.work"));
         QCOMPARE(TarvoConfig::remapHost("  "), QStringLiteral("tarvo.work"));
         QCOMPARE(TarvoConfig::remapHost("API.Tarvo.Work:8443"), QStringLiteral("api.tarvo.work"));
@@ -118,16 +118,15 @@ private Q_SLOTS:
         QCOMPARE(TarvoConfig::remapHost(""), QStringLiteral("tarvo.localhost"));
     }
 
-    void apexHosts()
-    {
-        for (const char* h : {"tarvo.work", "WWW.tarvo.work", "app.tarvo.work:443", "tarvo.localhost"})
+    void apexHosts() {
+        for (const char* h :
+             {"tarvo.work", "WWW.tarvo.work", "app.tarvo.work:443", "tarvo.localhost"})
             QVERIFY2(TarvoConfig::isApexHost(h), h);
         for (const char* h : {"api.tarvo.work", "tarvo.halvern.io", ""})
             QVERIFY2(!TarvoConfig::isApexHost(h), h);
     }
 
-    void allowedInApp_data()
-    {
+    void allowedInApp_data() {
         QTest::addColumn<bool>("developer");
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("allowed");
@@ -148,35 +147,32 @@ private Q_SLOTS:
         QTest::newRow("production host in developer mode") << true << "https://tarvo.work" << true;
         QTest::newRow("developer apex") << true << "https://tarvo.localhost" << true;
     }
-    void allowedInApp()
-    {
+    void allowedInApp() {
         QFETCH(bool, developer);
         QFETCH(QString, url);
         setMode(developer);
         QTEST(TarvoConfig::isAllowedInAppUri(QUrl(url)), "allowed");
     }
 
-    void oauthNavigation_data()
-    {
+    void oauthNavigation_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("oauth");
         QTest::newRow("google accounts") << "https://accounts.google.com/o/x" << true;
         QTest::newRow("github") << "https://GitHub.com/login" << true;
         QTest::newRow("microsoft") << "https://login.microsoftonline.com/common" << true;
         QTest::newRow("apple") << "https://appleid.apple.com/auth" << true;
-        QTest::newRow("google sub with ServiceLogin") << "https://mail.google.com/ServiceLogin" << true;
+        QTest::newRow("google sub with ServiceLogin")
+            << "https://mail.google.com/ServiceLogin" << true;
         QTest::newRow("google sub with oauth") << "https://x.google.com/OAuth2/v1" << true;
         QTest::newRow("google sub other path") << "https://docs.google.com/document" << false;
         QTest::newRow("product") << "https://tarvo.work/login" << false;
     }
-    void oauthNavigation()
-    {
+    void oauthNavigation() {
         QFETCH(QString, url);
         QTEST(TarvoConfig::isOAuthNavigation(QUrl(url)), "oauth");
     }
 
-    void developerModeIsObservableAndNeverSurvivesLoad()
-    {
+    void developerModeIsObservableAndNeverSurvivesLoad() {
         QTemporaryDir dir;
         PreferenceStore store(dir.filePath("tarvo.conf"));
         QSignalSpy spy(&TarvoConfig::developerMode(), &tarvo::DeveloperModeValue::changed);
@@ -193,8 +189,7 @@ private Q_SLOTS:
                  std::optional<bool>(false));
     }
 
-    void loadSurvivesUnwritableStore()
-    {
+    void loadSurvivesUnwritableStore() {
         QTemporaryDir dir;
         const QString path = dir.filePath("tarvo.conf");
         {
@@ -208,8 +203,7 @@ private Q_SLOTS:
         QVERIFY(!TarvoConfig::isDeveloperMode());
     }
 
-    void preferenceTypes()
-    {
+    void preferenceTypes() {
         QTemporaryDir dir;
         const QString path = dir.filePath("sub/tarvo.conf");
         PreferenceStore store(path);
@@ -239,8 +233,7 @@ private Q_SLOTS:
         QVERIFY(!PreferenceStore(path).contains("tarvo.onboarding.email"));
     }
 
-    void defaultPathFollowsXdg()
-    {
+    void defaultPathFollowsXdg() {
         const QByteArray old = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", "/tmp/xdg-test");
         QCOMPARE(PreferenceStore::defaultPath(), QStringLiteral("/tmp/xdg-test/tarvo/tarvo.conf"));
@@ -251,8 +244,7 @@ private Q_SLOTS:
 
     // The run's developer mode belongs to whoever installed it (the app object); the
     // configuration follows it, and falls back to production when it is gone.
-    void installedModeIsTheOneFollowed()
-    {
+    void installedModeIsTheOneFollowed() {
         {
             tarvo::DeveloperModeValue mine;
             TarvoConfig::install(&mine);

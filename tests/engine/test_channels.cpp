@@ -5,7 +5,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
-
 #include <optional>
 #include <qcorotask.h>
 
@@ -14,8 +13,7 @@ using namespace tarvo::engine;
 class ChannelTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void methodCallCrossesBothWays()
-    {
+    void methodCallCrossesBothWays() {
         ChannelBus bus;
         MethodChannel host(bus.hostEnd(), QStringLiteral("t/echo"));
         MethodChannel app(bus.appEnd(), QStringLiteral("t/echo"));
@@ -53,8 +51,7 @@ private Q_SLOTS:
         QVERIFY(unknown.isNotImplemented());
     }
 
-    void channelWithoutHandlerIsNotImplemented()
-    {
+    void channelWithoutHandlerIsNotImplemented() {
         ChannelBus bus;
         MethodChannel app(bus.appEnd(), QStringLiteral("t/nobody"));
         QVERIFY(QCoro::waitFor(app.call(QStringLiteral("anything"))).isNotImplemented());
@@ -66,8 +63,7 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(app.call(QStringLiteral("anything"))).isNotImplemented());
     }
 
-    void replyFromWorkerThreadArrivesOnUiThread()
-    {
+    void replyFromWorkerThreadArrivesOnUiThread() {
         ChannelBus bus;
         MethodChannel host(bus.hostEnd(), QStringLiteral("t/slow"));
         MethodChannel app(bus.appEnd(), QStringLiteral("t/slow"));
@@ -92,8 +88,7 @@ private Q_SLOTS:
         QCOMPARE(replyThread, thread());
     }
 
-    void droppedResultAnswersNotImplemented()
-    {
+    void droppedResultAnswersNotImplemented() {
         ChannelBus bus;
         MethodChannel host(bus.hostEnd(), QStringLiteral("t/drop"));
         MethodChannel app(bus.appEnd(), QStringLiteral("t/drop"));
@@ -101,8 +96,7 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(app.call(QStringLiteral("x"))).isNotImplemented());
     }
 
-    void eventStream()
-    {
+    void eventStream() {
         ChannelBus bus;
         EventChannel host(bus.hostEnd(), QStringLiteral("t/events"));
         EventChannel app(bus.appEnd(), QStringLiteral("t/events"));
@@ -154,8 +148,7 @@ private Q_SLOTS:
         QCOMPARE(events.size(), 2);
     }
 
-    void refusedListen()
-    {
+    void refusedListen() {
         ChannelBus bus;
         EventChannel host(bus.hostEnd(), QStringLiteral("t/refuse"));
         EventChannel app(bus.appEnd(), QStringLiteral("t/refuse"));
@@ -170,8 +163,7 @@ private Q_SLOTS:
     }
 };
 
-int runChannelTests(int argc, char** argv)
-{
+int runChannelTests(int argc, char** argv) {
     ChannelTest t;
     return QTest::qExec(&t, argc, argv);
 }

@@ -2,7 +2,6 @@
 #include "engine/standard_message_codec.h"
 
 #include <QTest>
-
 #include <cmath>
 #include <limits>
 
@@ -13,8 +12,7 @@ Q_DECLARE_METATYPE(tarvo::engine::Value)
 class CodecTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void roundTrip_data()
-    {
+    void roundTrip_data() {
         QTest::addColumn<Value>("value");
         QTest::newRow("null") << Value();
         QTest::newRow("true") << Value(true);
@@ -32,19 +30,18 @@ private Q_SLOTS:
         QTest::newRow("text of 70000 bytes") << Value(QString(70000, u'y'));
         QTest::newRow("empty list") << Value(Value::List{});
         QTest::newRow("empty map") << Value(Value::Map{});
-        QTest::newRow("nested") << Value(Value::Map{
-            {QStringLiteral("chats"),
-             Value::List{Value{{QStringLiteral("guid"), QStringLiteral("iMessage;-;+1")},
-                               {QStringLiteral("unread"), qint64(3)},
-                               {QStringLiteral("score"), 0.5}},
-                         Value(), Value(true)}},
-            {QStringLiteral("ok"), true}});
+        QTest::newRow("nested") << Value(
+            Value::Map{{QStringLiteral("chats"),
+                        Value::List{Value{{QStringLiteral("guid"), QStringLiteral("iMessage;-;+1")},
+                                          {QStringLiteral("unread"), qint64(3)},
+                                          {QStringLiteral("score"), 0.5}},
+                                    Value(), Value(true)}},
+                       {QStringLiteral("ok"), true}});
         // Doubles after a text of odd length must stay 8-byte aligned on both sides.
         QTest::newRow("aligned double after text")
             << Value(Value::List{QStringLiteral("abc"), 1.5, QStringLiteral("d"), 2.5});
     }
-    void roundTrip()
-    {
+    void roundTrip() {
         QFETCH(Value, value);
         const QByteArray bytes = StandardMessageCodec::encode(value);
         const DecodeResult decoded = StandardMessageCodec::decode(bytes);
@@ -53,27 +50,29 @@ private Q_SLOTS:
         QVERIFY(*decoded.value == value);
     }
 
-    void nanSurvives()
-    {
+    void nanSurvives() {
         const auto decoded =
             StandardMessageCodec::decode(StandardMessageCodec::encode(Value(std::nan(""))));
         QVERIFY(decoded.ok());
         QVERIFY(std::isnan(decoded.value->toDouble()));
     }
 
-    void malformed_data()
-    {
+    void malformed_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("unknown tag") << QByteArray("\x42", 1);
         QTest::newRow("truncated int32") << QByteArray("\x03\x01\x02", 3);
         QTest::newRow("truncated int64") << QByteArray("\x04\x01\x02\x03", 4);
         QTest::newRow("truncated double") << QByteArray("\x06\0\0\0\0\0\0\0\x01", 9);
-        QTest::newRow("string longer than message") << QByteArray("\x07\x05" "ab", 4);
+        QTest::newRow("string longer than message") << QByteArray("\x07\x05"
+                                                                  "ab",
+                                                                  4);
         QTest::newRow("string size truncated") << QByteArray("\x07\xfe\x01", 3);
         QTest::newRow("huge string size") << QByteArray("\x07\xff\xff\xff\xff\x7f", 6);
         QTest::newRow("list count lies") << QByteArray("\x0c\xff\xff\xff\xff\x7f", 6);
-        QTest::newRow("map count lies") << QByteArray("\x0d\x03\x07\x01" "a", 5);
+        QTest::newRow("map count lies") << QByteArray("\x0d\x03\x07\x01"
+                                                      "a",
+                                                      5);
         QTest::newRow("map key not text") << QByteArray("\x0d\x01\x03\x01\0\0\0\0", 8);
         QTest::newRow("trailing bytes") << QByteArray("\x00\x00", 2);
         QByteArray deep;
@@ -82,8 +81,7 @@ private Q_SLOTS:
         deep.append('\0');
         QTest::newRow("nesting too deep") << deep;
     }
-    void malformed()
-    {
+    void malformed() {
         QFETCH(QByteArray, bytes);
         const DecodeResult decoded = StandardMessageCodec::decode(bytes);
         QVERIFY(!decoded.ok());
@@ -91,23 +89,22 @@ private Q_SLOTS:
     }
 
     // Every prefix of a valid message is an error, never a crash or an over-read.
-    void everyTruncationFails()
-    {
-        const Value v{{QStringLiteral("a"), Value::List{1.5, QStringLiteral("xyz"), qint64(1) << 40}},
-                      {QStringLiteral("b"), QString(300, u'q')}};
+    void everyTruncationFails() {
+        const Value v{
+            {QStringLiteral("a"), Value::List{1.5, QStringLiteral("xyz"), qint64(1) << 40}},
+            {QStringLiteral("b"), QString(300, u'q')}};
         const QByteArray bytes = StandardMessageCodec::encode(v);
         for (qsizetype n = 0; n < bytes.size(); ++n)
-            QVERIFY2(!StandardMessageCodec::decode(bytes.left(n)).ok(), qPrintable(QString::number(n)));
+            QVERIFY2(!StandardMessageCodec::decode(bytes.left(n)).ok(),
+                     qPrintable(QString::number(n)));
     }
 
-    void oversizedMessageIsRefused()
-    {
+    void oversizedMessageIsRefused() {
         QByteArray big(StandardMessageCodec::maxMessageBytes + 1, '\0');
         QVERIFY(!StandardMessageCodec::decode(big).ok());
     }
 
-    void methodCallAndEnvelopes()
-    {
+    void methodCallAndEnvelopes() {
         const MethodCall call{QStringLiteral("send"), Value{{QStringLiteral("text"), 2.5}}};
         const auto decoded = MethodCodec::decodeMethodCall(MethodCodec::encodeMethodCall(call));
         QVERIFY(decoded);
@@ -133,8 +130,7 @@ private Q_SLOTS:
         QVERIFY(!MethodCodec::decodeMethodCall(QByteArray("\x03\0\0\0\0\0", 6)));
     }
 
-    void lenientReaders()
-    {
+    void lenientReaders() {
         QCOMPARE(Value(QStringLiteral(" 42 ")).asInt(), 42);
         QCOMPARE(Value(41.9).asInt(), 41);
         QCOMPARE(Value(QStringLiteral("x")).asInt(9), 9);
@@ -147,8 +143,7 @@ private Q_SLOTS:
     }
 };
 
-int runCodecTests(int argc, char** argv)
-{
+int runCodecTests(int argc, char** argv) {
     CodecTest t;
     return QTest::qExec(&t, argc, argv);
 }

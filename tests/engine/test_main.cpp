@@ -4,8 +4,7 @@
 int runCodecTests(int argc, char** argv);
 int runChannelTests(int argc, char** argv);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int failures = 0;
     failures += runCodecTests(argc, argv);

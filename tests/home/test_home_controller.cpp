@@ -248,8 +248,8 @@ private Q_SLOTS:
     void completionWithoutHostOrSpaceOpensThePicker() {
         Fixture f;
         HomeController& c = f.boot();
-        QCoro::waitFor(c.onAuthComplete(QStringLiteral("/"), QStringLiteral("ada@halvern.io"), std::nullopt,
-                                {}, {}, {}));
+        QCoro::waitFor(c.onAuthComplete(QStringLiteral("/"), QStringLiteral("ada@halvern.io"),
+                                        std::nullopt, {}, {}, {}));
         QCOMPARE(f.presenter.pickers.size(), 1);
         QCOMPARE(*f.presenter.pickers[0].email, QStringLiteral("ada@halvern.io"));
         QCOMPARE(*c.status(), QStringLiteral("Signed in — opening workspace…"));
@@ -449,7 +449,7 @@ private Q_SLOTS:
         Fixture f;
         HomeController& c = f.boot();
         QCoro::waitFor(c.onAuthComplete(QStringLiteral("/~ops"), QStringLiteral("ada@halvern.io"),
-                                QStringLiteral("c1"), {}, {}, host));
+                                        QStringLiteral("c1"), {}, {}, host));
         if (taken) {
             QCOMPARE(f.presenter.workspaces.size(), 1);
             QCOMPARE(*f.presenter.workspaces[0].workspaceHost, host);

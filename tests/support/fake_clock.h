@@ -8,9 +8,7 @@ namespace tarvo::test {
 class FakeClock : public Clock {
 public:
     explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 12, 14), QTime(9, 0)))
-        : now_(std::move(start))
-    {
-    }
+        : now_(std::move(start)) {}
     QDateTime now() const override { return now_; }
     void set(const QDateTime& t) { now_ = t; }
     void advanceSeconds(qint64 s) { now_ = now_.addSecs(s); }

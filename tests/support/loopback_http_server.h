@@ -25,14 +25,14 @@ public:
     };
     struct Response {
         int status = 200;
-        QByteArray body;
-        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body{};
+        QList<QPair<QByteArray, QByteArray>> headers{};
         bool hang = false; // never answer
     };
     using Handler = std::function<Response(const Request&)>;
 
     // Without a certificate the server speaks plain HTTP.
-    explicit LoopbackHttpServer(Handler handler, QSslCertificate certificate = {},
+    explicit LoopbackHttpServer(Handler handler, QSslCertificate certificate = QSslCertificate(),
                                 QSslKey key = {});
 
     // A handler that answers every request with one HTML page.

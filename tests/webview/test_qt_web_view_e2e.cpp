@@ -246,10 +246,9 @@ private Q_SLOTS:
         s.view->runScript(QStringLiteral("window.open('%1', '_blank');").arg(inApp.toString()));
         QTRY_VERIFY_WITH_TIMEOUT(s.view->url().path() == QStringLiteral("/~ops"), 20000);
         // The address changes when the navigation commits; the script below needs the document.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !finished.isEmpty() &&
-                finished.last().at(0).toUrl().path() == QStringLiteral("/~ops"),
-            20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && finished.last().at(0).toUrl().path() ==
+                                                            QStringLiteral("/~ops"),
+                                 20000);
         QVERIFY(!s.requests.isEmpty());
         QCOMPARE(s.requests.first().url, inApp);
         QVERIFY(s.requests.first().isNewWindow);

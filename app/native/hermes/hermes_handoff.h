@@ -45,8 +45,7 @@ struct HermesHandoffV1 {
     std::optional<QString> createdAt;
 
     // From a link's decoded query parameters; missing keys take their defaults.
-    static HermesHandoffV1 fromQuery(const QMap<QString, QString>& query,
-                                     const Clock& clock);
+    static HermesHandoffV1 fromQuery(const QMap<QString, QString>& query, const Clock& clock);
 
     // tarvo://hermes/return?status=done[&channel=...], form-encoded.
     static QString returnDeepLink(const std::optional<QString>& channel);

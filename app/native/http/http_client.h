@@ -6,15 +6,14 @@
 #include <QObject>
 #include <QPair>
 #include <QUrl>
-
 #include <qcorotask.h>
 
 namespace tarvo {
 
 struct HttpResponse {
-    int status = 0;    // 0 when no response arrived
+    int status = 0; // 0 when no response arrived
     QByteArray body;
-    QString error;     // network error, time-out, ...; empty on a response
+    QString error; // network error, time-out, ...; empty on a response
     bool ok() const { return error.isEmpty() && status >= 200 && status <= 299; }
 };
 
