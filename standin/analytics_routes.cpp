@@ -33,7 +33,7 @@ HttpResponse runtime(const HttpRequest& request) {
     if (siteId.isEmpty())
         return HttpResponse::error(400, QStringLiteral("\"site_id\" is required"));
     const QString path =
-        request.queryValue("path").isEmpty() ? u"/"_qs : request.queryValue("path");
+        request.queryValue("path").isEmpty() ? QStringLiteral("/") : request.queryValue("path");
     const QJsonArray extensions{
         QJsonObject{{"id", "ext-scroll-depth"},
                     {"type", "tracker"},

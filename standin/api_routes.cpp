@@ -10,8 +10,9 @@ namespace tarvo::standin {
 namespace {
 
 HttpResponse methodNotAllowed(const HttpRequest& request) {
-    return HttpResponse::error(405, u"Method "_qs + QString::fromLatin1(request.method) +
-                                        u" is not allowed on "_qs + request.path);
+    return HttpResponse::error(405, QStringLiteral("Method ") +
+                                        QString::fromLatin1(request.method) +
+                                        QStringLiteral(" is not allowed on ") + request.path);
 }
 
 struct Identity {
@@ -37,8 +38,8 @@ HttpResponse googleNative(StandinState& state, const HttpRequest& request) {
     for (const char* key : {"accessToken", "tenantSlug", "callbackPath"}) {
         const QJsonValue v = o.value(QLatin1String(key));
         if (!v.isUndefined() && !v.isNull() && !v.isString())
-            return HttpResponse::error(400,
-                                       u"\""_qs + QLatin1String(key) + u"\" must be a text"_qs);
+            return HttpResponse::error(400, QStringLiteral("\"") + QLatin1String(key) +
+                                                QStringLiteral("\" must be a text"));
     }
     const QString token = o.value("idToken").toString();
     std::optional<DemoUser> user;
@@ -49,7 +50,7 @@ HttpResponse googleNative(StandinState& state, const HttpRequest& request) {
     if (!user)
         return HttpResponse::error(401, QStringLiteral("ID token not accepted"));
     const QString callback = o.value("callbackPath").toString().trimmed().isEmpty()
-                                 ? u"/~general"_qs
+                                 ? QStringLiteral("/~general")
                                  : safeCallbackPath(o.value("callbackPath").toString());
     return HttpResponse::json(200, QJsonObject{{"code", state.codes.issue(user->id)},
                                                {"email", user->email},
@@ -88,7 +89,8 @@ HttpResponse ack(StandinState& state, const HttpRequest& request, const QString&
             401, QStringLiteral("X-Tarvo-User-Email or X-Tarvo-User-Id is required"));
     const auto acked = state.escalations.ack(id, who.email, who.userId);
     if (!acked)
-        return HttpResponse::error(404, u"No escalation \""_qs + id + u"\" for this user"_qs);
+        return HttpResponse::error(404, QStringLiteral("No escalation \"") + id +
+                                            QStringLiteral("\" for this user"));
     return HttpResponse::json(200, QJsonObject{{"ok", true}, {"item", acked->toJson()}});
 }
 
@@ -111,12 +113,13 @@ QJsonArray sampleTenants(const StandinHosts& hosts) {
     const QString prodOrg = QString::fromUtf8(build::defaultOrgDomain);
     const QString label = QString::fromUtf8(build::defaultOrgLabel);
     const QString dev = hosts.devDomain;
-    const QString defaultOrgProduction = u"tarvo."_qs + prodOrg;
-    const QString globexBare = u"globex."_qs + prodApex;
-    const QString globexProduct = u"tarvo.globex."_qs + prodApex + u":443"_qs;
-    const QString vandelay = u"tarvo.vandelay."_qs + dev;
-    const QString initech = u"tarvo.initech."_qs + dev;
-    const QString umbrella = u"tarvo.umbrella."_qs + dev;
+    const QString defaultOrgProduction = QStringLiteral("tarvo.") + prodOrg;
+    const QString globexBare = QStringLiteral("globex.") + prodApex;
+    const QString globexProduct =
+        QStringLiteral("tarvo.globex.") + prodApex + QStringLiteral(":443");
+    const QString vandelay = QStringLiteral("tarvo.vandelay.") + dev;
+    const QString initech = QStringLiteral("tarvo.initech.") + dev;
+    const QString umbrella = QStringLiteral("tarvo.umbrella.") + dev;
     const QString displayName = label.left(1).toUpper() + label.mid(1);
     return {
         // The default organisation: production host first, the local one preferred in dev mode.
@@ -133,9 +136,10 @@ QJsonArray sampleTenants(const StandinHosts& hosts) {
                     {"auth_policy", QJsonObject{{"allowed_domains", QJsonArray{"acme.dev"}},
                                                 {"default_for_domains", QJsonArray{prodOrg}}}}},
         // Production hosts only: the bare domain, then the product host with a port.
-        QJsonObject{{"slug", "globex"},
-                    {"name", "Globex"},
-                    {"hosts", QJsonArray{globexBare, u"GLOBEX.example"_qs, globexProduct}}},
+        QJsonObject{
+            {"slug", "globex"},
+            {"name", "Globex"},
+            {"hosts", QJsonArray{globexBare, QStringLiteral("GLOBEX.example"), globexProduct}}},
         QJsonObject{
             {"slug", "vandelay"},
             {"name", "Vandelay"},

@@ -16,10 +16,10 @@ QString runOpenssl(const QString& openssl, const QStringList& args) {
     if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();
-        return u"openssl "_qs + args.first() + u" did not finish"_qs;
+        return QStringLiteral("openssl ") + args.first() + QStringLiteral(" did not finish");
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return u"openssl "_qs + args.first() + u" failed: "_qs +
+        return QStringLiteral("openssl ") + args.first() + QStringLiteral(" failed: ") +
                QString::fromLocal8Bit(p.readAll()).trimmed();
     return {};
 }
@@ -36,7 +36,7 @@ CertificateFiles makeCertificates(const QString& dirPath, const QStringList& nam
     }
     QDir dir(dirPath);
     if (!dir.mkpath(QStringLiteral("."))) {
-        files.error = u"cannot create "_qs + dirPath;
+        files.error = QStringLiteral("cannot create ") + dirPath;
         return files;
     }
     const QString caKey = dir.filePath(QStringLiteral("ca.key"));
@@ -48,11 +48,11 @@ CertificateFiles makeCertificates(const QString& dirPath, const QStringList& nam
 
     QStringList altNames;
     for (const QString& n : names)
-        altNames << u"DNS:"_qs + n;
+        altNames << QStringLiteral("DNS:") + n;
     altNames << QStringLiteral("IP:127.0.0.1");
     QFile extFile(ext);
     if (!extFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        files.error = u"cannot write "_qs + ext;
+        files.error = QStringLiteral("cannot write ") + ext;
         return files;
     }
     extFile.write("basicConstraints=critical,CA:FALSE\n"
@@ -66,21 +66,28 @@ CertificateFiles makeCertificates(const QString& dirPath, const QStringList& nam
                          QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
                          QStringLiteral("-nodes")};
     QString error = runOpenssl(
-        openssl, QStringList{u"req"_qs, u"-x509"_qs} + ec +
-                     QStringList{u"-keyout"_qs, caKey, u"-out"_qs, files.caCertificate, u"-days"_qs,
-                                 u"30"_qs, u"-subj"_qs, u"/CN=tarvo-standin local CA"_qs,
-                                 u"-addext"_qs, u"basicConstraints=critical,CA:TRUE"_qs,
-                                 u"-addext"_qs, u"keyUsage=critical,keyCertSign,cRLSign"_qs});
-    if (error.isEmpty()) {
-        error = runOpenssl(openssl, QStringList{u"req"_qs} + ec +
-                                        QStringList{u"-keyout"_qs, files.serverKey, u"-out"_qs, csr,
-                                                    u"-subj"_qs, u"/CN="_qs + names.value(0)});
-    }
+        openssl,
+        QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+            QStringList{
+                QStringLiteral("-keyout"), caKey, QStringLiteral("-out"), files.caCertificate,
+                QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"),
+                QStringLiteral("/CN=tarvo-standin local CA"), QStringLiteral("-addext"),
+                QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
     if (error.isEmpty()) {
         error = runOpenssl(openssl,
-                           {u"x509"_qs, u"-req"_qs, u"-in"_qs, csr, u"-CA"_qs, files.caCertificate,
-                            u"-CAkey"_qs, caKey, u"-CAcreateserial"_qs, u"-out"_qs,
-                            files.serverCertificate, u"-days"_qs, u"30"_qs, u"-extfile"_qs, ext});
+                           QStringList{QStringLiteral("req")} + ec +
+                               QStringList{QStringLiteral("-keyout"), files.serverKey,
+                                           QStringLiteral("-out"), csr, QStringLiteral("-subj"),
+                                           QStringLiteral("/CN=") + names.value(0)});
+    }
+    if (error.isEmpty()) {
+        error = runOpenssl(openssl, {QStringLiteral("x509"), QStringLiteral("-req"),
+                                     QStringLiteral("-in"), csr, QStringLiteral("-CA"),
+                                     files.caCertificate, QStringLiteral("-CAkey"), caKey,
+                                     QStringLiteral("-CAcreateserial"), QStringLiteral("-out"),
+                                     files.serverCertificate, QStringLiteral("-days"),
+                                     QStringLiteral("30"), QStringLiteral("-extfile"), ext});
     }
     // The CA key has done its job; nobody should sign anything else with it.
     QFile::remove(caKey);

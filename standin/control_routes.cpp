@@ -48,7 +48,8 @@ HttpResponse issueCode(StandinState& state, const HttpRequest& request) {
     const QString email = o.value("email").toString();
     const auto user = email.isEmpty() ? std::optional(state.demoUser()) : state.userByEmail(email);
     if (!user)
-        return HttpResponse::error(404, u"No demo user with the e-mail \""_qs + email + u'"');
+        return HttpResponse::error(404, QStringLiteral("No demo user with the e-mail \"") + email +
+                                            u'"');
     QString host = normaliseHost(o.value("workspaceHost").toString());
     if (host.isEmpty())
         host = state.hosts.defaultWorkspace;
@@ -91,7 +92,7 @@ HttpResponse handleControlRoute(StandinState& state, const HttpRequest& request,
     if (path == u"/control/ca.pem" && m == "GET") {
         QFile f(caFile);
         if (!f.open(QIODevice::ReadOnly))
-            return HttpResponse::error(500, u"Cannot read "_qs + caFile);
+            return HttpResponse::error(500, QStringLiteral("Cannot read ") + caFile);
         HttpResponse r;
         r.setHeader("Content-Type", "application/x-pem-file");
         r.body = f.readAll();
@@ -156,7 +157,8 @@ HttpResponse handleControlRoute(StandinState& state, const HttpRequest& request,
         state.reset();
         return HttpResponse::json(200, QJsonObject{{"ok", true}});
     }
-    return HttpResponse::error(404, u"No control route "_qs + QString::fromLatin1(m) + u' ' + path);
+    return HttpResponse::error(404, QStringLiteral("No control route ") + QString::fromLatin1(m) +
+                                        u' ' + path);
 }
 
 } // namespace tarvo::standin

@@ -27,15 +27,16 @@ std::variant<Escalation, QString> EscalationStore::add(const QJsonObject& fields
          {"id", "userEmail", "userId", "actorLabel", "bodyPreview", "channelSlug", "createdAt"}) {
         const QJsonValue v = fields.value(QLatin1String(key));
         if (!v.isUndefined() && !v.isNull() && !v.isString())
-            return u"\""_qs + QLatin1String(key) + u"\" must be a text"_qs;
+            return QStringLiteral("\"") + QLatin1String(key) + QStringLiteral("\" must be a text");
     }
     Escalation e;
     e.id = fields.value("id").toString();
     if (e.id.isEmpty())
-        e.id = u"esc-"_qs + QString::number(nextId_++);
+        e.id = QStringLiteral("esc-") + QString::number(nextId_++);
     for (const Escalation& existing : items_) {
         if (existing.id == e.id)
-            return u"An escalation with the id \""_qs + e.id + u"\" exists already"_qs;
+            return QStringLiteral("An escalation with the id \"") + e.id +
+                   QStringLiteral("\" exists already");
     }
     // Naming only one of e-mail and id addresses that user; naming none, the demo user.
     const bool named = fields.contains("userEmail") || fields.contains("userId");

@@ -105,7 +105,9 @@ JsonBody parseJsonBody(const QByteArray& body) {
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
     if (err.error != QJsonParseError::NoError)
-        return {{}, HttpResponse::error(400, u"Malformed JSON body: "_qs + err.errorString())};
+        return {
+            {},
+            HttpResponse::error(400, QStringLiteral("Malformed JSON body: ") + err.errorString())};
     if (doc.isArray())
         return {doc.array(), std::nullopt};
     return {doc.object(), std::nullopt};

@@ -10,11 +10,11 @@ namespace tarvo::standin {
 StandinHosts StandinHosts::fromBuild() {
     StandinHosts h;
     h.devDomain = QString::fromUtf8(build::localDevDomain).toLower();
-    h.apex = u"tarvo."_qs + h.devDomain;
-    h.api = u"api."_qs + h.apex;
-    h.defaultWorkspace =
-        u"tarvo."_qs + QString::fromUtf8(build::defaultOrgLabel).toLower() + u'.' + h.devDomain;
-    h.secondWorkspace = u"tarvo.acme."_qs + h.devDomain;
+    h.apex = QStringLiteral("tarvo.") + h.devDomain;
+    h.api = QStringLiteral("api.") + h.apex;
+    h.defaultWorkspace = QStringLiteral("tarvo.") +
+                         QString::fromUtf8(build::defaultOrgLabel).toLower() + u'.' + h.devDomain;
+    h.secondWorkspace = QStringLiteral("tarvo.acme.") + h.devDomain;
     h.analytics = QUrl(QString::fromUtf8(build::analyticsDevOrigin)).host().toLower();
     return h;
 }
@@ -23,14 +23,15 @@ HostRole StandinHosts::roleOf(const QString& rawHost) const {
     const QString host = normaliseHost(rawHost);
     if (host.isEmpty())
         return HostRole::Unknown;
-    if (host == apex || host == u"www."_qs + apex || host == u"app."_qs + apex)
+    if (host == apex || host == QStringLiteral("www.") + apex ||
+        host == QStringLiteral("app.") + apex)
         return HostRole::Platform;
     if (host == api)
         return HostRole::Api;
     if (host == analytics)
         return HostRole::Analytics;
     // realtime.* and status.* belong to services this stand-in does not play.
-    if (host == u"realtime."_qs + apex || host == u"status."_qs + apex)
+    if (host == QStringLiteral("realtime.") + apex || host == QStringLiteral("status.") + apex)
         return HostRole::Unknown;
     if (host.endsWith(u'.' + devDomain))
         return HostRole::Workspace;
@@ -44,15 +45,15 @@ bool StandinHosts::isWebHost(const QString& host) const {
 
 QStringList StandinHosts::certificateNames() const {
     QStringList names{apex, api, defaultWorkspace, secondWorkspace, analytics, devDomain,
-                      u"*."_qs + apex, u"www."_qs + apex,
+                      QStringLiteral("*.") + apex, QStringLiteral("www.") + apex,
                       // a tenant whose production host maps to a two-label sub-name
-                      u"tarvo.globex."_qs + apex};
+                      QStringLiteral("tarvo.globex.") + apex};
     names.removeDuplicates();
     return names;
 }
 
 QString StandinHosts::origin(const QString& host) const {
-    return u"https://"_qs + host;
+    return QStringLiteral("https://") + host;
 }
 
 } // namespace tarvo::standin

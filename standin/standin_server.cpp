@@ -67,7 +67,7 @@ void RequestServer::missingHandler(const QHttpServerRequest& request, QTcpSocket
 
 QString logLine(const char* server, const HttpRequest& request, int status, qint64 elapsedMs) {
     QUrlQuery shown = request.query;
-    for (const QString& secret : {u"code"_qs}) {
+    for (const QString& secret : {QStringLiteral("code")}) {
         if (shown.hasQueryItem(secret)) {
             shown.removeAllQueryItems(secret);
             shown.addQueryItem(secret, QStringLiteral("***"));
@@ -76,7 +76,7 @@ QString logLine(const char* server, const HttpRequest& request, int status, qint
     const QString q = shown.toString(QUrl::FullyEncoded);
     return QStringLiteral("tarvo-standin[%1] %2 %3 %4%5 -> %6 (%7 ms)")
         .arg(QLatin1String(server), QString::fromLatin1(request.method),
-             request.host.isEmpty() ? u"-"_qs : request.host, request.path,
+             request.host.isEmpty() ? QStringLiteral("-") : request.host, request.path,
              q.isEmpty() ? QString() : u'?' + q, QString::number(status),
              QString::number(elapsedMs));
 }
@@ -93,8 +93,8 @@ bool StandinServer::start(const ServerOptions& options) {
     QFile certFile(options.certificateFile);
     QFile keyFile(options.keyFile);
     if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
-        error_ = u"cannot read the certificate or key ("_qs + options.certificateFile + u", "_qs +
-                 options.keyFile + u')';
+        error_ = QStringLiteral("cannot read the certificate or key (") + options.certificateFile +
+                 QStringLiteral(", ") + options.keyFile + u')';
         return false;
     }
     const QSslCertificate cert(&certFile, QSsl::Pem);
@@ -109,8 +109,8 @@ bool StandinServer::start(const ServerOptions& options) {
     // Loopback only: nothing of the stand-in is reachable from another machine.
     port_ = https_->listen(QHostAddress::LocalHost, options.port);
     if (port_ == 0) {
-        error_ = u"cannot listen on 127.0.0.1:"_qs + QString::number(options.port) +
-                 u" (in use, or a port below 1024 without the right to bind it)"_qs;
+        error_ = QStringLiteral("cannot listen on 127.0.0.1:") + QString::number(options.port) +
+                 QStringLiteral(" (in use, or a port below 1024 without the right to bind it)");
         return false;
     }
     state_.port = port_;
@@ -119,8 +119,8 @@ bool StandinServer::start(const ServerOptions& options) {
         [this](const HttpRequest& r) { return dispatchControl(r); });
     controlPort_ = control_->listen(QHostAddress::LocalHost, options.controlPort);
     if (controlPort_ == 0) {
-        error_ = u"cannot listen on 127.0.0.1:"_qs + QString::number(options.controlPort) +
-                 u" for the control API"_qs;
+        error_ = QStringLiteral("cannot listen on 127.0.0.1:") +
+                 QString::number(options.controlPort) + QStringLiteral(" for the control API");
         return false;
     }
     return true;
@@ -143,14 +143,16 @@ HttpResponse StandinServer::dispatch(const HttpRequest& request) {
             response = handleAnalyticsRoute(state_, request);
             break;
         case HostRole::Unknown:
-            response = HttpResponse::error(421, u"This server does not serve the host \""_qs +
-                                                    request.host + u'"');
+            response =
+                HttpResponse::error(421, QStringLiteral("This server does not serve the host \"") +
+                                             request.host + u'"');
             break;
         }
     }
     if (!response)
-        response = HttpResponse::error(404, u"No route "_qs + QString::fromLatin1(request.method) +
-                                                u' ' + request.path);
+        response =
+            HttpResponse::error(404, QStringLiteral("No route ") +
+                                         QString::fromLatin1(request.method) + u' ' + request.path);
     state_.log.record(request, response->status);
     if (!options_.quiet) {
         std::fprintf(stderr, "%s\n",

@@ -7,7 +7,8 @@ namespace tarvo::standin {
 StandinState::StandinState(StandinHosts h)
     : hosts(std::move(h)) {
     const QString orgDomain = QString::fromUtf8(build::defaultOrgDomain);
-    users = {{QStringLiteral("u-ada"), u"ada@"_qs + orgDomain, QStringLiteral("Ada Lovelace")},
+    users = {{QStringLiteral("u-ada"), QStringLiteral("ada@") + orgDomain,
+              QStringLiteral("Ada Lovelace")},
              {QStringLiteral("u-grace"), QStringLiteral("grace@acme.dev"),
               QStringLiteral("Grace Hopper")}};
     seed();
@@ -42,7 +43,7 @@ void StandinState::reset() {
 }
 
 QString StandinState::originOf(const QString& host) const {
-    const QString origin = u"https://"_qs + host;
+    const QString origin = QStringLiteral("https://") + host;
     return port == 443 ? origin : origin + u':' + QString::number(port);
 }
 

@@ -12,7 +12,7 @@ namespace tarvo::standin {
 namespace {
 
 QByteArray resource(const QString& name) {
-    QFile f(u":/standin/web/"_qs + name);
+    QFile f(QStringLiteral(":/standin/web/") + name);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
@@ -36,9 +36,9 @@ QString encoded(const QString& value) {
 }
 
 QString loginUrl(const QString& callback, const QString& error = {}) {
-    QString url = u"/login?callbackUrl="_qs + encoded(callback);
+    QString url = QStringLiteral("/login?callbackUrl=") + encoded(callback);
     if (!error.isEmpty())
-        url += u"&error="_qs + encoded(error);
+        url += QStringLiteral("&error=") + encoded(error);
     return url;
 }
 
@@ -58,13 +58,13 @@ HttpResponse signIn(StandinState& state, const HttpRequest& request, const DemoU
                     const QUrlQuery& params) {
     const bool native = params.queryItemValue("native") == u"1";
     const QString given = params.queryItemValue("callbackUrl", QUrl::FullyDecoded);
-    QString target = given.trimmed().isEmpty()
-                         ? (native ? QString::fromLatin1(nativeCompletePath) : u"/~general"_qs)
-                         : safeCallbackPath(given);
+    QString target = given.trimmed().isEmpty() ? (native ? QString::fromLatin1(nativeCompletePath)
+                                                         : QStringLiteral("/~general"))
+                                               : safeCallbackPath(given);
     const QString workspaceHost =
         servedWebHost(state, params.queryItemValue("workspaceHost", QUrl::FullyDecoded));
     if (target == QLatin1String(nativeCompletePath) && !workspaceHost.isEmpty())
-        target += u"?workspaceHost="_qs + encoded(workspaceHost);
+        target += QStringLiteral("?workspaceHost=") + encoded(workspaceHost);
     HttpResponse r = HttpResponse::redirect(target);
     r.addHeader("Set-Cookie", sessionCookie(state.sessions.create(user.id, request.host),
                                             SessionStore::lifetimeSeconds));
@@ -75,23 +75,26 @@ HttpResponse loginPage(const StandinState& state, const HttpRequest& request) {
     const QString error = request.queryValue("error");
     QString message;
     if (error == u"expired")
-        message = u"That sign-in link has expired or was already used. Sign in again."_qs;
+        message =
+            QStringLiteral("That sign-in link has expired or was already used. Sign in again.");
     else if (!error.isEmpty())
-        message = u"Sign-in did not finish. Try again."_qs;
+        message = QStringLiteral("Sign-in did not finish. Try again.");
 
-    const QString native = request.queryValue("native") == u"1" ? u"1"_qs : QString();
+    const QString native = request.queryValue("native") == u"1" ? QStringLiteral("1") : QString();
     const QString callback = request.queryValue("callbackUrl");
     QString forms;
     for (const DemoUser& u : state.users) {
-        forms += u"<form method=\"post\" action=\"/login\" class=\"user\">"
-                 "<input type=\"hidden\" name=\"user\" value=\""_qs +
-                 u.id.toHtmlEscaped() + u"\"><input type=\"hidden\" name=\"native\" value=\""_qs +
-                 native + u"\"><input type=\"hidden\" name=\"callbackUrl\" value=\""_qs +
+        forms += QStringLiteral("<form method=\"post\" action=\"/login\" class=\"user\">"
+                                "<input type=\"hidden\" name=\"user\" value=\"") +
+                 u.id.toHtmlEscaped() +
+                 QStringLiteral("\"><input type=\"hidden\" name=\"native\" value=\"") + native +
+                 QStringLiteral("\"><input type=\"hidden\" name=\"callbackUrl\" value=\"") +
                  callback.toHtmlEscaped() +
-                 u"\"><input type=\"hidden\" name=\"workspaceHost\" class=\"ws\" value=\"\">"
-                 "<button type=\"submit\">Sign in as "_qs +
-                 u.name.toHtmlEscaped() + u"</button><span class=\"email\">"_qs +
-                 u.email.toHtmlEscaped() + u"</span></form>"_qs;
+                 QStringLiteral(
+                     "\"><input type=\"hidden\" name=\"workspaceHost\" class=\"ws\" value=\"\">"
+                     "<button type=\"submit\">Sign in as ") +
+                 u.name.toHtmlEscaped() + QStringLiteral("</button><span class=\"email\">") +
+                 u.email.toHtmlEscaped() + QStringLiteral("</span></form>");
     }
     QString workspaces;
     if (!native.isEmpty()) {
@@ -99,31 +102,33 @@ HttpResponse loginPage(const StandinState& state, const HttpRequest& request) {
         const QString asked = servedWebHost(state, request.queryValue("workspaceHost"));
         for (const QString& host :
              {state.hosts.defaultWorkspace, state.hosts.secondWorkspace, state.hosts.apex}) {
-            const QString label = host == state.hosts.apex ? u"Private space"_qs : host;
-            workspaces += u"<option value=\""_qs + hostWithPort(state, host).toHtmlEscaped() +
-                          (host == asked ? u"\" selected>"_qs : u"\">"_qs) + label.toHtmlEscaped() +
-                          u"</option>"_qs;
+            const QString label = host == state.hosts.apex ? QStringLiteral("Private space") : host;
+            workspaces += QStringLiteral("<option value=\"") +
+                          hostWithPort(state, host).toHtmlEscaped() +
+                          (host == asked ? QStringLiteral("\" selected>") : QStringLiteral("\">")) +
+                          label.toHtmlEscaped() + QStringLiteral("</option>");
         }
-        workspaces = u"<label class=\"pick\">Open in <select id=\"workspace\">"_qs + workspaces +
-                     u"</select></label>"_qs;
+        workspaces = QStringLiteral("<label class=\"pick\">Open in <select id=\"workspace\">") +
+                     workspaces + QStringLiteral("</select></label>");
     }
     QString page = QString::fromUtf8(resource(QStringLiteral("login.html")));
-    page.replace(u"{{message}}"_qs,
-                 message.isEmpty() ? QString()
-                                   : u"<p class=\"error\">"_qs + message.toHtmlEscaped() + u"</p>");
-    page.replace(u"{{workspaces}}"_qs, workspaces);
-    page.replace(u"{{users}}"_qs, forms);
+    page.replace(QStringLiteral("{{message}}"),
+                 message.isEmpty()
+                     ? QString()
+                     : QStringLiteral("<p class=\"error\">") + message.toHtmlEscaped() + u"</p>");
+    page.replace(QStringLiteral("{{workspaces}}"), workspaces);
+    page.replace(QStringLiteral("{{users}}"), forms);
     return HttpResponse::html(200, page.toUtf8());
 }
 
 HttpResponse nativeComplete(StandinState& state, const HttpRequest& request) {
     const auto user = sessionUser(state, request);
     if (!user) {
-        return HttpResponse::redirect(u"/login?native=1&callbackUrl="_qs +
+        return HttpResponse::redirect(QStringLiteral("/login?native=1&callbackUrl=") +
                                       encoded(request.pathAndQuery()));
     }
     const QString path = request.queryValue("path").trimmed().isEmpty()
-                             ? u"/~general"_qs
+                             ? QStringLiteral("/~general")
                              : safeCallbackPath(request.queryValue("path"));
     QString host = servedWebHost(state, request.queryValue("workspaceHost"));
     if (host.isEmpty())
@@ -136,7 +141,7 @@ HttpResponse handoff(StandinState& state, const HttpRequest& request) {
     const auto userId = state.codes.redeem(request.queryValue("code"));
     const auto user = userId ? state.userById(*userId) : std::nullopt;
     if (!user)
-        return HttpResponse::redirect(loginUrl(callback, u"expired"_qs));
+        return HttpResponse::redirect(loginUrl(callback, QStringLiteral("expired")));
     HttpResponse r = HttpResponse::redirect(callback);
     r.addHeader("Set-Cookie", sessionCookie(state.sessions.create(user->id, request.host),
                                             SessionStore::lifetimeSeconds));
@@ -154,25 +159,28 @@ HttpResponse sessionInfo(const StandinState& state, const HttpRequest& request) 
 }
 
 HttpResponse manifest(const StandinState& state) {
-    const QString base = state.originOf(state.hosts.apex) + u"/downloads/"_qs;
+    const QString base = state.originOf(state.hosts.apex) + QStringLiteral("/downloads/");
     return HttpResponse::json(
-        200, QJsonObject{
-                 {"version", QString::fromUtf8(build::appVersion)},
-                 {"build", build::buildNumber},
-                 {"released_at", "2026-12-01T09:00:00Z"},
-                 {"hosts", QJsonObject{{"download", state.hosts.apex}}},
-                 {"macos",
+        200,
+        QJsonObject{
+            {"version", QString::fromUtf8(build::appVersion)},
+            {"build", build::buildNumber},
+            {"released_at", "2026-12-01T09:00:00Z"},
+            {"hosts", QJsonObject{{"download", state.hosts.apex}}},
+            {"macos",
+             QJsonObject{
+                 {"artifacts",
                   QJsonObject{
-                      {"artifacts",
+                      {"pkg",
                        QJsonObject{
-                           {"pkg",
-                            QJsonObject{{"url", QString(base + u"TARVO-macos-arm64.pkg"_qs)}}}}}}},
-                 {"linux",
+                           {"url", QString(base + QStringLiteral("TARVO-macos-arm64.pkg"))}}}}}}},
+            {"linux",
+             QJsonObject{
+                 {"artifacts",
                   QJsonObject{
-                      {"artifacts",
+                      {"deb",
                        QJsonObject{
-                           {"deb", QJsonObject{
-                                       {"url", QString(base + u"tarvo-linux-amd64.deb"_qs)}}}}}}}});
+                           {"url", QString(base + QStringLiteral("tarvo-linux-amd64.deb"))}}}}}}}});
 }
 
 HttpResponse installer(const QString& name) {
@@ -191,10 +199,11 @@ bool isWorkspacePage(const QString& path) {
 }
 
 std::optional<HttpResponse> staticAsset(const QString& path) {
-    static const QList<QPair<QString, QByteArray>> assets{{u"/static/app.css"_qs, "text/css"},
-                                                          {u"/static/app.js"_qs, "text/javascript"},
-                                                          {u"/static/login.css"_qs, "text/css"},
-                                                          {u"/favicon.svg"_qs, "image/svg+xml"}};
+    static const QList<QPair<QString, QByteArray>> assets{
+        {QStringLiteral("/static/app.css"), "text/css"},
+        {QStringLiteral("/static/app.js"), "text/javascript"},
+        {QStringLiteral("/static/login.css"), "text/css"},
+        {QStringLiteral("/favicon.svg"), "image/svg+xml"}};
     for (const auto& [assetPath, type] : assets) {
         if (path != assetPath)
             continue;
@@ -214,13 +223,13 @@ QString authCompleteLink(StandinState& state, const DemoUser& user, const QStrin
     const auto add = [&](const QString& key, const QString& value) {
         q.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
     };
-    add(u"code"_qs, state.codes.issue(user.id));
-    add(u"email"_qs, user.email);
-    add(u"userId"_qs, user.id);
-    add(u"name"_qs, user.name);
-    add(u"path"_qs, path);
-    add(u"workspaceHost"_qs, hostWithPort(state, workspaceHost));
-    return u"tarvo://auth/complete?"_qs + q.toString(QUrl::FullyEncoded);
+    add(QStringLiteral("code"), state.codes.issue(user.id));
+    add(QStringLiteral("email"), user.email);
+    add(QStringLiteral("userId"), user.id);
+    add(QStringLiteral("name"), user.name);
+    add(QStringLiteral("path"), path);
+    add(QStringLiteral("workspaceHost"), hostWithPort(state, workspaceHost));
+    return QStringLiteral("tarvo://auth/complete?") + q.toString(QUrl::FullyEncoded);
 }
 
 std::optional<HttpResponse> handleWebRoute(StandinState& state, const HttpRequest& request) {
@@ -241,7 +250,7 @@ std::optional<HttpResponse> handleWebRoute(StandinState& state, const HttpReques
         if (!user)
             return HttpResponse::redirect(
                 loginUrl(safeCallbackPath(params.queryItemValue("callbackUrl", QUrl::FullyDecoded)),
-                         u"user"_qs));
+                         QStringLiteral("user")));
         return signIn(state, request, *user, params);
     }
     if (path == QLatin1String(nativeCompletePath) && get)
@@ -251,7 +260,7 @@ std::optional<HttpResponse> handleWebRoute(StandinState& state, const HttpReques
     if (path == u"/api/auth/session" && get)
         return sessionInfo(state, request);
     if (path == u"/api/auth/logout" && post) {
-        HttpResponse r = HttpResponse::redirect(u"/login"_qs);
+        HttpResponse r = HttpResponse::redirect(QStringLiteral("/login"));
         r.addHeader("Set-Cookie", sessionCookie(QString(), 0));
         return r;
     }
@@ -270,7 +279,7 @@ std::optional<HttpResponse> handleWebRoute(StandinState& state, const HttpReques
         if (!sessionUser(state, request))
             return HttpResponse::redirect(loginUrl(request.pathAndQuery()));
         if (path == u"/")
-            return HttpResponse::redirect(u"/~general"_qs);
+            return HttpResponse::redirect(QStringLiteral("/~general"));
         return HttpResponse::html(200, resource(QStringLiteral("app.html")));
     }
     return std::nullopt;

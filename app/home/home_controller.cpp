@@ -19,6 +19,15 @@ namespace tarvo {
 
 namespace {
 
+// Used in coroutines: GCC 12 miscompiles string literals in coroutine frames.
+const QString kProbeLimited = QStringLiteral("Native probe limited: ");
+const QString kSetupFailed = QStringLiteral("Could not finish setup. Try Continue with Google.");
+const QString kOpening = QStringLiteral("Opening ");
+const QString kEllipsis = QStringLiteral("…");
+const QString kOrchestrate = QStringLiteral("orchestrate");
+const QString kHomePrompt = QStringLiteral("Operator opened Hermes from TARVO home. Coordinate "
+                                           "with fleet @hermes and the active workspace.");
+
 // "" and "/" pick the caller's default.
 bool isBlankPath(const QString& path) {
     return path.isEmpty() || path == QLatin1String("/");
@@ -154,11 +163,10 @@ QCoro::Task<> HomeController::bootstrap() {
             });
         }
     } catch (const std::exception& e) {
-        qWarning().noquote() << QString::fromUtf8("Native probe limited: ") +
-                                    QString::fromUtf8(e.what());
+        qWarning().noquote() << kProbeLimited + QString::fromUtf8(e.what());
         if (self) {
             capabilities_.reset();
-            setStatus(QString::fromUtf8("Could not finish setup. Try Continue with Google."));
+            setStatus(kSetupFailed);
         }
     }
 }
@@ -176,12 +184,12 @@ void HomeController::openWorkspace(const QString& rawPath, std::optional<QString
         if (onboarding_.selectedWorkspace)
             path = onboarding_.selectedWorkspace->homePath;
         else
-            path = onboarding_.lastWorkspacePath.isEmpty() ? QString::fromUtf8("/~general")
+            path = onboarding_.lastWorkspacePath.isEmpty() ? QStringLiteral("/~general")
                                                            : onboarding_.lastWorkspacePath;
     }
     if (SessionBridge::isAuthApiPath(path)) {
-        qWarning().noquote() << QString::fromUtf8("Refused to open a sign-in endpoint: ") + path;
-        path = QString::fromUtf8("/~general");
+        qWarning().noquote() << QStringLiteral("Refused to open a sign-in endpoint: ") + path;
+        path = QStringLiteral("/~general");
     }
 
     // One shell at a time: the open space is navigated, another space replaces it.
@@ -285,7 +293,7 @@ QCoro::Task<> HomeController::selectAndOpenSpace(WorkspaceTarget target) {
     if (!commitOnboarding(onboarding_.copyWith(
             {.lastWorkspacePath = target.homePath, .selectedWorkspace = target})))
         co_return;
-    setStatus(QString::fromUtf8("Opening ") + target.name + QString::fromUtf8("…"));
+    setStatus(kOpening + target.name + kEllipsis);
     if (workspaceOpen_ && presenter_.canPop()) {
         presenter_.closeTopPage();
         co_await QCoro::sleepFor(std::chrono::milliseconds(80));
@@ -362,8 +370,8 @@ void HomeController::applyDeveloperMode() {
         workspaceOpen_ = false;
     }
     const QString host = QUrl(TarvoConfig::baseUrl()).host();
-    setStatus((TarvoConfig::isDeveloperMode() ? QString::fromUtf8("Developer mode · ")
-                                              : QString::fromUtf8("Production · ")) +
+    setStatus((TarvoConfig::isDeveloperMode() ? QStringLiteral("Developer mode · ")
+                                              : QStringLiteral("Production · ")) +
               host);
 }
 
@@ -378,10 +386,8 @@ QCoro::Task<> HomeController::openHermes() {
     if (pendingHandoff_) {
         handoff = *pendingHandoff_;
     } else {
-        handoff.mode = QString::fromUtf8("orchestrate");
-        handoff.prompt =
-            QString::fromUtf8("Operator opened Hermes from TARVO home. Coordinate with "
-                              "fleet @hermes and the active workspace.");
+        handoff.mode = kOrchestrate;
+        handoff.prompt = kHomePrompt;
         handoff.workspaceUrl = TarvoConfig::workspaceUrl();
     }
     const HermesLaunchResult result =
@@ -393,10 +399,10 @@ QCoro::Task<> HomeController::openHermes() {
 }
 
 void HomeController::openExternal(const QUrl& uri) {
-    setStatus(QString::fromUtf8("Opening ") + uri.host() + uri.path() + QString::fromUtf8("…"));
+    setStatus(QStringLiteral("Opening ") + uri.host() + uri.path() + QStringLiteral("…"));
     const bool opened = services_.launcher && services_.launcher->launch(uri);
     if (!opened)
-        setStatus(QString::fromUtf8("Could not open ") + uri.toString());
+        setStatus(QStringLiteral("Could not open ") + uri.toString());
     else
         setStatus(std::nullopt);
 }
@@ -405,7 +411,7 @@ void HomeController::copyWorkspaceUrl() {
     const QString text = onboarding_.selectedWorkspace ? onboarding_.selectedWorkspace->origin()
                                                        : TarvoConfig::workspaceUrl();
     presenter_.copyToClipboard(text);
-    setStatus(QString::fromUtf8("Copied ") + text);
+    setStatus(QStringLiteral("Copied ") + text);
 }
 
 QCoro::Task<> HomeController::continueWithGoogle() {

@@ -27,7 +27,7 @@ HomePage::HomePage(HomeServices services, Navigator* navigator, DaypartControlle
     , navigator_(navigator)
     , daypart_(daypart)
     , store_(services.preferences) {
-    setObjectName(QString::fromUtf8("tarvo.home"));
+    setObjectName(QStringLiteral("tarvo.home"));
     controller_ = std::make_unique<HomeController>(std::move(services), *this);
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
@@ -86,8 +86,8 @@ void HomePage::rebuild() {
         config.store = store_;
         auto* onboarding = new GoogleWorkspaceOnboarding(std::move(config), daypart_);
         onboarding_ = onboarding;
-        next = new TarvoAuthShell(
-            onboarding, QString::fromUtf8("v") + TarvoConfig::versionWithBuild(), daypart_);
+        next = new TarvoAuthShell(onboarding, QStringLiteral("v") + TarvoConfig::versionWithBuild(),
+                                  daypart_);
     } else {
         onboarding_ = nullptr;
         QWidget* body = screen == HomeController::Screen::SignedInHome ? buildSignedInHome(context)
@@ -111,7 +111,7 @@ void HomePage::pushWorkspace(const WorkspacePageConfig& config) {
     if (!services.daypart)
         services.daypart = daypart_;
     auto* page = new WorkspaceShellPage(config, std::move(services));
-    navigator_->push(page, QString::fromUtf8("workspace"), config.onClosed);
+    navigator_->push(page, QStringLiteral("workspace"), config.onClosed);
 }
 
 int HomePage::workspaceIndex() const {
@@ -146,7 +146,7 @@ void HomePage::pushPicker(const PickerConfig& config) {
         if (navigator_)
             navigator_->pop();
     });
-    navigator_->push(page, QString::fromUtf8("picker"));
+    navigator_->push(page, QStringLiteral("picker"));
 }
 
 void HomePage::pushNotificationSettings() {
@@ -159,7 +159,7 @@ void HomePage::pushNotificationSettings() {
             if (navigator_)
                 navigator_->pop();
         });
-    navigator_->push(page, QString::fromUtf8("notification-settings"));
+    navigator_->push(page, QStringLiteral("notification-settings"));
 }
 
 void HomePage::pushNativeHub(bool focusHermes) {
@@ -175,7 +175,7 @@ void HomePage::pushNativeHub(bool focusHermes) {
         if (navigator_)
             navigator_->pop();
     });
-    navigator_->push(page, QString::fromUtf8("native-hub"));
+    navigator_->push(page, QStringLiteral("native-hub"));
 }
 
 bool HomePage::canPop() const {

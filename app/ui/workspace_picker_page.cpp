@@ -22,14 +22,14 @@ namespace tarvo {
 
 WorkspacePickerPage::WorkspacePickerPage(PickerConfig config, DaypartController* daypart,
                                          std::function<void()> onBack, QWidget* parent)
-    : SubPage(QString::fromUtf8("Choose a space"), daypart, std::move(onBack), parent)
+    : SubPage(QStringLiteral("Choose a space"), daypart, std::move(onBack), parent)
     , config_(std::move(config))
     , daypart_(daypart) {
     const TarvoPalette& palette = tarvoPalette(daypart_);
     auto* refreshButton = new QToolButton(this);
-    refreshButton->setObjectName(QString::fromUtf8("tarvo.picker.refresh"));
+    refreshButton->setObjectName(QStringLiteral("tarvo.picker.refresh"));
     refreshButton->setIcon(tarvoIcon(TarvoIconKind::refresh, color(palette.ink)));
-    refreshButton->setToolTip(QString::fromUtf8("Refresh"));
+    refreshButton->setToolTip(QStringLiteral("Refresh"));
     refreshButton->setAutoRaise(true);
     refreshButton->setShortcut(QKeySequence::Refresh);
     connect(refreshButton, &QToolButton::clicked, this, [this] { refresh(); });
@@ -68,7 +68,7 @@ TarvoHairlineCard* WorkspacePickerPage::spaceCard(const WorkspaceTarget& target,
     const TarvoPalette& palette = tarvoPalette(daypart_);
     const bool isPrivate = target.kind == WorkspaceKind::Private;
     auto* card = new TarvoHairlineCard(daypart_, body_);
-    card->setObjectName(QString::fromUtf8("tarvo.picker.space.") + target.id);
+    card->setObjectName(QStringLiteral("tarvo.picker.space.") + target.id);
     card->setSelected(current || isPrivate);
     card->setFocusPolicy(Qt::StrongFocus);
     card->setToolTip(target.origin());
@@ -79,7 +79,7 @@ TarvoHairlineCard* WorkspacePickerPage::spaceCard(const WorkspaceTarget& target,
     tile->setPixmap(tarvoIcon(isPrivate ? TarvoIconKind::lock : TarvoIconKind::workspaces,
                               color(palette.accent), 22)
                         .pixmap(22, 22));
-    tile->setStyleSheet(QString::fromUtf8("background: %1; border-radius: 12px;")
+    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;")
                             .arg(withOpacity(palette.accent, 0.14).name(QColor::HexArgb)));
     card->row()->addWidget(tile);
     auto* texts = new QVBoxLayout;
@@ -91,9 +91,8 @@ TarvoHairlineCard* WorkspacePickerPage::spaceCard(const WorkspaceTarget& target,
     texts->addWidget(name);
     texts->addWidget(subtitle);
     card->row()->addLayout(texts, 1);
-    auto* label =
-        new QLabel(current ? QString::fromUtf8("Current") : QString::fromUtf8("Enter"), card);
-    label->setObjectName(QString::fromUtf8("state"));
+    auto* label = new QLabel(current ? QStringLiteral("Current") : QStringLiteral("Enter"), card);
+    label->setObjectName(QStringLiteral("state"));
     setTextRole(label, TarvoTextRole::labelLarge);
     card->row()->addWidget(label);
     connect(card, &TarvoHairlineCard::clicked, this, [this, target] {
@@ -112,14 +111,14 @@ void WorkspacePickerPage::renderList() {
     const TarvoPalette& palette = tarvoPalette(daypart_);
     if (loading_) {
         auto* spinner = new QProgressBar(body_);
-        spinner->setObjectName(QString::fromUtf8("tarvo.picker.loading"));
+        spinner->setObjectName(QStringLiteral("tarvo.picker.loading"));
         spinner->setRange(0, 0);
         spinner->setTextVisible(false);
         spinner->setFixedSize(160, 4);
         spinner->setStyleSheet(
-            QString::fromUtf8("QProgressBar { background: %1; border: none; "
-                              "border-radius: 2px; } QProgressBar::chunk { "
-                              "background: %2; border-radius: 2px; }")
+            QStringLiteral("QProgressBar { background: %1; border: none; "
+                           "border-radius: 2px; } QProgressBar::chunk { "
+                           "background: %2; border-radius: 2px; }")
                 .arg(color(palette.hairline).name(), color(palette.accent).name()));
         bodyLayout_->addStretch(1);
         bodyLayout_->addWidget(spinner, 0, Qt::AlignCenter);
@@ -131,18 +130,17 @@ void WorkspacePickerPage::renderList() {
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(12);
-    auto* headline = new QLabel(QString::fromUtf8("Where do you want to go?"), column);
+    auto* headline = new QLabel(QStringLiteral("Where do you want to go?"), column);
     setTextRole(headline, TarvoTextRole::headlineSmall);
     columnLayout->addWidget(headline);
     const QString email = config_.email.value_or(QString()).trimmed();
-    auto* intro =
-        new QLabel(email.isEmpty()
-                       ? QString::fromUtf8("Private is always yours; product workspaces are org "
-                                           "memberships.")
-                       : email + QString::fromUtf8(" — Private is always yours; product workspaces "
-                                                   "are memberships you enter on purpose."),
-                   column);
-    intro->setObjectName(QString::fromUtf8("tarvo.picker.intro"));
+    auto* intro = new QLabel(
+        email.isEmpty() ? QStringLiteral("Private is always yours; product workspaces are org "
+                                         "memberships.")
+                        : email + QStringLiteral(" — Private is always yours; product workspaces "
+                                                 "are memberships you enter on purpose."),
+        column);
+    intro->setObjectName(QStringLiteral("tarvo.picker.intro"));
     intro->setWordWrap(true);
     setTextRole(intro, TarvoTextRole::bodyMedium);
     columnLayout->addWidget(intro);
@@ -156,8 +154,8 @@ void WorkspacePickerPage::renderList() {
     }
     columnLayout->addSpacing(8);
     columnLayout->addWidget(new TarvoDaypartControl(daypart_, column), 0, Qt::AlignLeft);
-    auto* platform = new QLabel(QString::fromUtf8("Platform ") + TarvoConfig::baseUrl(), column);
-    platform->setObjectName(QString::fromUtf8("tarvo.picker.platform"));
+    auto* platform = new QLabel(QStringLiteral("Platform ") + TarvoConfig::baseUrl(), column);
+    platform->setObjectName(QStringLiteral("tarvo.picker.platform"));
     setTextRole(platform, TarvoTextRole::bodySmall);
     columnLayout->addWidget(platform);
     bodyLayout_->addWidget(column, 0, Qt::AlignHCenter);

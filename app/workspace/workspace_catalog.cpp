@@ -11,13 +11,18 @@ namespace tarvo {
 
 namespace {
 
+// Used in the coroutine below: GCC 12 miscompiles string literals in coroutine frames.
+const QString kCatalogError = QStringLiteral("WorkspaceCatalog error: ");
+const QString kCatalogStatus = QStringLiteral("WorkspaceCatalog tenants %1");
+const QString kNotAList = QStringLiteral("the tenant list is not a JSON list");
+
 QString jsonText(const QJsonValue& v) {
     if (v.isString())
         return v.toString();
     if (v.isDouble())
         return QString::number(v.toDouble());
     if (v.isBool())
-        return v.toBool() ? QString::fromUtf8("true") : QString::fromUtf8("false");
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     return {};
 }
 
@@ -58,7 +63,7 @@ HttpHeaders acceptJson() {
 QList<WorkspaceTarget> WorkspaceCatalog::fallbackList() {
     const QString host = QUrl(TarvoConfig::workspaceUrl()).host().toLower();
     const QString label = TarvoConfig::defaultOrgLabel();
-    return {WorkspaceTarget::org(host, label, label, QString::fromUtf8("/~general"), host)};
+    return {WorkspaceTarget::org(host, label, label, QStringLiteral("/~general"), host)};
 }
 
 std::optional<QString> WorkspaceCatalog::pickProductionHost(const QStringList& hosts) {
@@ -173,7 +178,7 @@ QList<WorkspaceTarget> WorkspaceCatalog::orgsFromBody(const QByteArray& body,
             continue;
         const QString host = TarvoConfig::normalizeHost(*picked);
         targets << WorkspaceTarget::org(host, name.isEmpty() ? slug : name, slug,
-                                        QString::fromUtf8("/~general"), *picked);
+                                        QStringLiteral("/~general"), *picked);
     }
     std::stable_sort(targets.begin(), targets.end(),
                      [](const WorkspaceTarget& a, const WorkspaceTarget& b) {
@@ -187,20 +192,17 @@ QCoro::Task<QList<WorkspaceTarget>> WorkspaceCatalog::listOrgs(std::optional<QSt
     const HttpHeaders headers = acceptJson();
     const HttpResponse response = co_await http_.get(url, headers, timeoutMs);
     if (response.status == 0) {
-        qWarning().noquote() << QString::fromUtf8("WorkspaceCatalog error: ") + response.error;
+        qWarning().noquote() << kCatalogError + response.error;
         co_return fallbackList();
     }
     if (response.status < 200 || response.status > 299) {
-        qWarning().noquote()
-            << QString::fromUtf8("WorkspaceCatalog tenants %1").arg(response.status);
+        qWarning().noquote() << kCatalogStatus.arg(response.status);
         co_return fallbackList();
     }
     bool ok = false;
     const auto targets = orgsFromBody(response.body, email.value_or(QString()), &ok);
     if (!ok) {
-        qWarning().noquote() << QString::fromUtf8(
-            "WorkspaceCatalog error: the tenant list is not a "
-            "JSON list");
+        qWarning().noquote() << kCatalogError + kNotAList;
         co_return fallbackList();
     }
     co_return targets.isEmpty() ? fallbackList() : targets;

@@ -87,16 +87,16 @@ private Q_SLOTS:
                                       {"apiRunning", true},   {"apiUrl", "http://127.0.0.1:1234"}};
         QTest::newRow("ready with api")
             << Value(ready)
-            << QString::fromUtf8("Ready \u00b7 personal \u00b7 1234 messages \u00b7 API "
-                                 "http://127.0.0.1:1234");
+            << QStringLiteral("Ready \u00b7 personal \u00b7 1234 messages \u00b7 API "
+                              "http://127.0.0.1:1234");
         QTest::newRow("ready without api")
             << Value(Value::Map{{"ready", true}, {"messageCount", 3}})
-            << QString::fromUtf8("Ready \u00b7 dedicated \u00b7 3 messages");
+            << QStringLiteral("Ready \u00b7 dedicated \u00b7 3 messages");
         QTest::newRow("not macos") << Value(Value::Map{{"platform", "linux"}, {"ready", true}})
                                    << "iMessage host needs the Silicon Mac app";
         QTest::newRow("disabled")
             << Value(Value::Map{{"error", "x"}})
-            << QString::fromUtf8(
+            << QStringLiteral(
                    "Optional \u2014 enable if you want agents to prompt you on iMessage");
         QTest::newRow("error") << Value(Value::Map{{"enabled", true}, {"error", "Boom"}}) << "Boom";
         QTest::newRow("no disk access")
@@ -152,8 +152,8 @@ private Q_SLOTS:
         const IMessageHostStatus status = QCoro::waitFor(bridge.status());
         QCOMPARE(status.platform, QStringLiteral("unsupported"));
         QCOMPARE(status.error,
-                 QString::fromUtf8("Native iMessage channel not registered \u2014 rebuild the "
-                                   "Silicon app"));
+                 QStringLiteral("Native iMessage channel not registered \u2014 rebuild the "
+                                "Silicon app"));
         QCOMPARE(status.summary(), QStringLiteral("iMessage host needs the Silicon Mac app"));
         QVERIFY(QCoro::waitFor(bridge.listRecentChats()).isEmpty());
         QCOMPARE(QCoro::waitFor(bridge.setEnabled(true)).platform, QStringLiteral("unsupported"));

@@ -281,7 +281,7 @@ private Q_SLOTS:
         tarvo::IMessageBridge bridge(bus_->appEnd());
         const tarvo::IMessageHostStatus status = QCoro::waitFor(bridge.setEnabled(true));
         QVERIFY(status.ready);
-        QVERIFY(status.summary().startsWith(QString::fromUtf8(
+        QVERIFY(status.summary().startsWith(QStringLiteral(
             "Ready \u00b7 dedicated \u00b7 1 messages \u00b7 API http://127.0.0.1:")));
         const auto chats = QCoro::waitFor(bridge.listRecentChats());
         QCOMPARE(chats.size(), 1);

@@ -177,7 +177,8 @@ private Q_SLOTS:
         QTest::newRow("typed stream")
             << MessagesFixture::typedStreamBody("Meet at the station") << "Meet at the station";
         QTest::newRow("whole utf-8 unchanged")
-            << QByteArray("caf\xc3\xa9 NSString x") << QString::fromUtf8("caf\xc3\xa9 NSString x");
+            << QByteArray("caf\xc3\xa9 NSString x")
+            << QString::fromUtf8(QByteArray("caf\xc3\xa9 NSString x")); // bytes, decoded
         QTest::newRow("seven bytes dropped, eight kept") << QByteArray("\xff"
                                                                        "1234567"
                                                                        "\xff"

@@ -86,7 +86,7 @@ void TestStandin::initTestCase() {
 
 void TestStandin::init() {
     if (standin_.isRunning())
-        QCOMPARE(standin_.control("POST", u"/control/reset"_qs).status, 200);
+        QCOMPARE(standin_.control("POST", QStringLiteral("/control/reset")).status, 200);
 }
 
 void TestStandin::cleanupTestCase() {
@@ -96,15 +96,16 @@ void TestStandin::cleanupTestCase() {
 void TestStandin::oneTimeCodesRedeemOnceWhileFresh() {
     QDateTime now = QDateTime::currentDateTimeUtc();
     standin::OneTimeCodes codes(120, [&] { return now; });
-    const QString a = codes.issue(u"u-ada"_qs);
-    const QString b = codes.issue(u"u-ada"_qs);
+    const QString a = codes.issue(QStringLiteral("u-ada"));
+    const QString b = codes.issue(QStringLiteral("u-ada"));
     QVERIFY(a != b);
     QVERIFY(a.size() >= 40); // 32 random bytes
-    QCOMPARE(codes.redeem(u" "_qs + a + u" "_qs), std::optional(u"u-ada"_qs));
+    QCOMPARE(codes.redeem(QStringLiteral(" ") + a + QStringLiteral(" ")),
+             std::optional(QStringLiteral("u-ada")));
     QCOMPARE(codes.redeem(a), std::nullopt);
     now = now.addSecs(120);
     QCOMPARE(codes.redeem(b), std::nullopt);
-    QCOMPARE(codes.redeem(u"guess"_qs), std::nullopt);
+    QCOMPARE(codes.redeem(QStringLiteral("guess")), std::nullopt);
 }
 
 void TestStandin::safeCallbackPath_data() {
@@ -144,7 +145,8 @@ void TestStandin::servesEveryHostWithTrustedCertificate_data() {
     QTest::newRow("second workspace") << hosts_.secondWorkspace << "/login" << 200;
     QTest::newRow("analytics") << hosts_.analytics << "/api/v1/extensions/runtime?site_id=tarvo"
                                << 200;
-    QTest::newRow("tenant under the apex") << u"tarvo.globex."_qs + hosts_.apex << "/login" << 200;
+    QTest::newRow("tenant under the apex")
+        << QStringLiteral("tarvo.globex.") + hosts_.apex << "/login" << 200;
 }
 
 void TestStandin::servesEveryHostWithTrustedCertificate() {
@@ -159,7 +161,7 @@ void TestStandin::servesEveryHostWithTrustedCertificate() {
 
 void TestStandin::listensOnLoopbackOnly() {
     // Every listening socket of the stand-in's two ports is bound to 127.0.0.1.
-    QFile tcp(u"/proc/net/tcp"_qs);
+    QFile tcp(QStringLiteral("/proc/net/tcp"));
     QVERIFY(tcp.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = tcp.readAll().split('\n');
     int found = 0;
@@ -175,7 +177,7 @@ void TestStandin::listensOnLoopbackOnly() {
         ++found;
     }
     QCOMPARE(found, 2);
-    QFile tcp6(u"/proc/net/tcp6"_qs);
+    QFile tcp6(QStringLiteral("/proc/net/tcp6"));
     if (tcp6.open(QIODevice::ReadOnly)) {
         const QByteArray port =
             QByteArray::number(standin_.port(), 16).toUpper().rightJustified(4, '0');
@@ -189,7 +191,8 @@ void TestStandin::listensOnLoopbackOnly() {
 QString TestStandin::completionLink(test::StandinClient& client) {
     QUrl last;
     const StandinReply r = client.follow(
-        url(hosts_.apex, u"/login?native=1&callbackUrl=%2Fapi%2Fauth%2Fnative-complete&auto=1"_qs),
+        url(hosts_.apex,
+            QStringLiteral("/login?native=1&callbackUrl=%2Fapi%2Fauth%2Fnative-complete&auto=1")),
         &last);
     return r.status == 302 ? r.location() : QString();
 }
@@ -197,16 +200,16 @@ QString TestStandin::completionLink(test::StandinClient& client) {
 void TestStandin::browserSignInEndsInCompletionLink() {
     const auto client = standin_.client();
     const QUrl link(completionLink(*client));
-    QCOMPARE(link.scheme(), u"tarvo"_qs);
-    QCOMPARE(link.host(), u"auth"_qs);
-    QCOMPARE(link.path(), u"/complete"_qs);
+    QCOMPARE(link.scheme(), QStringLiteral("tarvo"));
+    QCOMPARE(link.host(), QStringLiteral("auth"));
+    QCOMPARE(link.path(), QStringLiteral("/complete"));
     const QUrlQuery q(link);
     QVERIFY(q.queryItemValue("code").size() >= 40);
     QCOMPARE(q.queryItemValue("email", QUrl::FullyDecoded),
-             u"ada@"_qs + QString::fromUtf8(build::defaultOrgDomain));
-    QCOMPARE(q.queryItemValue("userId"), u"u-ada"_qs);
-    QCOMPARE(q.queryItemValue("name", QUrl::FullyDecoded), u"Ada Lovelace"_qs);
-    QCOMPARE(q.queryItemValue("path", QUrl::FullyDecoded), u"/~general"_qs);
+             QStringLiteral("ada@") + QString::fromUtf8(build::defaultOrgDomain));
+    QCOMPARE(q.queryItemValue("userId"), QStringLiteral("u-ada"));
+    QCOMPARE(q.queryItemValue("name", QUrl::FullyDecoded), QStringLiteral("Ada Lovelace"));
+    QCOMPARE(q.queryItemValue("path", QUrl::FullyDecoded), QStringLiteral("/~general"));
     const QString expectedHost =
         standin_.port() == 443 ? hosts_.defaultWorkspace
                                : hosts_.defaultWorkspace + u':' + QString::number(standin_.port());
@@ -217,24 +220,27 @@ void TestStandin::browserSignInEndsInCompletionLink() {
             q.queryItemValue("code"));
     // Without the platform session, the completion step sends the browser to sign in.
     const auto stranger = standin_.client();
-    const StandinReply r = stranger->get(url(hosts_.apex, u"/api/auth/native-complete"_qs));
+    const StandinReply r =
+        stranger->get(url(hosts_.apex, QStringLiteral("/api/auth/native-complete")));
     QCOMPARE(r.status, 302);
-    QVERIFY(r.location().startsWith(u"/login?native=1"_qs));
+    QVERIFY(r.location().startsWith(QStringLiteral("/login?native=1")));
 }
 
 void TestStandin::loginPageSignsInChosenUser() {
     const auto client = standin_.client();
     const StandinReply page = client->get(
-        url(hosts_.apex, u"/login?native=1&callbackUrl=%2Fapi%2Fauth%2Fnative-complete"_qs));
+        url(hosts_.apex,
+            QStringLiteral("/login?native=1&callbackUrl=%2Fapi%2Fauth%2Fnative-complete")));
     QCOMPARE(page.status, 200);
     QVERIFY(page.body.contains("Sign in as Grace Hopper"));
     QVERIFY(page.body.contains("value=\"/api/auth/native-complete\""));
     QVERIFY(!page.body.contains("selected"));
     // The app names the space the user is in: it is the one chosen on the page, and the
     // automatic sign-in of the tests' browser finishes in it.
-    const QString asked = u"&workspaceHost="_qs + hosts_.secondWorkspace;
-    const StandinReply named = client->get(url(
-        hosts_.apex, u"/login?native=1&callbackUrl=%2Fapi%2Fauth%2Fnative-complete"_qs + asked));
+    const QString asked = QStringLiteral("&workspaceHost=") + hosts_.secondWorkspace;
+    const StandinReply named = client->get(
+        url(hosts_.apex,
+            QStringLiteral("/login?native=1&callbackUrl=%2Fapi%2Fauth%2Fnative-complete") + asked));
     const QString withPort = standin_.port() == 443
                                  ? hosts_.secondWorkspace
                                  : hosts_.secondWorkspace + u':' + QString::number(standin_.port());
@@ -242,14 +248,15 @@ void TestStandin::loginPageSignsInChosenUser() {
     QUrl last;
     const StandinReply automatic = standin_.client()->follow(
         url(hosts_.apex,
-            u"/login?native=1&callbackUrl=%2Fapi%2Fauth%2Fnative-complete&auto=1"_qs + asked),
+            QStringLiteral("/login?native=1&callbackUrl=%2Fapi%2Fauth%2Fnative-complete&auto=1") +
+                asked),
         &last);
     QVERIFY(QUrlQuery(QUrl(automatic.location()))
                 .queryItemValue("workspaceHost")
                 .startsWith(hosts_.secondWorkspace));
 
     const StandinReply signIn =
-        client->post(url(hosts_.apex, u"/login"_qs),
+        client->post(url(hosts_.apex, QStringLiteral("/login")),
                      "user=u-grace&native=1&callbackUrl=%2Fapi%2Fauth%2Fnative-complete"
                      "&workspaceHost=" +
                          hosts_.secondWorkspace.toUtf8(),
@@ -257,14 +264,14 @@ void TestStandin::loginPageSignsInChosenUser() {
     QCOMPARE(signIn.status, 302);
     const StandinReply complete = client->get(url(hosts_.apex, signIn.location()));
     const QUrlQuery q(QUrl(complete.location()));
-    QCOMPARE(q.queryItemValue("userId"), u"u-grace"_qs);
+    QCOMPARE(q.queryItemValue("userId"), QStringLiteral("u-grace"));
     QVERIFY(q.queryItemValue("workspaceHost").startsWith(hosts_.secondWorkspace));
 
     const StandinReply unknown =
-        client->post(url(hosts_.apex, u"/login"_qs), "user=u-nobody",
+        client->post(url(hosts_.apex, QStringLiteral("/login")), "user=u-nobody",
                      {{"Content-Type", "application/x-www-form-urlencoded"}});
     QCOMPARE(unknown.status, 302);
-    QVERIFY(unknown.location().contains(u"error="_qs));
+    QVERIFY(unknown.location().contains(QStringLiteral("error=")));
     QVERIFY(unknown.headerValues("Set-Cookie").isEmpty());
 }
 
@@ -274,28 +281,29 @@ void TestStandin::handoffRedeemsCodeOnceAndSetsSessionCookie() {
     QVERIFY(!code.isEmpty());
 
     const auto view = standin_.client();
-    const QUrl redeem = web(u"/api/auth/handoff?code="_qs + code + u"&callbackUrl=%2F~ops"_qs);
+    const QUrl redeem = web(QStringLiteral("/api/auth/handoff?code=") + code +
+                            QStringLiteral("&callbackUrl=%2F~ops"));
     const StandinReply first = view->get(redeem);
     QCOMPARE(first.status, 302);
-    QCOMPARE(first.location(), u"/~ops"_qs);
+    QCOMPARE(first.location(), QStringLiteral("/~ops"));
     const QByteArray cookie = first.header("Set-Cookie");
     QVERIFY(cookie.startsWith("tarvo_session="));
     QVERIFY(cookie.contains("; HttpOnly"));
     QVERIFY(cookie.contains("; Secure"));
     QVERIFY(cookie.contains("; Path=/"));
 
-    const StandinReply session = view->get(web(u"/api/auth/session"_qs));
+    const StandinReply session = view->get(web(QStringLiteral("/api/auth/session")));
     QCOMPARE(session.status, 200);
     QVERIFY(!session.json()["user"]["email"].toString().isEmpty());
-    QCOMPARE(view->get(web(u"/~ops"_qs)).status, 200);
+    QCOMPARE(view->get(web(QStringLiteral("/~ops"))).status, 200);
 
     // A second use fails: back to sign-in, no session.
     const auto other = standin_.client();
     const StandinReply second = other->get(redeem);
     QCOMPARE(second.status, 302);
-    QVERIFY(second.location().startsWith(u"/login"_qs));
+    QVERIFY(second.location().startsWith(QStringLiteral("/login")));
     QVERIFY(second.headerValues("Set-Cookie").isEmpty());
-    QCOMPARE(other->get(web(u"/api/auth/session"_qs)).status, 401);
+    QCOMPARE(other->get(web(QStringLiteral("/api/auth/session"))).status, 401);
 }
 
 void TestStandin::handoffKeepsCallbackOnOrigin_data() {
@@ -314,36 +322,39 @@ void TestStandin::handoffKeepsCallbackOnOrigin_data() {
 void TestStandin::handoffKeepsCallbackOnOrigin() {
     QFETCH(QString, callback);
     QFETCH(QString, location);
-    const StandinReply issued = standin_.control("POST", u"/control/codes"_qs, QJsonObject{});
+    const StandinReply issued =
+        standin_.control("POST", QStringLiteral("/control/codes"), QJsonObject{});
     QCOMPARE(issued.status, 201);
     const auto view = standin_.client();
     const StandinReply r =
-        view->get(web(u"/api/auth/handoff?code="_qs + issued.json()["code"].toString() +
-                      u"&callbackUrl="_qs + callback));
+        view->get(web(QStringLiteral("/api/auth/handoff?code=") + issued.json()["code"].toString() +
+                      QStringLiteral("&callbackUrl=") + callback));
     QCOMPARE(r.status, 302);
     QCOMPARE(r.location(), location);
 }
 
 StandinReply TestStandin::signedInClient(test::StandinClient& client, const QString& host) {
-    const QString code =
-        standin_.control("POST", u"/control/codes"_qs, QJsonObject{}).json()["code"].toString();
-    return client.get(url(host, u"/api/auth/handoff?callbackUrl=%2F~general&code="_qs + code));
+    const QString code = standin_.control("POST", QStringLiteral("/control/codes"), QJsonObject{})
+                             .json()["code"]
+                             .toString();
+    return client.get(
+        url(host, QStringLiteral("/api/auth/handoff?callbackUrl=%2F~general&code=") + code));
 }
 
 void TestStandin::sessionCookieBelongsToItsOrigin() {
     const auto view = standin_.client();
     const StandinReply r = signedInClient(*view, hosts_.defaultWorkspace);
     const QByteArray pair = r.header("Set-Cookie").split(';').first();
-    QCOMPARE(view->get(web(u"/api/auth/session"_qs)).status, 200);
+    QCOMPARE(view->get(web(QStringLiteral("/api/auth/session"))).status, 200);
     // The same cookie sent to another workspace opens nothing there.
     const auto other = standin_.client();
-    const StandinReply elsewhere =
-        other->get(url(hosts_.secondWorkspace, u"/api/auth/session"_qs), {{"Cookie", pair}});
+    const StandinReply elsewhere = other->get(
+        url(hosts_.secondWorkspace, QStringLiteral("/api/auth/session")), {{"Cookie", pair}});
     QCOMPARE(elsewhere.status, 401);
     QVERIFY(elsewhere.json().contains("user"));
     // Signing everyone out through the control API ends the session.
-    QCOMPARE(standin_.control("DELETE", u"/control/sessions"_qs).status, 200);
-    QCOMPARE(view->get(web(u"/api/auth/session"_qs)).status, 401);
+    QCOMPARE(standin_.control("DELETE", QStringLiteral("/control/sessions")).status, 200);
+    QCOMPARE(view->get(web(QStringLiteral("/api/auth/session"))).status, 401);
 }
 
 void TestStandin::signedOutPagesRedirectToLogin_data() {
@@ -359,7 +370,7 @@ void TestStandin::signedOutPagesRedirectToLogin() {
     for (const QString& host : {hosts_.defaultWorkspace, hosts_.apex}) {
         const StandinReply r = client->get(url(host, path));
         QCOMPARE(r.status, 302);
-        QCOMPARE(QUrl(r.location()).path(), u"/login"_qs);
+        QCOMPARE(QUrl(r.location()).path(), QStringLiteral("/login"));
         QCOMPARE(QUrlQuery(QUrl(r.location())).queryItemValue("callbackUrl", QUrl::FullyDecoded),
                  path);
     }
@@ -368,7 +379,7 @@ void TestStandin::signedOutPagesRedirectToLogin() {
 void TestStandin::workspacePageCarriesPageContract() {
     const auto view = standin_.client();
     signedInClient(*view, hosts_.defaultWorkspace);
-    const StandinReply page = view->get(web(u"/talk/hermes"_qs));
+    const StandinReply page = view->get(web(QStringLiteral("/talk/hermes")));
     QCOMPARE(page.status, 200);
     for (const char* cls :
          {"landing-shell", "page-shell-container", "tarvo-workspace-root", "fleet-chat",
@@ -376,7 +387,7 @@ void TestStandin::workspacePageCarriesPageContract() {
         QVERIFY2(page.body.contains(cls), cls);
     QVERIFY(page.body.contains("href=\"/console/settings"));
     QVERIFY(page.body.contains("href=\"https://example.com/"));
-    const StandinReply js = view->get(web(u"/static/app.js"_qs));
+    const StandinReply js = view->get(web(QStringLiteral("/static/app.js")));
     QCOMPARE(js.status, 200);
     for (const char* token : {"'TarvoShare'", "'TarvoHaptics'", "'TarvoNuggets'",
                               "'tarvo-nugget:v1'", "atoms:", "sections:", "related:"})
@@ -386,7 +397,7 @@ void TestStandin::workspacePageCarriesPageContract() {
 void TestStandin::tenantsAndTheirOverride() {
     const auto client = standin_.client();
     const StandinReply r =
-        client->get(api(u"/api/v1/tenants"_qs), {{"Accept", "application/json"}});
+        client->get(api(QStringLiteral("/api/v1/tenants")), {{"Accept", "application/json"}});
     QCOMPARE(r.status, 200);
     const QJsonArray tenants = r.json()["tenants"].toArray();
     QVERIFY(tenants.size() >= 5);
@@ -400,7 +411,7 @@ void TestStandin::tenantsAndTheirOverride() {
     QVERIFY(hasDomain && hasPolicy && hasInactive && hasStatus);
 
     QCOMPARE(standin_
-                 .control("POST", u"/control/routes"_qs,
+                 .control("POST", QStringLiteral("/control/routes"),
                           QJsonObject{{"host", hosts_.api},
                                       {"path", "/api/v1/tenants"},
                                       {"status", 500},
@@ -408,13 +419,15 @@ void TestStandin::tenantsAndTheirOverride() {
                                       {"times", 1}})
                  .status,
              201);
-    const StandinReply failing = client->get(api(u"/api/v1/tenants"_qs));
+    const StandinReply failing = client->get(api(QStringLiteral("/api/v1/tenants")));
     QCOMPARE(failing.status, 500);
     QCOMPARE(failing.body, QByteArray("upstream down"));
-    QCOMPARE(client->get(api(u"/api/v1/tenants"_qs)).status, 200); // "times": 1 used up
+    QCOMPARE(client->get(api(QStringLiteral("/api/v1/tenants"))).status, 200); // "times": 1 used up
 
-    QCOMPARE(standin_.control("POST", u"/control/routes"_qs, QJsonObject{{"status", 500}}).status,
-             400);
+    QCOMPARE(
+        standin_.control("POST", QStringLiteral("/control/routes"), QJsonObject{{"status", 500}})
+            .status,
+        400);
 }
 
 void TestStandin::googleNativeSignIn_data() {
@@ -424,7 +437,8 @@ void TestStandin::googleNativeSignIn_data() {
     const QByteArray demo = "{\"idToken\":\"standin-test-id-token\",\"accessToken\":null,"
                             "\"tenantSlug\":\"halvern\",\"callbackPath\":\"/~ops\"}";
     QTest::newRow("demo token") << demo << 200
-                                << u"ada@"_qs + QString::fromUtf8(build::defaultOrgDomain);
+                                << QStringLiteral("ada@") +
+                                       QString::fromUtf8(build::defaultOrgDomain);
     QTest::newRow("token for a user")
         << QByteArray("{\"idToken\":\"standin-test-id-token:GRACE@acme.dev\"}") << 200
         << "grace@acme.dev";
@@ -441,8 +455,8 @@ void TestStandin::googleNativeSignIn() {
     QFETCH(int, status);
     QFETCH(QString, email);
     const auto client = standin_.client();
-    const StandinReply r =
-        client->post(api(u"/api/v1/auth/google-native"_qs), body, {{"Accept", "application/json"}});
+    const StandinReply r = client->post(api(QStringLiteral("/api/v1/auth/google-native")), body,
+                                        {{"Accept", "application/json"}});
     QCOMPARE(r.status, status);
     QVERIFY(r.header("Content-Type").startsWith("application/json"));
     if (status != 200) {
@@ -453,14 +467,15 @@ void TestStandin::googleNativeSignIn() {
     QVERIFY(!r.json()["userId"].toString().isEmpty());
     QVERIFY(!r.json()["callbackPath"].toString().isEmpty());
     // The code it answers is a hand-off code like any other.
-    const StandinReply redeem = client->get(
-        web(u"/api/auth/handoff?callbackUrl=%2F~ops&code="_qs + r.json()["code"].toString()));
-    QCOMPARE(redeem.location(), u"/~ops"_qs);
+    const StandinReply redeem =
+        client->get(web(QStringLiteral("/api/auth/handoff?callbackUrl=%2F~ops&code=") +
+                        r.json()["code"].toString()));
+    QCOMPARE(redeem.location(), QStringLiteral("/~ops"));
 }
 
 void TestStandin::escalationsListAddAndAck() {
     const auto client = standin_.client();
-    const QUrl list = api(u"/api/v1/timeline?kind=escalation&unacked=true&limit=50"_qs);
+    const QUrl list = api(QStringLiteral("/api/v1/timeline?kind=escalation&unacked=true&limit=50"));
     QCOMPARE(client->get(list).status, 401);
 
     const QByteArray email = "ada@" + QByteArray(build::defaultOrgDomain);
@@ -468,48 +483,53 @@ void TestStandin::escalationsListAddAndAck() {
     const RawHeaders byId{{"X-Tarvo-User-Id", "u-ada"}};
     QCOMPARE(client->get(list, byEmail).json()["items"].toArray().size(), 2); // seeded
 
-    const StandinReply added = standin_.control("POST", u"/control/escalations"_qs,
+    const StandinReply added = standin_.control("POST", QStringLiteral("/control/escalations"),
                                                 QJsonObject{{"id", "esc-test"},
                                                             {"actorLabel", "Hermes"},
                                                             {"bodyPreview", "Prod is on fire"},
                                                             {"channelSlug", "ops"}});
     QCOMPARE(added.status, 201);
-    QCOMPARE(standin_.control("POST", u"/control/escalations"_qs, QJsonObject{{"id", "esc-test"}})
+    QCOMPARE(standin_
+                 .control("POST", QStringLiteral("/control/escalations"),
+                          QJsonObject{{"id", "esc-test"}})
                  .status,
              400);
     QJsonArray items = client->get(list, byId).json()["items"].toArray();
     QCOMPARE(items.size(), 3);
     const QJsonObject item = items.last().toObject();
-    QCOMPARE(item["id"].toString(), u"esc-test"_qs);
-    QCOMPARE(item["channelSlug"].toString(), u"ops"_qs);
+    QCOMPARE(item["id"].toString(), QStringLiteral("esc-test"));
+    QCOMPARE(item["channelSlug"].toString(), QStringLiteral("ops"));
     QVERIFY(item["createdAt"].isString());
     QVERIFY(item["ackedAt"].isNull());
 
     // Another user cannot acknowledge it; its owner can, twice, and it leaves the list.
-    const QUrl ack = api(u"/api/v1/timeline/esc-test/ack"_qs);
+    const QUrl ack = api(QStringLiteral("/api/v1/timeline/esc-test/ack"));
     QCOMPARE(client->post(ack, {}, {{"X-Tarvo-User-Email", "grace@acme.dev"}}).status, 404);
     QCOMPARE(client->post(ack, {}).status, 401);
     QCOMPARE(client->post(ack, {}, byEmail).status, 200);
     QCOMPARE(client->post(ack, {}, byId).status, 200);
     items = client->get(list, byEmail).json()["items"].toArray();
     QCOMPARE(items.size(), 2);
-    QCOMPARE(client->get(api(u"/api/v1/timeline?kind=escalation&limit=50"_qs), byEmail)
+    QCOMPARE(client->get(api(QStringLiteral("/api/v1/timeline?kind=escalation&limit=50")), byEmail)
                  .json()["items"]
                  .toArray()
                  .size(),
              3);
-    QCOMPARE(client->get(api(u"/api/v1/timeline?kind=escalation&unacked=true&limit=1"_qs), byEmail)
+    QCOMPARE(client
+                 ->get(api(QStringLiteral("/api/v1/timeline?kind=escalation&unacked=true&limit=1")),
+                       byEmail)
                  .json()["items"]
                  .toArray()
                  .size(),
              1);
-    QCOMPARE(client->post(api(u"/api/v1/timeline/nope/ack"_qs), {}, byEmail).status, 404);
+    QCOMPARE(client->post(api(QStringLiteral("/api/v1/timeline/nope/ack")), {}, byEmail).status,
+             404);
     QCOMPARE(client->get(ack).status, 405);
 }
 
 void TestStandin::pushTokenRegistration() {
     const auto client = standin_.client();
-    const QUrl url = api(u"/api/v1/devices/push-tokens"_qs);
+    const QUrl url = api(QStringLiteral("/api/v1/devices/push-tokens"));
     const QByteArray body = "{\"token\":\"tok-1\",\"platform\":\"linux\",\"userId\":\"u-ada\","
                             "\"tenantSlug\":\"\",\"deviceModel\":\"\",\"appVersion\":\"0.9.0\","
                             "\"provider\":\"fcm\"}";
@@ -518,14 +538,14 @@ void TestStandin::pushTokenRegistration() {
     QCOMPARE(client->post(url, "{\"token\":\"\"}").status, 400);
     QCOMPARE(client->post(url, "not json").status, 400);
     const QJsonArray tokens =
-        standin_.control("GET", u"/control/push-tokens"_qs).json()["tokens"].toArray();
+        standin_.control("GET", QStringLiteral("/control/push-tokens")).json()["tokens"].toArray();
     QCOMPARE(tokens.size(), 1);
-    QCOMPARE(tokens.first()["provider"].toString(), u"fcm"_qs);
+    QCOMPARE(tokens.first()["provider"].toString(), QStringLiteral("fcm"));
 }
 
 void TestStandin::analyticsBatchAndRuntime() {
     const auto client = standin_.client();
-    const QUrl batch = url(hosts_.analytics, u"/api/analytics/batch"_qs);
+    const QUrl batch = url(hosts_.analytics, QStringLiteral("/api/analytics/batch"));
     const QByteArray events =
         "{\"events\":[{\"event\":\"session_started\",\"site_id\":\"tarvo\",\"visitor_id\":\"v\","
         "\"session_id\":\"s\",\"timestamp\":\"2026-12-14T09:00:00.000Z\",\"properties\":{}},"
@@ -533,23 +553,25 @@ void TestStandin::analyticsBatchAndRuntime() {
     const StandinReply r = client->post(batch, events);
     QCOMPARE(r.status, 200);
     QCOMPARE(r.json()["accepted"].toInt(), 2);
-    QCOMPARE(
-        standin_.control("GET", u"/control/analytics-events"_qs).json()["events"].toArray().size(),
-        2);
+    QCOMPARE(standin_.control("GET", QStringLiteral("/control/analytics-events"))
+                 .json()["events"]
+                 .toArray()
+                 .size(),
+             2);
     QCOMPARE(client->post(batch, "{\"events\":{}}").status, 400);
     QCOMPARE(client->post(batch, "{\"events\":[").status, 400);
 
     // A failing service, as the client must survive it.
     standin_.control(
-        "POST", u"/control/routes"_qs,
+        "POST", QStringLiteral("/control/routes"),
         QJsonObject{{"method", "POST"}, {"path", "/api/analytics/batch"}, {"status", 500}});
     QCOMPARE(client->post(batch, events).status, 500);
 
-    const StandinReply runtime =
-        client->get(url(hosts_.analytics, u"/api/v1/extensions/runtime?site_id=tarvo&path=%2F"_qs));
+    const StandinReply runtime = client->get(
+        url(hosts_.analytics, QStringLiteral("/api/v1/extensions/runtime?site_id=tarvo&path=%2F")));
     QCOMPARE(runtime.status, 200);
-    QCOMPARE(runtime.json()["site_id"].toString(), u"tarvo"_qs);
-    QCOMPARE(runtime.json()["path"].toString(), u"/"_qs);
+    QCOMPARE(runtime.json()["site_id"].toString(), QStringLiteral("tarvo"));
+    QCOMPARE(runtime.json()["path"].toString(), QStringLiteral("/"));
     QVERIFY(runtime.json()["ttl_seconds"].isDouble());
     const QJsonObject first = runtime.json()["extensions"].toArray().first().toObject();
     QVERIFY(first["id"].isString() && first["type"].isString() && first["priority"].isDouble());
@@ -557,7 +579,8 @@ void TestStandin::analyticsBatchAndRuntime() {
 
 void TestStandin::manifestIsNotNewerUnlessTold() {
     const auto client = standin_.client();
-    const QUrl manifestUrl = url(hosts_.apex, u"/downloads/manifest.json?t=1765702800000"_qs);
+    const QUrl manifestUrl =
+        url(hosts_.apex, QStringLiteral("/downloads/manifest.json?t=1765702800000"));
     const StandinReply r = client->get(manifestUrl);
     QCOMPARE(r.status, 200);
     QCOMPARE(r.json()["version"].toString(), QString::fromUtf8(build::appVersion));
@@ -571,14 +594,14 @@ void TestStandin::manifestIsNotNewerUnlessTold() {
 
     const QJsonObject newer{{"version", "99.0.0"}, {"build", build::buildNumber + 1}};
     QCOMPARE(standin_
-                 .control("POST", u"/control/routes"_qs,
+                 .control("POST", QStringLiteral("/control/routes"),
                           QJsonObject{{"host", hosts_.apex},
                                       {"path", "/downloads/manifest.json"},
                                       {"body", newer}})
                  .status,
              201);
-    QCOMPARE(client->get(manifestUrl).json()["version"].toString(), u"99.0.0"_qs);
-    QCOMPARE(standin_.control("DELETE", u"/control/routes"_qs).status, 200);
+    QCOMPARE(client->get(manifestUrl).json()["version"].toString(), QStringLiteral("99.0.0"));
+    QCOMPARE(standin_.control("DELETE", QStringLiteral("/control/routes")).status, 200);
     QCOMPARE(client->get(manifestUrl).json()["version"].toString(),
              QString::fromUtf8(build::appVersion));
 }
@@ -592,7 +615,7 @@ void TestStandin::unknownPathsAnswerJson404_data() {
         << hosts_.defaultWorkspace << "/downloads/manifest.json" << 404;
     QTest::newRow("api") << hosts_.api << "/api/v2/whatever" << 404;
     QTest::newRow("analytics") << hosts_.analytics << "/" << 404;
-    QTest::newRow("host not served") << u"realtime."_qs + hosts_.apex << "/" << 421;
+    QTest::newRow("host not served") << QStringLiteral("realtime.") + hosts_.apex << "/" << 421;
 }
 
 void TestStandin::unknownPathsAnswerJson404() {
@@ -620,63 +643,71 @@ void TestStandin::survivesGarbageOnTheWire() {
     QSslSocket tls;
     tls.setSslConfiguration(test::StandinClient::trustingConfiguration(standin_.caCertificates()));
     tls.setPeerVerifyName(hosts_.api);
-    tls.connectToHostEncrypted(u"127.0.0.1"_qs, standin_.port());
+    tls.connectToHostEncrypted(QStringLiteral("127.0.0.1"), standin_.port());
     QVERIFY2(tls.waitForEncrypted(5000), qPrintable(tls.errorString()));
     tls.write("BREW /coffee HTCPCP/1.0\r\nHost: \r\n\r\n");
     tls.waitForReadyRead(1000);
     tls.close();
     QVERIFY(standin_.isRunning());
-    QCOMPARE(standin_.client()->get(api(u"/api/v1/tenants"_qs)).status, 200);
+    QCOMPARE(standin_.client()->get(api(QStringLiteral("/api/v1/tenants"))).status, 200);
 }
 
 void TestStandin::controlLogRecordsRequests() {
     const auto client = standin_.client();
-    client->post(api(u"/api/v1/timeline/esc-seed-1/ack"_qs), "{}",
+    client->post(api(QStringLiteral("/api/v1/timeline/esc-seed-1/ack")), "{}",
                  {{"X-Tarvo-User-Email", "ada@" + QByteArray(build::defaultOrgDomain)}});
-    client->get(api(u"/api/v1/timeline?kind=escalation&unacked=true&limit=50"_qs),
+    client->get(api(QStringLiteral("/api/v1/timeline?kind=escalation&unacked=true&limit=50")),
                 {{"X-Tarvo-User-Id", "u-ada"}});
     const QJsonArray all =
-        standin_.control("GET", u"/control/requests"_qs).json()["requests"].toArray();
+        standin_.control("GET", QStringLiteral("/control/requests")).json()["requests"].toArray();
     QCOMPARE(all.size(), 2);
     const QJsonObject ack = all.first().toObject();
-    QCOMPARE(ack["method"].toString(), u"POST"_qs);
+    QCOMPARE(ack["method"].toString(), QStringLiteral("POST"));
     QCOMPARE(ack["host"].toString(), hosts_.api);
-    QCOMPARE(ack["path"].toString(), u"/api/v1/timeline/esc-seed-1/ack"_qs);
-    QCOMPARE(ack["body"].toString(), u"{}"_qs);
+    QCOMPARE(ack["path"].toString(), QStringLiteral("/api/v1/timeline/esc-seed-1/ack"));
+    QCOMPARE(ack["body"].toString(), QStringLiteral("{}"));
     QCOMPARE(ack["status"].toInt(), 200);
-    QVERIFY(ack["headers"]["x-tarvo-user-email"].toString().startsWith(u"ada@"_qs));
+    QVERIFY(ack["headers"]["x-tarvo-user-email"].toString().startsWith(QStringLiteral("ada@")));
     const QJsonArray timeline =
-        standin_.control("GET", u"/control/requests?path=%2Fapi%2Fv1%2Ftimeline"_qs)
+        standin_.control("GET", QStringLiteral("/control/requests?path=%2Fapi%2Fv1%2Ftimeline"))
             .json()["requests"]
             .toArray();
     QCOMPARE(timeline.size(), 1);
-    QCOMPARE(timeline.first()["query"].toString(), u"kind=escalation&unacked=true&limit=50"_qs);
-    QCOMPARE(timeline.first()["headers"]["x-tarvo-user-id"].toString(), u"u-ada"_qs);
+    QCOMPARE(timeline.first()["query"].toString(),
+             QStringLiteral("kind=escalation&unacked=true&limit=50"));
+    QCOMPARE(timeline.first()["headers"]["x-tarvo-user-id"].toString(), QStringLiteral("u-ada"));
 
-    QCOMPARE(standin_.control("DELETE", u"/control/requests"_qs).status, 200);
-    QCOMPARE(standin_.control("GET", u"/control/requests"_qs).json()["requests"].toArray().size(),
+    QCOMPARE(standin_.control("DELETE", QStringLiteral("/control/requests")).status, 200);
+    QCOMPARE(standin_.control("GET", QStringLiteral("/control/requests"))
+                 .json()["requests"]
+                 .toArray()
+                 .size(),
              0);
-    QCOMPARE(standin_.control("POST", u"/control/routes"_qs, QJsonValue(u"{broken"_qs)).status,
+    QCOMPARE(standin_
+                 .control("POST", QStringLiteral("/control/routes"),
+                          QJsonValue(QStringLiteral("{broken")))
+                 .status,
              400);
-    QCOMPARE(
-        standin_.control("GET", u"/control/ca.pem"_qs).body.startsWith("-----BEGIN CERTIFICATE"),
-        true);
+    QCOMPARE(standin_.control("GET", QStringLiteral("/control/ca.pem"))
+                 .body.startsWith("-----BEGIN CERTIFICATE"),
+             true);
 }
 
 void TestStandin::stderrLogMasksCodes() {
-    const QString code =
-        standin_.control("POST", u"/control/codes"_qs, QJsonObject{}).json()["code"].toString();
+    const QString code = standin_.control("POST", QStringLiteral("/control/codes"), QJsonObject{})
+                             .json()["code"]
+                             .toString();
     const auto view = standin_.client();
-    view->get(web(u"/api/auth/handoff?callbackUrl=%2Fme&code="_qs + code));
-    QTRY_VERIFY(standin_.log().contains(u"/api/auth/handoff"_qs));
+    view->get(web(QStringLiteral("/api/auth/handoff?callbackUrl=%2Fme&code=") + code));
+    QTRY_VERIFY(standin_.log().contains(QStringLiteral("/api/auth/handoff")));
     const QString log = standin_.log();
     QVERIFY(!log.contains(code));
     const QStringList lines = log.split(u'\n');
     const auto line = std::find_if(lines.begin(), lines.end(), [](const QString& l) {
-        return l.contains(u"/api/auth/handoff"_qs);
+        return l.contains(QStringLiteral("/api/auth/handoff"));
     });
-    QVERIFY(line->contains(u"code=***"_qs));
-    QVERIFY(line->contains(u"-> 302"_qs));
+    QVERIFY(line->contains(QStringLiteral("code=***")));
+    QVERIFY(line->contains(QStringLiteral("-> 302")));
 }
 
 TARVO_PRIVATE_NETWORK_TEST_GUILESS_MAIN(TestStandin)

@@ -158,7 +158,8 @@ StandinReply StandinClient::follow(const QUrl& start, QUrl* lastUrl) {
 StandinReply controlRequest(quint16 controlPort, const QByteArray& method, const QString& path,
                             const QJsonValue& body) {
     QNetworkAccessManager nam;
-    QNetworkRequest req(QUrl(u"http://127.0.0.1:"_qs + QString::number(controlPort) + path));
+    QNetworkRequest req(
+        QUrl(QStringLiteral("http://127.0.0.1:") + QString::number(controlPort) + path));
     req.setTransferTimeout(requestTimeoutMs);
     QByteArray payload;
     if (body.isObject())

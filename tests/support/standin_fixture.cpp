@@ -15,7 +15,7 @@ StandinFixture::~StandinFixture() {
 
 QString StandinFixture::executable() {
     const QString dir = qEnvironmentVariable("TARVO_BIN_DIR");
-    return (dir.isEmpty() ? QStringLiteral(".") : dir) + u"/tarvo-standin"_qs;
+    return (dir.isEmpty() ? QStringLiteral(".") : dir) + QStringLiteral("/tarvo-standin");
 }
 
 bool StandinFixture::start() {
@@ -31,8 +31,8 @@ bool StandinFixture::start(const Options& options) {
     if (!inPrivateNetwork()) {
         const QString why = privateNetworkError();
         if (!opts.anyPort) {
-            skipReason_ = u"No private network namespace for tarvo-standin ("_qs + why +
-                          u"); run as root or enable unprivileged user namespaces"_qs;
+            skipReason_ = QStringLiteral("No private network namespace for tarvo-standin (") + why +
+                          QStringLiteral("); run as root or enable unprivileged user namespaces");
             return false;
         }
         opts.port = 0;
@@ -40,16 +40,17 @@ bool StandinFixture::start(const Options& options) {
     }
     const QString program = executable();
     if (!QFileInfo(program).isExecutable()) {
-        error_ = program + u" is not built (set TARVO_BIN_DIR)"_qs;
+        error_ = program + QStringLiteral(" is not built (set TARVO_BIN_DIR)");
         return false;
     }
     process_ = std::make_unique<QProcess>();
     process_->setProgram(program);
-    process_->setArguments({u"--port"_qs, QString::number(opts.port), u"--control-port"_qs,
-                            QString::number(opts.controlPort)});
+    process_->setArguments({QStringLiteral("--port"), QString::number(opts.port),
+                            QStringLiteral("--control-port"), QString::number(opts.controlPort)});
     process_->start();
     if (!process_->waitForStarted(10000)) {
-        error_ = u"cannot start "_qs + program + u": "_qs + process_->errorString();
+        error_ = QStringLiteral("cannot start ") + program + QStringLiteral(": ") +
+                 process_->errorString();
         process_.reset();
         return false;
     }
@@ -64,7 +65,8 @@ bool StandinFixture::start(const Options& options) {
     stderr_ += process_->readAllStandardError();
     const QJsonObject ready = QJsonDocument::fromJson(out.left(out.indexOf('\n'))).object();
     if (!ready.value("ready").toBool()) {
-        error_ = u"tarvo-standin did not become ready: "_qs + QString::fromUtf8(stderr_).trimmed();
+        error_ = QStringLiteral("tarvo-standin did not become ready: ") +
+                 QString::fromUtf8(stderr_).trimmed();
         stop();
         return false;
     }
@@ -93,7 +95,7 @@ bool StandinFixture::isRunning() const {
 }
 
 QUrl StandinFixture::controlUrl(const QString& path) const {
-    return QUrl(u"http://127.0.0.1:"_qs + QString::number(controlPort_) + path);
+    return QUrl(QStringLiteral("http://127.0.0.1:") + QString::number(controlPort_) + path);
 }
 
 QList<QSslCertificate> StandinFixture::caCertificates() const {
@@ -116,7 +118,7 @@ StandinReply StandinFixture::control(const QByteArray& method, const QString& pa
 }
 
 QUrl StandinFixture::url(const QString& host, const QString& pathAndQuery) const {
-    QString origin = u"https://"_qs + host;
+    QString origin = QStringLiteral("https://") + host;
     if (port_ != 443)
         origin += u':' + QString::number(port_);
     return QUrl(origin + pathAndQuery);

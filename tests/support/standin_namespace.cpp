@@ -26,7 +26,8 @@ NamespaceState& namespaceState() {
 }
 
 QString lastError(const char* what) {
-    return QString::fromLatin1(what) + u": "_qs + QString::fromLocal8Bit(std::strerror(errno));
+    return QString::fromLatin1(what) + QStringLiteral(": ") +
+           QString::fromLocal8Bit(std::strerror(errno));
 }
 
 bool writeFile(const char* path, const QByteArray& text) {
@@ -76,7 +77,7 @@ bool enterPrivateNetwork() {
     } else {
         if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
             state.error = lastError("unshare(CLONE_NEWUSER | CLONE_NEWNET)") +
-                          u" (unprivileged user namespaces may be disabled)"_qs;
+                          QStringLiteral(" (unprivileged user namespaces may be disabled)");
             return false;
         }
         // What `unshare -r` does: map the caller to root inside the new user namespace.

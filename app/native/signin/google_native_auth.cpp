@@ -60,7 +60,7 @@ GoogleSignInProvider* GoogleNativeAuth::provider(QString* error) {
     if (google_)
         return google_.get();
     if (clientId_.trimmed().isEmpty() || !factory_) {
-        *error = QString::fromUtf8("macos-browser-oauth");
+        *error = QStringLiteral("macos-browser-oauth");
         return nullptr;
     }
     google_ = factory_(clientId_.trimmed(), error);
@@ -84,17 +84,16 @@ QCoro::Task<GoogleNativeAuthOutcome> GoogleNativeAuth::signIn(QString callbackPa
     if (account->idToken.isEmpty()) {
         co_return GoogleNativeAuthOutcome{
             std::nullopt,
-            QString::fromUtf8(
-                "Google Sign-In returned no ID token. Check that serverClientId is the "
-                "WEB OAuth client and the platform client is type iOS/Android (not "
-                "WEB).")};
+            QStringLiteral("Google Sign-In returned no ID token. Check that serverClientId is the "
+                           "WEB OAuth client and the platform client is type iOS/Android (not "
+                           "WEB).")};
     }
-    QJsonObject payload{{QString::fromUtf8("idToken"), account->idToken},
-                        {QString::fromUtf8("accessToken"), account->accessToken.isEmpty()
-                                                               ? QJsonValue()
-                                                               : QJsonValue(account->accessToken)},
-                        {QString::fromUtf8("tenantSlug"), tenantSlug},
-                        {QString::fromUtf8("callbackPath"), callbackPath}};
+    QJsonObject payload{{QStringLiteral("idToken"), account->idToken},
+                        {QStringLiteral("accessToken"), account->accessToken.isEmpty()
+                                                            ? QJsonValue()
+                                                            : QJsonValue(account->accessToken)},
+                        {QStringLiteral("tenantSlug"), tenantSlug},
+                        {QStringLiteral("callbackPath"), callbackPath}};
     const QUrl url = nativeSignInUrl();
     const HttpHeaders headers = jsonHeaders();
     const QByteArray body = QJsonDocument(payload).toJson(QJsonDocument::Compact);
@@ -103,7 +102,7 @@ QCoro::Task<GoogleNativeAuthOutcome> GoogleNativeAuth::signIn(QString callbackPa
         co_return GoogleNativeAuthOutcome{std::nullopt, response.error};
     if (response.status < 200 || response.status > 299) {
         co_return GoogleNativeAuthOutcome{std::nullopt,
-                                          QString::fromUtf8("Native Google login failed (%1): %2")
+                                          QStringLiteral("Native Google login failed (%1): %2")
                                               .arg(response.status)
                                               .arg(QString::fromUtf8(response.body))};
     }

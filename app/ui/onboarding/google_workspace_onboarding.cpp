@@ -28,22 +28,21 @@ struct StepCopy {
 
 const StepCopy& stepCopy(int index) {
     static const StepCopy steps[GoogleWorkspaceOnboarding::stepCount] = {
-        {QString::fromUtf8("Welcome to TARVO"),
-         QString::fromUtf8("Channels for humans and agents. @mention for a quiet timeline ping. "
-                           "^escalate when it needs the room."),
+        {QStringLiteral("Welcome to TARVO"),
+         QStringLiteral("Channels for humans and agents. @mention for a quiet timeline ping. "
+                        "^escalate when it needs the room."),
          TarvoIconKind::conversation},
-        {QString::fromUtf8("Google Workspace"),
-         QString::fromUtf8("Sign in with your work Google account in the system browser — the same "
-                           "Auth.js path as the web app. We plant the session when you return."),
+        {QStringLiteral("Google Workspace"),
+         QStringLiteral("Sign in with your work Google account in the system browser — the same "
+                        "Auth.js path as the web app. We plant the session when you return."),
          TarvoIconKind::building},
-        {QString::fromUtf8("Your workspace"),
-         QString::fromUtf8(
-             "You land on your org host. Channels use ~slug. Mark the ones that matter "
-             "as ^slug. Hermes on this Mac helps when you escalate."),
+        {QStringLiteral("Your workspace"),
+         QStringLiteral("You land on your org host. Channels use ~slug. Mark the ones that matter "
+                        "as ^slug. Hermes on this Mac helps when you escalate."),
          TarvoIconKind::workspaces},
-        {QString::fromUtf8("Stay reachable"),
-         QString::fromUtf8("Notifications wait until you open a workspace. Escalations are louder "
-                           "than @mentions. Change this anytime in settings."),
+        {QStringLiteral("Stay reachable"),
+         QStringLiteral("Notifications wait until you open a workspace. Escalations are louder "
+                        "than @mentions. Change this anytime in settings."),
          TarvoIconKind::bellActive},
     };
     return steps[index];
@@ -86,7 +85,7 @@ GoogleWorkspaceOnboarding::GoogleWorkspaceOnboarding(Config config, DaypartContr
     : QWidget(parent)
     , config_(std::move(config))
     , daypart_(daypart) {
-    setObjectName(QString::fromUtf8("tarvo.onboarding"));
+    setObjectName(QStringLiteral("tarvo.onboarding"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
@@ -97,7 +96,7 @@ GoogleWorkspaceOnboarding::GoogleWorkspaceOnboarding(Config config, DaypartContr
     header->addWidget(new TarvoWordmark(TarvoWordmark::Size::sm, daypart, this));
     header->addStretch(1);
     counter_ = new QLabel(this);
-    counter_->setObjectName(QString::fromUtf8("tarvo.onboarding.counter"));
+    counter_->setObjectName(QStringLiteral("tarvo.onboarding.counter"));
     setTextRole(counter_, TarvoTextRole::labelLarge);
     header->addWidget(counter_);
     layout->addLayout(header);
@@ -110,7 +109,7 @@ GoogleWorkspaceOnboarding::GoogleWorkspaceOnboarding(Config config, DaypartContr
     icon_->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon_);
     title_ = new QLabel(this);
-    title_->setObjectName(QString::fromUtf8("tarvo.onboarding.title"));
+    title_->setObjectName(QStringLiteral("tarvo.onboarding.title"));
     title_->setAlignment(Qt::AlignCenter);
     setTextRole(title_, TarvoTextRole::headlineSmall);
     layout->addWidget(title_);
@@ -119,8 +118,8 @@ GoogleWorkspaceOnboarding::GoogleWorkspaceOnboarding(Config config, DaypartContr
     body_->setWordWrap(true);
     setTextRole(body_, TarvoTextRole::bodyLarge);
     layout->addWidget(body_);
-    note_ = new QLabel(QString::fromUtf8("Use your org Google account. After Google, this window "
-                                         "comes back via tarvo://auth/complete."),
+    note_ = new QLabel(QStringLiteral("Use your org Google account. After Google, this window "
+                                      "comes back via tarvo://auth/complete."),
                        this);
     note_->setWordWrap(true);
     note_->setAlignment(Qt::AlignCenter);
@@ -129,14 +128,14 @@ GoogleWorkspaceOnboarding::GoogleWorkspaceOnboarding(Config config, DaypartContr
     layout->addSpacing(8);
 
     primary_ = new QPushButton(this);
-    primary_->setObjectName(QString::fromUtf8("tarvo.onboarding.next"));
+    primary_->setObjectName(QStringLiteral("tarvo.onboarding.next"));
     setButtonKind(primary_, TarvoButtonKind::filled);
     primary_->setDefault(true);
     connect(primary_, &QPushButton::clicked, this, [this] { next(); });
     layout->addWidget(primary_);
 
     secondary_ = new QPushButton(this);
-    secondary_->setObjectName(QString::fromUtf8("tarvo.onboarding.secondary"));
+    secondary_->setObjectName(QStringLiteral("tarvo.onboarding.secondary"));
     setButtonKind(secondary_, TarvoButtonKind::outlined);
     connect(secondary_, &QPushButton::clicked, this, [this] {
         if (step_ == stepCount - 1) {
@@ -148,8 +147,8 @@ GoogleWorkspaceOnboarding::GoogleWorkspaceOnboarding(Config config, DaypartContr
     });
     layout->addWidget(secondary_);
 
-    auto* settings = new QPushButton(QString::fromUtf8("Notification settings"), this);
-    settings->setObjectName(QString::fromUtf8("tarvo.onboarding.notification_settings"));
+    auto* settings = new QPushButton(QStringLiteral("Notification settings"), this);
+    settings->setObjectName(QStringLiteral("tarvo.onboarding.notification_settings"));
     setButtonKind(settings, TarvoButtonKind::text);
     connect(settings, &QPushButton::clicked, this, [this] {
         if (config_.onOpenNotificationSettings)
@@ -216,20 +215,20 @@ void GoogleWorkspaceOnboarding::render() {
     const TarvoPalette& palette = tarvoPalette(daypart_);
     const StepCopy& copy = stepCopy(step_);
     const bool last = step_ == stepCount - 1;
-    counter_->setText(QString::number(step_ + 1) + QString::fromUtf8(" / ") +
+    counter_->setText(QString::number(step_ + 1) + QStringLiteral(" / ") +
                       QString::number(stepCount));
     icon_->setPixmap(tarvoIcon(copy.icon, color(palette.accent), 40).pixmap(40, 40));
     title_->setText(copy.title);
     body_->setText(copy.body);
     note_->setVisible(step_ == 1);
-    primary_->setText(busy_  ? QString::fromUtf8("Continue with Google…")
-                      : last ? QString::fromUtf8("Continue with Google")
-                             : QString::fromUtf8("Next"));
+    primary_->setText(busy_  ? QStringLiteral("Continue with Google…")
+                      : last ? QStringLiteral("Continue with Google")
+                             : QStringLiteral("Next"));
     primary_->setIcon(last ? tarvoIcon(TarvoIconKind::signIn, color(palette.canvas)) : QIcon());
     primary_->setEnabled(!busy_);
-    secondary_->setText(last ? QString::fromUtf8("I already signed in — open ") +
+    secondary_->setText(last ? QStringLiteral("I already signed in — open ") +
                                    QUrl(TarvoConfig::workspaceUrl()).host()
-                             : QString::fromUtf8("Skip to sign-in"));
+                             : QStringLiteral("Skip to sign-in"));
     secondary_->setEnabled(!(last && busy_));
     progress_->update();
 }

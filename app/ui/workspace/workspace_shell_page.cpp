@@ -38,6 +38,11 @@ namespace tarvo {
 namespace {
 
 constexpr QRgb kBackground = 0xFF0C0C0E;
+// Used in coroutines: GCC 12 miscompiles string literals in coroutine frames.
+const QString kHttps = QStringLiteral("https://");
+const QString kAlreadyOpen =
+    QStringLiteral("Sign-in is already open in the browser — finish it there, or open it again.");
+const QString kBrowserFailed = QStringLiteral("Could not open the browser to sign in.");
 
 const QString kConsoleMessage =
     QStringLiteral("Console and integrations open in the browser — this app is for chat.");
@@ -514,8 +519,7 @@ QCoro::Task<> WorkspaceShellPage::nativeGoogleThenReload() {
         if (view_) {
             handoffCodes_ << outcome.result->code.trimmed();
             view_->load(SessionBridge::handoffRedeemUri(outcome.result->callbackPath,
-                                                        outcome.result->code,
-                                                        QString::fromUtf8("https://") + host));
+                                                        outcome.result->code, kHttps + host));
         }
         sessionProbed_ = false;
         needsSignIn_ = false;
@@ -528,15 +532,11 @@ QCoro::Task<> WorkspaceShellPage::nativeGoogleThenReload() {
             OAuthBrowser(*services_.launcher, *services_.gate).openSystemLogin(host);
         if (opened || inFlight) {
             waitingForBrowser_ = true;
-            TarvoSnack::show(this,
-                             opened ? kBrowserSignInMessage
-                                    : QString::fromUtf8("Sign-in is already open in the browser — "
-                                                        "finish it there, or open it again."),
+            TarvoSnack::show(this, opened ? kBrowserSignInMessage : kAlreadyOpen,
                              services_.daypart);
         } else {
             qWarning().noquote() << "Browser sign-in could not open the login page";
-            TarvoSnack::show(this, QString::fromUtf8("Could not open the browser to sign in."),
-                             services_.daypart);
+            TarvoSnack::show(this, kBrowserFailed, services_.daypart);
         }
         refresh();
     }
