@@ -3,6 +3,7 @@
 // move or replace the one shell, so the figure stays flat. Runs tarvo-standin in a private
 // network namespace. Usage: link_memory_bench [links] (default 50).
 
+#include "bench_standin.h"
 #include "config/tarvo_config.h"
 #include "home/home_page.h"
 #include "native/notifications/null_notification_service.h"
@@ -10,8 +11,6 @@
 #include "platform/links/link_listener.h"
 #include "platform/preferences/preference_store.h"
 #include "support/clock.h"
-#include "support/standin_fixture.h"
-#include "support/standin_namespace.h"
 #include "ui/navigator.h"
 #include "ui/workspace/web_view_factory.h"
 #include "ui/workspace/workspace_shell_page.h"
@@ -69,24 +68,14 @@ int workspacePages(const Navigator& navigator) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool isolated = test::enterPrivateNetwork();
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    const bool isolated = bench::prepareBench();
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const int links = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
-    if (!isolated) {
-        std::fprintf(stderr, "no private network: %s\n", qPrintable(test::privateNetworkError()));
-        return 2;
-    }
-    TarvoConfig::setLaunchDeveloperMode(true);
     test::StandinFixture standin;
-    if (!standin.start()) {
-        std::fprintf(stderr, "tarvo-standin: %s\n", qPrintable(standin.error()));
+    if (!bench::startStandin(isolated, standin))
         return 2;
-    }
 
     platform::PreferenceStore prefs(home.filePath(QStringLiteral("tarvo.conf")));
     const Clock clock;

@@ -3,10 +3,9 @@
 // in the same process, alternating, after one warm-up of each. Runs tarvo-standin in a private
 // network namespace. Usage: shell_open_bench [rounds] (default 10).
 
+#include "bench_standin.h"
 #include "config/tarvo_config.h"
 #include "native/signin/session_bridge.h"
-#include "support/standin_fixture.h"
-#include "support/standin_namespace.h"
 #include "ui/workspace/qt_web_view.h"
 #include "ui/workspace/web_profile.h"
 #include "ui/workspace/workspace_shell_page.h"
@@ -98,22 +97,12 @@ double median(std::vector<double> v) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool isolated = test::enterPrivateNetwork();
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    const bool isolated = bench::prepareBench();
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
-    if (!isolated) {
-        std::fprintf(stderr, "no private network: %s\n", qPrintable(test::privateNetworkError()));
-        return 2;
-    }
-    TarvoConfig::setLaunchDeveloperMode(true);
     test::StandinFixture standin;
-    if (!standin.start()) {
-        std::fprintf(stderr, "tarvo-standin: %s\n", qPrintable(standin.error()));
+    if (!bench::startStandin(isolated, standin))
         return 2;
-    }
     QTemporaryDir dir;
     // One profile each, configured alike, so neither run shares the other's cookies or cache.
     QWebEngineProfile* shellProfile = WebProfile::create(dir.filePath("shell"), &app);

@@ -55,6 +55,15 @@ struct Fixture {
         return c;
     }
     void store(const OnboardingState& s) { QVERIFY(s.save(prefs)); }
+    // Boots, then hands the controller a link, or an alert's payload.
+    HomeController& route(const QString& input, bool isPayload) {
+        HomeController& c = boot();
+        if (isPayload)
+            c.onNotificationPayload(input);
+        else
+            c.onDeepLink(QUrl(input));
+        return c;
+    }
 };
 
 OnboardingState signedIn(std::optional<WorkspaceTarget> ws = std::nullopt) {
@@ -286,11 +295,7 @@ private Q_SLOTS:
         QFETCH(QString, input);
         QFETCH(bool, isPayload);
         Fixture f;
-        HomeController& c = f.boot();
-        if (isPayload)
-            c.onNotificationPayload(input);
-        else
-            c.onDeepLink(QUrl(input));
+        f.route(input, isPayload);
         QCOMPARE(f.presenter.workspaces.size(), 1);
         QTEST(f.presenter.workspaces[0].initialPath, "path");
         QTEST(f.presenter.workspaces[0].workspaceHost.value_or(QString()), "host");
@@ -423,11 +428,7 @@ private Q_SLOTS:
         QFETCH(QString, input);
         QFETCH(bool, isPayload);
         Fixture f;
-        HomeController& c = f.boot();
-        if (isPayload)
-            c.onNotificationPayload(input);
-        else
-            c.onDeepLink(QUrl(input));
+        f.route(input, isPayload);
         for (const WorkspacePageConfig& page : f.presenter.workspaces)
             QVERIFY2(!page.initialPath.contains(QLatin1String("auth"), Qt::CaseInsensitive),
                      qPrintable(page.initialPath));

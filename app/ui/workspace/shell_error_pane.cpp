@@ -5,6 +5,7 @@
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
 #include "ui/workspace/load_error_text.h"
+#include "ui/workspace/shell_sign_in_texts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,41 +75,44 @@ ShellErrorPane::ShellErrorPane(Actions actions, DaypartController* daypart, QWid
                         TarvoButtonKind::outlined, std::move(actions.onSignIn));
     openExternal_ = addButton(QStringLiteral("Open in browser"), "tarvo.shell.openExternal",
                               TarvoButtonKind::text, std::move(actions.onOpenExternal));
+    retry_->setDefault(true);
     buttons->addStretch(1);
     layout->addSpacing(4);
     layout->addLayout(buttons);
 }
 
+void ShellErrorPane::setMode(Mode mode) {
+    // The shell refreshes at every page event; restyling the button only on a change of mode.
+    if (mode == mode_)
+        return;
+    mode_ = mode;
+    const bool signedOut = mode == Mode::signedOut;
+    retry_->setVisible(!signedOut);
+    detail_->setVisible(!signedOut);
+    setButtonKind(signIn_, signedOut ? TarvoButtonKind::filled : TarvoButtonKind::outlined);
+    (signedOut ? signIn_ : retry_)->setDefault(true);
+}
+
 void ShellErrorPane::showLoadError(const QString& host, const QString& engineError) {
-    mode_ = Mode::loadError;
+    setMode(Mode::loadError);
     const shell::LoadErrorText text = shell::describeLoadError(host, engineError);
     title_->setText(QStringLiteral("Could not load this space"));
     description_->setText(text.sentence + u'.');
     detail_->setText(text.code);
     detail_->setVisible(!text.code.isEmpty());
-    retry_->setVisible(true);
     signIn_->setText(QStringLiteral("Sign in with Google"));
-    setButtonKind(signIn_, TarvoButtonKind::outlined);
-    setButtonKind(retry_, TarvoButtonKind::filled);
-    retry_->setDefault(true);
 }
 
 void ShellErrorPane::showSignedOut(const QString& host, bool waitingForBrowser) {
-    mode_ = Mode::signedOut;
+    setMode(Mode::signedOut);
     const QString where = host.trimmed().isEmpty() ? QStringLiteral("The workspace") : host;
     title_->setText(QStringLiteral("You are signed out of this space"));
-    description_->setText(
-        waitingForBrowser
-            ? QStringLiteral("Finish signing in in the browser; TARVO brings you back here.")
-            : where + QStringLiteral(" asks you to sign in again. Sign in once, then stay in "
-                                     "the app."));
+    description_->setText(waitingForBrowser
+                              ? shell::kWaitingForBrowser
+                              : where + QStringLiteral(" asks you to sign in again. Sign in once, "
+                                                       "then stay in the app."));
     detail_->clear();
-    detail_->setVisible(false);
-    retry_->setVisible(false);
-    signIn_->setText(waitingForBrowser ? QStringLiteral("Open browser again")
-                                       : QStringLiteral("Sign in"));
-    setButtonKind(signIn_, TarvoButtonKind::filled);
-    signIn_->setDefault(true);
+    signIn_->setText(waitingForBrowser ? shell::kOpenBrowserAgain : QStringLiteral("Sign in"));
 }
 
 QString ShellErrorPane::title() const {

@@ -33,6 +33,8 @@ public:
     QString detail() const;
 
 private:
+    void setMode(Mode mode);
+
     Mode mode_ = Mode::loadError;
     QLabel* title_;
     QLabel* description_;

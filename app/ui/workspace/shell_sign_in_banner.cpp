@@ -4,6 +4,7 @@
 #include "theme/tarvo_palette.h"
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
+#include "ui/workspace/shell_sign_in_texts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,11 +37,10 @@ ShellSignInBanner::ShellSignInBanner(std::function<void()> onSignIn, DaypartCont
 }
 
 void ShellSignInBanner::setWaitingForBrowser(bool waiting) {
-    text_->setText(waiting ? QStringLiteral("Finish signing in in the browser; TARVO brings you "
-                                            "back here.")
+    text_->setText(waiting ? shell::kWaitingForBrowser
                            : QStringLiteral("Workspace session is not in this window yet. Sign "
                                             "in once, then stay in the app."));
-    button_->setText(waiting ? QStringLiteral("Open browser again") : QStringLiteral("Sign in"));
+    button_->setText(waiting ? shell::kOpenBrowserAgain : QStringLiteral("Sign in"));
 }
 
 QString ShellSignInBanner::text() const {
