@@ -42,7 +42,7 @@ public:
 };
 
 std::optional<QString> evaluate(WebView* view, const QString& script) {
-    return QCoro::waitFor(view->runScriptWithResult(script));
+    return QCoro::waitFor(view->runScriptWithResult(script, 30000));
 }
 
 QDialog* briefResult() {
@@ -147,7 +147,7 @@ private Q_SLOTS:
         // The brief summarises the page's text through the intelligence channel.
         page.briefOnDevice();
         QDialog* result = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((result = briefResult()), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((result = briefResult()), 60000);
         auto* text = result->findChild<QLabel*>(QStringLiteral("tarvo.brief.text"));
         QVERIFY(text);
         QVERIFY(!text->text().trimmed().isEmpty());

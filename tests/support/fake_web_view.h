@@ -30,7 +30,7 @@ public:
     void load(const QUrl& url) override { loads << url; }
     void reload() override { ++reloads; }
     void runScript(const QString& script) override { scripts << script; }
-    QCoro::Task<std::optional<QString>> runScriptWithResult(QString script) override {
+    QCoro::Task<std::optional<QString>> runScriptWithResult(QString script, int) override {
         resultScripts << script;
         co_return answer ? answer(script) : std::nullopt;
     }

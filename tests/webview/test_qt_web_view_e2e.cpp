@@ -62,8 +62,8 @@ struct ViewUnderTest {
                (qWarning() << "finished" << finished << "errors" << errors, false);
     }
 
-    std::optional<QString> result(const QString& script) {
-        return QCoro::waitFor(view->runScriptWithResult(script));
+    std::optional<QString> result(const QString& script, int timeoutMs = 30000) {
+        return QCoro::waitFor(view->runScriptWithResult(script, timeoutMs));
     }
     std::optional<QString> asyncResult(const QString& script, int timeoutMs = 10000) {
         return QCoro::waitFor(view->runAsyncScript(script, timeoutMs));
@@ -160,6 +160,10 @@ private Q_SLOTS:
         QTest::newRow("number") << "6 * 7" << false << Text(QStringLiteral("42"));
         QTest::newRow("throws") << "(function () { throw new Error('x'); })()" << false << Text();
         QTest::newRow("undefined") << "undefined" << false << Text();
+        QTest::newRow("busy past the limit")
+            << "(function () { var t = Date.now(); while (Date.now() - t < 2500) {} return 'late'; "
+               "})()"
+            << false << Text();
         QTest::newRow("promise of text")
             << "Promise.resolve('done');" << true << Text(QStringLiteral("done"));
         QTest::newRow("plain value") << "'now'" << true << Text(QStringLiteral("now"));
@@ -179,7 +183,7 @@ private Q_SLOTS:
         if (shell_->view->url().host() != workspaceHost)
             QVERIFY(shell_->open(standin_.url(workspaceHost, QStringLiteral("/~general")),
                                  QStringLiteral("/~general")));
-        const auto got = async ? shell_->asyncResult(script, 1500) : shell_->result(script);
+        const auto got = async ? shell_->asyncResult(script, 1500) : shell_->result(script, 1500);
         QCOMPARE(got, expected);
     }
 

@@ -157,9 +157,13 @@ ScriptWaiter* QtWebView::newWaiter(const QString& id) {
     return waiter;
 }
 
-QCoro::Task<std::optional<QString>> QtWebView::runScriptWithResult(QString script) {
+QCoro::Task<std::optional<QString>> QtWebView::runScriptWithResult(QString script, int timeoutMs) {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QPointer<ScriptWaiter> waiter = newWaiter(id);
+    QTimer::singleShot(std::max(0, timeoutMs), waiter.data(), [waiter] {
+        if (waiter)
+            waiter->finish(std::nullopt);
+    });
     page_->runJavaScript(script, QWebEngineScript::MainWorld, [waiter](const QVariant& value) {
         if (waiter)
             waiter->finish(scriptValueText(value));

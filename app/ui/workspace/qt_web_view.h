@@ -37,7 +37,7 @@ public:
     void load(const QUrl& url) override;
     void reload() override;
     void runScript(const QString& script) override;
-    QCoro::Task<std::optional<QString>> runScriptWithResult(QString script) override;
+    QCoro::Task<std::optional<QString>> runScriptWithResult(QString script, int timeoutMs) override;
     // `script` is an expression (a trailing ";" is dropped) whose value may be a Promise.
     QCoro::Task<std::optional<QString>> runAsyncScript(QString script, int timeoutMs) override;
     QString title() const override;

@@ -42,8 +42,10 @@ public:
     virtual void load(const QUrl& url) = 0;
     virtual void reload() = 0;
     virtual void runScript(const QString& script) = 0;
-    // The script's value as text (a string as is, anything else as JSON); none when it failed.
-    virtual QCoro::Task<std::optional<QString>> runScriptWithResult(QString script) = 0;
+    // The script's value as text (a string as is, anything else as JSON); none when it failed
+    // or gave no answer within `timeoutMs` (a hung renderer must not hold its caller forever).
+    virtual QCoro::Task<std::optional<QString>> runScriptWithResult(QString script,
+                                                                    int timeoutMs) = 0;
     // For a script whose value is a Promise of text; none when it failed or timed out.
     virtual QCoro::Task<std::optional<QString>> runAsyncScript(QString script, int timeoutMs) = 0;
     virtual QString title() const = 0;

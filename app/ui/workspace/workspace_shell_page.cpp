@@ -622,7 +622,7 @@ QCoro::Task<> WorkspaceShellPage::briefOnDevice() {
     const QString script = shell::pageTextScript(kPageTextLimit);
     std::optional<QString> raw;
     if (view_)
-        raw = co_await view_->runScriptWithResult(script);
+        raw = co_await view_->runScriptWithResult(script, kPageTextTimeoutMs);
     if (!self)
         co_return;
     if (!raw) {

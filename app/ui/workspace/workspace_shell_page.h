@@ -31,6 +31,8 @@ class WorkspaceShellPage : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kPageTextLimit = 12000;
+    // The brief's progress cannot be dismissed, so reading the page gives up after this.
+    static constexpr int kPageTextTimeoutMs = 15000;
     static constexpr int kProbeTimeoutMs = 15000;
 
     WorkspaceShellPage(WorkspacePageConfig config, WorkspaceShellServices services,
