@@ -23,6 +23,10 @@ public:
     virtual QCoro::Task<bool> requestPermission() = 0;
     virtual QCoro::Task<> syncPushToken(std::optional<QString> identity) = 0;
     virtual QCoro::Task<> installPushHandlers(std::optional<QString> userId) = 0;
+    // An ordinary alert (hub, updates, pushes of mentions).
+    virtual QCoro::Task<> showWorkspaceAlert(QString title, QString body, int id,
+                                             QString payload) = 0;
+    // A time-sensitive alert that asks the user to act now.
     virtual QCoro::Task<> showEscalationAlert(QString title, QString body, int id,
                                               QString payload) = 0;
 };

@@ -16,6 +16,7 @@ public:
     QCoro::Task<bool> requestPermission() override { co_return false; }
     QCoro::Task<> syncPushToken(std::optional<QString>) override { co_return; }
     QCoro::Task<> installPushHandlers(std::optional<QString>) override { co_return; }
+    QCoro::Task<> showWorkspaceAlert(QString, QString, int, QString) override { co_return; }
     QCoro::Task<> showEscalationAlert(QString, QString, int, QString) override { co_return; }
 };
 
