@@ -1,17 +1,23 @@
 #include "tarvo_app.h"
 
 #include "config/tarvo_config.h"
+#include "desktop/window_activation.h"
 #include "engine/plugin_registry.h"
 #include "home/home_page.h"
+#include "native/escalations/escalation_repository.h"
 #include "native/hermes/hermes_bridge.h"
 #include "native/native_menu_bridge.h"
-#include "native/notifications/null_notification_service.h"
+#include "native/notifications/desktop_notification_service.h"
+#include "native/push/push_bootstrap.h"
+#include "native/push/push_handlers.h"
 #include "native/signin/native_login_gate.h"
 #include "platform/device/device_info.h"
 #include "platform/launcher/url_launcher.h"
 #include "platform/links/link_listener.h"
+#include "platform/notifications/local_notifications.h"
 #include "platform/plugin_names.h"
 #include "platform/preferences/preference_store.h"
+#include "platform/push/unified_push_client.h"
 #include "platform/share/share_sheet.h"
 #include "theme/daypart_controller.h"
 #include "theme/tarvo_theme.h"
@@ -66,9 +72,16 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     services.updates = updates_.get();
     services.gate = gate_.get();
     services.clock = &clock_;
-    // The desktop's notification service and the platform's escalations are not wired yet.
-    services.notifications = std::make_unique<NullNotificationService>();
-    services.escalations = std::make_unique<NullEscalationRepository>();
+    const QString deviceModel = services.device->model().value_or(QString());
+    pushBootstrap_ = std::make_unique<PushBootstrap>(
+        plugin(platform::plugins::pushMessaging, ownPushClient_), preferences);
+    pushHandlers_ = std::make_unique<PushHandlers>(pushBootstrap_.get(), &clock_, deviceModel);
+    auto notifications = std::make_unique<DesktopNotificationService>(
+        plugin(platform::plugins::localNotifications, ownLocalNotifications_), pushBootstrap_.get(),
+        pushHandlers_.get(), deviceModel);
+    notifications->onActivate = [this](const QString& token) { bringToFront(window(), token); };
+    services.notifications = std::move(notifications);
+    services.escalations = std::make_unique<EscalationRepository>();
     services.hermes = std::make_unique<HermesBridge>();
     WorkspaceShellServices shell;
     shell.launcher = services.launcher;
@@ -90,6 +103,10 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
 }
 
 TarvoApp::~TarvoApp() {
+    // The screens and their controller go before the services they borrow.
+    delete navigator_;
+    navigator_ = nullptr;
+    home_ = nullptr;
     updates_->dispose();
     daypart_->dispose();
     if (&TarvoConfig::developerMode() == developerMode_.get())

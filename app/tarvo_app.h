@@ -17,10 +17,14 @@ class HomePage;
 class NativeLoginGate;
 class NativeMenuBridge;
 class Navigator;
+class PushBootstrap;
+class PushHandlers;
 struct TarvoPalette;
 namespace platform {
 class DeviceInfo;
 class LinkListener;
+class LocalNotifications;
+class UnifiedPushClient;
 class PreferenceStore;
 class ShareSheet;
 class UrlLauncher;
@@ -54,6 +58,10 @@ private:
     std::unique_ptr<platform::LinkListener> ownLinks_;
     std::unique_ptr<platform::DeviceInfo> ownDevice_;
     std::unique_ptr<platform::ShareSheet> ownShareSheet_;
+    std::unique_ptr<platform::LocalNotifications> ownLocalNotifications_;
+    std::unique_ptr<platform::UnifiedPushClient> ownPushClient_;
+    std::unique_ptr<PushBootstrap> pushBootstrap_;
+    std::unique_ptr<PushHandlers> pushHandlers_;
     std::unique_ptr<HapticFeedback> haptics_;
     std::unique_ptr<NativeLoginGate> gate_;
     std::unique_ptr<DaypartController> daypart_;

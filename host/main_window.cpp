@@ -6,8 +6,10 @@
 #include "platform/device/device_info.h"
 #include "platform/launcher/url_launcher.h"
 #include "platform/links/link_listener.h"
+#include "platform/notifications/local_notifications.h"
 #include "platform/plugin_names.h"
 #include "platform/preferences/preference_store.h"
+#include "platform/push/unified_push_client.h"
 #include "platform/share/share_sheet.h"
 
 #include <QApplication>
@@ -49,9 +51,13 @@ void MainWindow::registerPlugins() {
     shareSheet_ = std::make_unique<ShareSheet>();
     preferences_ = std::make_unique<PreferenceStore>();
     urlLauncher_ = std::make_unique<UrlLauncher>();
+    pushMessaging_ = std::make_unique<UnifiedPushClient>();
+    localNotifications_ = std::make_unique<LocalNotifications>();
     shareSheet_->setUrlLauncher(urlLauncher_.get());
     registry_.registerPlugin(QLatin1String(plugins::linkListener), linkListener_.get());
     registry_.registerPlugin(QLatin1String(plugins::deviceInfo), deviceInfo_.get());
+    registry_.registerPlugin(QLatin1String(plugins::pushMessaging), pushMessaging_.get());
+    registry_.registerPlugin(QLatin1String(plugins::localNotifications), localNotifications_.get());
     registry_.registerPlugin(QLatin1String(plugins::shareSheet), shareSheet_.get());
     registry_.registerPlugin(QLatin1String(plugins::preferences), preferences_.get());
     registry_.registerPlugin(QLatin1String(plugins::urlLauncher), urlLauncher_.get());

@@ -10,8 +10,10 @@
 namespace tarvo::platform {
 class DeviceInfo;
 class LinkListener;
+class LocalNotifications;
 class PreferenceStore;
 class ShareSheet;
+class UnifiedPushClient;
 class UrlLauncher;
 } // namespace tarvo::platform
 
@@ -54,6 +56,8 @@ private:
     std::unique_ptr<platform::ShareSheet> shareSheet_;
     std::unique_ptr<platform::PreferenceStore> preferences_;
     std::unique_ptr<platform::UrlLauncher> urlLauncher_;
+    std::unique_ptr<platform::UnifiedPushClient> pushMessaging_;
+    std::unique_ptr<platform::LocalNotifications> localNotifications_;
     std::unique_ptr<IMessageChannel> iMessageChannel_;
     std::unique_ptr<OnDeviceIntelligenceChannel> intelligenceChannel_;
     QString error_;

@@ -13,7 +13,7 @@ packages=(
   qcoro-qt6-dev qtkeychain-qt6-dev
   libsqlite3-dev libcld2-dev
   # running headless, outside programs the app uses, test servers
-  xvfb xauth dbus dbus-x11 openssl util-linux iproute2 xdg-utils
+  xvfb xauth dbus dbus-x11 dunst openssl util-linux iproute2 xdg-utils
   fonts-dejavu-core fonts-noto-core libgl1-mesa-dri
   sqlite3 curl
   # benchmarks

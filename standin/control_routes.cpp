@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace tarvo::standin {
@@ -138,6 +139,18 @@ HttpResponse handleControlRoute(StandinState& state, const HttpRequest& request,
     }
     if (path == u"/control/push-tokens" && m == "GET")
         return HttpResponse::json(200, QJsonObject{{"tokens", state.pushTokens}});
+    if (path == u"/control/push" && m == "POST") {
+        auto body = objectBody(request);
+        if (auto* failure = std::get_if<HttpResponse>(&body))
+            return *failure;
+        const QJsonObject o = std::get<QJsonObject>(body);
+        if (!o.value("message").isObject())
+            return HttpResponse::error(400, QStringLiteral("\"message\" must be a JSON object"));
+        const int sent = state.pushDelivery.deliver(
+            state.pushTokens, o.value("endpoint").toString(),
+            QJsonDocument(o.value("message").toObject()).toJson(QJsonDocument::Compact));
+        return HttpResponse::json(200, QJsonObject{{"sent", sent}});
+    }
     if (path == u"/control/analytics-events" && m == "GET")
         return HttpResponse::json(200, QJsonObject{{"events", state.analyticsEvents}});
     if (path == u"/control/settings" && m == "POST") {

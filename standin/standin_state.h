@@ -2,6 +2,7 @@
 
 #include "escalation_store.h"
 #include "one_time_codes.h"
+#include "push_delivery.h"
 #include "request_log.h"
 #include "route_overrides.h"
 #include "session_store.h"
@@ -32,6 +33,7 @@ struct StandinState {
     RouteOverrides overrides;
     RequestLog log;
     QJsonArray pushTokens;
+    PushDelivery pushDelivery;
     QJsonArray analyticsEvents;
     int port = 443;
 

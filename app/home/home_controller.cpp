@@ -344,6 +344,14 @@ QCoro::Task<> HomeController::maybeShowEscalationInbox() {
     return prompts_->maybeShowEscalationInbox();
 }
 
+QCoro::Task<bool> HomeController::requestNotificationPermission() {
+    return prompts_->requestPermission();
+}
+
+QString HomeController::notificationProblem() const {
+    return services_.notifications->permissionProblem();
+}
+
 void HomeController::openNotificationSettings() {
     presenter_.pushNotificationSettings();
 }

@@ -2,11 +2,11 @@
 
 #include "home/home_moves.h"
 #include "home/home_presenter.h"
+#include "native/escalations/escalation_repository.h"
 #include "native/hermes/hermes_bridge.h"
 #include "native/native_capabilities.h"
 #include "native/notifications/notification_service.h"
 #include "native/signin/google_native_auth.h"
-#include "ui/escalation/escalation_repository.h"
 #include "ui/onboarding/onboarding_state.h"
 
 #include <QObject>
@@ -79,6 +79,9 @@ public:
     QCoro::Task<> maybePromptNotifications();
     QCoro::Task<> maybeShowEscalationInbox() override;
     void openNotificationSettings();
+    // "Enable notifications": asks, and on a yes starts push; the answer.
+    QCoro::Task<bool> requestNotificationPermission();
+    QString notificationProblem() const;
     void openNativeHub(bool focusHermes = false) override;
     void applyDeveloperMode();
     QCoro::Task<> openHermes();

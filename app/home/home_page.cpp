@@ -4,6 +4,7 @@
 #include "home/home_screens.h"
 #include "platform/dialog/dialog_outcome.h"
 #include "theme/daypart_controller.h"
+#include "ui/escalation/escalation_inbox_sheet.h"
 #include "ui/navigator.h"
 #include "ui/onboarding/google_workspace_onboarding.h"
 #include "ui/onboarding/tarvo_auth_shell.h"
@@ -152,13 +153,16 @@ void HomePage::pushPicker(const PickerConfig& config) {
 void HomePage::pushNotificationSettings() {
     if (!navigator_)
         return;
-    auto* page = new NotificationSettingsPage(
-        controller_->onboarding(), store_, daypart_,
-        [this](const OnboardingState& s) { controller_->assignOnboarding(s); },
-        [this] {
-            if (navigator_)
-                navigator_->pop();
-        });
+    NotificationSettingsPage::Config config;
+    config.state = controller_->onboarding();
+    config.store = store_;
+    config.onChanged = [this](const OnboardingState& s) { controller_->assignOnboarding(s); };
+    config.onRequestPermission = [this] { return controller_->requestNotificationPermission(); };
+    config.permissionProblem = [this] { return controller_->notificationProblem(); };
+    auto* page = new NotificationSettingsPage(std::move(config), daypart_, [this] {
+        if (navigator_)
+            navigator_->pop();
+    });
     navigator_->push(page, QStringLiteral("notification-settings"));
 }
 
@@ -219,6 +223,23 @@ QCoro::Task<std::optional<bool>> HomePage::askNotificationPermission() {
     if (box)
         box->deleteLater();
     co_return answer;
+}
+
+QCoro::Task<> HomePage::showEscalationInbox(QList<EscalationItem> items, EscalationAction onAck,
+                                            EscalationAction onOpen) {
+    QWidget* host = window() ? window() : this;
+    const QPointer<QWidget> guard(host);
+    co_await EscalationInboxSheet::showIfNeeded(
+        host, std::move(items), tarvoPalette(daypart_), std::move(onAck),
+        [host = guard, onOpen = std::move(onOpen)](const EscalationItem& item) {
+            // The sheet closes first, so the workspace it opens is not hidden under it.
+            if (host) {
+                if (auto* open = host->findChild<EscalationInboxSheet*>())
+                    open->dismiss();
+            }
+            if (onOpen)
+                onOpen(item);
+        });
 }
 
 void HomePage::copyToClipboard(const QString& text) {

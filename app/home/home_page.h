@@ -46,6 +46,8 @@ public:
     void popToFirst() override;
     QCoro::Task<std::optional<bool>> askNotificationPermission() override;
     void copyToClipboard(const QString& text) override;
+    QCoro::Task<> showEscalationInbox(QList<EscalationItem> items, EscalationAction onAck,
+                                      EscalationAction onOpen) override;
 
 private:
     void rebuild();

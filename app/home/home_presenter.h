@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ui/escalation/escalation_item.h"
 #include "ui/workspace/workspace_page_config.h"
 #include "ui/workspace_picker_config.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -30,6 +32,11 @@ public:
     // The notification prompt: true "Enable", false "Not now", none when dismissed.
     virtual QCoro::Task<std::optional<bool>> askNotificationPermission() = 0;
     virtual void copyToClipboard(const QString& text) = 0;
+    // The escalations sheet over the home screen; completes when it is closed. "Open" closes it
+    // before `onOpen` runs.
+    using EscalationAction = std::function<void(const EscalationItem&)>;
+    virtual QCoro::Task<> showEscalationInbox(QList<EscalationItem> items, EscalationAction onAck,
+                                              EscalationAction onOpen) = 0;
 };
 
 } // namespace tarvo

@@ -2,8 +2,8 @@
 
 #include "home/home_moves.h"
 #include "home/home_presenter.h"
+#include "native/escalations/escalation_repository.h"
 #include "native/notifications/notification_service.h"
-#include "ui/escalation/escalation_repository.h"
 
 #include <QPointer>
 
@@ -41,15 +41,7 @@ QCoro::Task<> NotificationPrompts::maybePrompt(bool ready) {
         co_return;
     bool granted = false;
     if (answer.value_or(false)) {
-        granted = co_await notifications_.requestPermission();
-        if (!self)
-            co_return;
-    }
-    if (granted) {
-        co_await notifications_.installPushHandlers(nonEmpty(home_.onboarding().userId));
-        if (!self)
-            co_return;
-        co_await notifications_.syncPushToken(home_.onboarding().pushIdentity());
+        granted = co_await requestPermission();
         if (!self)
             co_return;
     }
@@ -77,7 +69,38 @@ QCoro::Task<> NotificationPrompts::maybeShowEscalationInbox() {
         co_await notifications_.showEscalationAlert(escalationTitle(int(items.size())), body,
                                                     kSummaryAlertId, kTimeline);
     }
-    // The inbox sheet arrives with the escalations feature.
+    if (!self)
+        co_return;
+    co_await presenter_.showEscalationInbox(
+        items,
+        [this, self](const EscalationItem& item) {
+            if (!self)
+                return;
+            // The result is not shown: the card stays until the sheet is closed.
+            escalations_.ack(item.id, nonEmpty(home_.onboarding().userEmail),
+                             nonEmpty(home_.onboarding().userId));
+        },
+        [this, self](const EscalationItem& item) {
+            if (self)
+                home_.openWorkspace(escalationPath(item), std::nullopt, std::nullopt);
+        });
+}
+
+QString NotificationPrompts::escalationPath(const EscalationItem& item) {
+    return item.channelSlug ? QStringLiteral("/~") + *item.channelSlug
+                            : QStringLiteral("/timeline");
+}
+
+QCoro::Task<bool> NotificationPrompts::requestPermission() {
+    QPointer<NotificationPrompts> self(this);
+    const bool granted = co_await notifications_.requestPermission();
+    if (!self || !granted)
+        co_return granted;
+    co_await notifications_.installPushHandlers(nonEmpty(home_.onboarding().userId));
+    if (!self)
+        co_return granted;
+    co_await notifications_.syncPushToken(home_.onboarding().pushIdentity());
+    co_return granted;
 }
 
 } // namespace tarvo

@@ -6,6 +6,7 @@
 
 namespace tarvo {
 
+struct EscalationItem;
 class EscalationRepository;
 class HomeMoves;
 class HomePresenter;
@@ -25,6 +26,10 @@ public:
     QCoro::Task<> maybeShowEscalationInbox();
     // The title of the summary alert for `count` escalations.
     static QString escalationTitle(int count);
+    // Where "Open" on an escalation goes.
+    static QString escalationPath(const EscalationItem& item);
+    // The settings page's "Enable notifications": asks, and on a yes starts push.
+    QCoro::Task<bool> requestPermission();
 
 private:
     HomeMoves& home_;

@@ -59,10 +59,22 @@ public:
         co_return promptAnswer;
     }
     void copyToClipboard(const QString& text) override { clipboard = text; }
+    // The escalation sheets shown, with their actions; a test closes one by doing nothing.
+    struct Inbox {
+        QList<EscalationItem> items;
+        EscalationAction onAck;
+        EscalationAction onOpen;
+    };
+    QList<Inbox> inboxes;
+    QCoro::Task<> showEscalationInbox(QList<EscalationItem> items, EscalationAction onAck,
+                                      EscalationAction onOpen) override {
+        inboxes << Inbox{items, std::move(onAck), std::move(onOpen)};
+        co_return;
+    }
 };
 
-// What a home controller needs, with the null notification service and escalations the app
-// uses until those are wired; the test adds launcher, links and the rest.
+// What a home controller needs, with a notification service and escalations that do nothing;
+// the test adds launcher, links and the rest.
 inline HomeServices homeServices(platform::PreferenceStore& prefs, NativeLoginGate& gate,
                                  const Clock& clock) {
     HomeServices services;

@@ -21,8 +21,11 @@ public:
     // The payload of the alert that launched the app; none when it was not launched by one.
     virtual QCoro::Task<std::optional<QString>> consumeLaunchPayload() = 0;
     virtual QCoro::Task<bool> requestPermission() = 0;
-    virtual QCoro::Task<> syncPushToken(std::optional<QString> identity) = 0;
+    // Registers the push token for `identity`; false when there is no token or it failed.
+    virtual QCoro::Task<bool> syncPushToken(std::optional<QString> identity) = 0;
     virtual QCoro::Task<> installPushHandlers(std::optional<QString> userId) = 0;
+    // Why permission could not be given, when known; empty otherwise.
+    virtual QString permissionProblem() const { return {}; }
     // An ordinary alert (hub, updates, pushes of mentions).
     virtual QCoro::Task<> showWorkspaceAlert(QString title, QString body, int id,
                                              QString payload) = 0;

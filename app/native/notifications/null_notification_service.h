@@ -14,7 +14,7 @@ public:
     QCoro::Task<> initialize() override { co_return; }
     QCoro::Task<std::optional<QString>> consumeLaunchPayload() override { co_return std::nullopt; }
     QCoro::Task<bool> requestPermission() override { co_return false; }
-    QCoro::Task<> syncPushToken(std::optional<QString>) override { co_return; }
+    QCoro::Task<bool> syncPushToken(std::optional<QString>) override { co_return false; }
     QCoro::Task<> installPushHandlers(std::optional<QString>) override { co_return; }
     QCoro::Task<> showWorkspaceAlert(QString, QString, int, QString) override { co_return; }
     QCoro::Task<> showEscalationAlert(QString, QString, int, QString) override { co_return; }

@@ -1,0 +1,156 @@
+#include "desktop_notification_service.h"
+
+#include "native/push/push_handlers.h"
+#include "platform/notifications/local_notifications.h"
+
+#include <QDebug>
+
+namespace tarvo {
+
+namespace {
+
+// Used in coroutines below: GCC 12 miscompiles string literals in coroutine frames.
+const QString kAppName = QStringLiteral("TARVO");
+const QString kIcon = QStringLiteral("tarvo");
+const QString kDefaultAction = QStringLiteral("default");
+const QString kOpen = QStringLiteral("Open");
+const QString kDesktopEntryHint = QStringLiteral("desktop-entry");
+const QString kCategoryHint = QStringLiteral("category");
+const QString kImReceived = QStringLiteral("im.received");
+const QString kUrgencyHint = QStringLiteral("urgency");
+const QString kTarvoCategoryHint = QStringLiteral("x-tarvo-category");
+const QString kMessageCategory = QStringLiteral("TARVO_MESSAGE");
+const QString kEscalationCategory = QStringLiteral("TARVO_ESCALATION");
+const QString kNoServer = QStringLiteral("No notification service answered on the session bus");
+const QString kShowFailed = QStringLiteral("NotificationService: the alert was not shown: ");
+
+constexpr uchar kUrgencyNormal = 1;
+constexpr uchar kUrgencyCritical = 2;
+
+} // namespace
+
+QString DesktopNotificationService::desktopEntry() {
+    return QStringLiteral("tarvo");
+}
+
+DesktopNotificationService::DesktopNotificationService(platform::LocalNotifications* server,
+                                                       PushBootstrap* bootstrap, PushHandlers* push,
+                                                       QString deviceModel, QObject* parent)
+    : NotificationService(parent)
+    , server_(server)
+    , push_(push)
+    , registration_(bootstrap, std::move(deviceModel)) {}
+
+QCoro::Task<> DesktopNotificationService::initialize() {
+    if (initialized_)
+        co_return;
+    if (server_) {
+        connect(server_, &platform::LocalNotifications::actionInvoked, this,
+                &DesktopNotificationService::onAction);
+        connect(server_, &platform::LocalNotifications::activationToken, this,
+                [this](quint32 id, const QString& token) { tokens_.insert(id, token); });
+        connect(server_, &platform::LocalNotifications::closed, this,
+                [this](quint32 id, quint32) { onClosed(id); });
+    }
+    initialized_ = true;
+}
+
+QCoro::Task<std::optional<QString>> DesktopNotificationService::consumeLaunchPayload() {
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> DesktopNotificationService::requestPermission() {
+    if (!server_) {
+        unavailableReason_ = kNoServer;
+        co_return false;
+    }
+    const QPointer<DesktopNotificationService> self(this);
+    const std::optional<QString> name = co_await server_->serverName();
+    if (!self)
+        co_return false;
+    unavailableReason_ = name ? QString() : kNoServer;
+    co_return name.has_value();
+}
+
+QCoro::Task<bool> DesktopNotificationService::syncPushToken(std::optional<QString> identity) {
+    const QPointer<DesktopNotificationService> self(this);
+    const std::optional<QString> token = co_await registration_.fetchPlatformDeviceToken();
+    if (!self || !token || token->isEmpty())
+        co_return false;
+    co_return co_await registration_.registerToken(*token, identity);
+}
+
+QCoro::Task<> DesktopNotificationService::installPushHandlers(std::optional<QString> userId) {
+    if (!push_)
+        co_return;
+    co_await push_->install(this, onPayload, userId);
+}
+
+QCoro::Task<> DesktopNotificationService::showWorkspaceAlert(QString title, QString body, int id,
+                                                             QString payload) {
+    co_await show(title, body, id, payload, false);
+}
+
+QCoro::Task<> DesktopNotificationService::showEscalationAlert(QString title, QString body, int id,
+                                                              QString payload) {
+    co_await show(title, body, id, payload, true);
+}
+
+QCoro::Task<> DesktopNotificationService::show(QString title, QString body, int id, QString payload,
+                                               bool escalation) {
+    const QPointer<DesktopNotificationService> self(this);
+    if (!initialized_)
+        co_await initialize();
+    if (!self || !server_)
+        co_return;
+    platform::LocalNotification n;
+    n.replacesId = serverIds_.value(id, 0);
+    n.appName = kAppName;
+    n.appIcon = kIcon;
+    n.summary = title;
+    n.body = body;
+    n.actions = QStringList{kDefaultAction, kOpen};
+    n.hints.insert(kDesktopEntryHint, desktopEntry());
+    n.hints.insert(kCategoryHint, kImReceived);
+    n.hints.insert(kUrgencyHint,
+                   QVariant::fromValue(escalation ? kUrgencyCritical : kUrgencyNormal));
+    n.hints.insert(kTarvoCategoryHint, escalation ? kEscalationCategory : kMessageCategory);
+    const std::optional<quint32> serverId = co_await server_->notify(n);
+    if (!self)
+        co_return;
+    if (!serverId) {
+        qDebug().noquote() << kShowFailed + (server_ ? server_->lastError() : QString());
+        co_return;
+    }
+    // A server may give a new id even when asked to replace; forget the old entry then.
+    if (n.replacesId != 0 && n.replacesId != *serverId)
+        shown_.remove(n.replacesId);
+    shown_.insert(*serverId, Shown{id, payload});
+    serverIds_.insert(id, *serverId);
+}
+
+void DesktopNotificationService::onAction(quint32 serverId, const QString& action) {
+    if (action != kDefaultAction)
+        return;
+    const auto it = shown_.constFind(serverId);
+    // Another program's notification, or one from an earlier run.
+    if (it == shown_.constEnd())
+        return;
+    const QString payload = it->payload;
+    if (onActivate)
+        onActivate(tokens_.take(serverId));
+    if (!payload.isEmpty() && onPayload)
+        onPayload(payload);
+}
+
+void DesktopNotificationService::onClosed(quint32 serverId) {
+    tokens_.remove(serverId);
+    const auto it = shown_.constFind(serverId);
+    if (it == shown_.constEnd())
+        return;
+    if (serverIds_.value(it->id) == serverId)
+        serverIds_.remove(it->id);
+    shown_.erase(it);
+}
+
+} // namespace tarvo

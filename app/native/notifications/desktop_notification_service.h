@@ -1,0 +1,68 @@
+#pragma once
+
+#include "native/notifications/notification_service.h"
+#include "native/push/push_registration_service.h"
+
+#include <QHash>
+#include <QPointer>
+
+namespace tarvo {
+
+class PushBootstrap;
+class PushHandlers;
+namespace platform {
+class LocalNotifications;
+}
+
+// Alerts on the desktop's notification server. Our alert ids map to the server's: raising an id
+// again replaces the shown alert, and a click finds the alert's payload by the server's id.
+class DesktopNotificationService : public NotificationService {
+    Q_OBJECT
+public:
+    // The desktop file's id, which servers use to find the app's name and icon.
+    static QString desktopEntry();
+
+    // `push` may be absent (no push in this run); `deviceModel` goes with the token.
+    DesktopNotificationService(platform::LocalNotifications* server, PushBootstrap* bootstrap,
+                               PushHandlers* push, QString deviceModel, QObject* parent = nullptr);
+
+    // Brings the main window forward after a click; `activationToken` is empty unless the
+    // server sent one (XDG activation, needed on Wayland).
+    std::function<void(const QString& activationToken)> onActivate;
+
+    QCoro::Task<> initialize() override;
+    // The desktop has no "launched by a notification": clicks reach the running app.
+    QCoro::Task<std::optional<QString>> consumeLaunchPayload() override;
+    // Granted when a notification server answers on the session bus.
+    QCoro::Task<bool> requestPermission() override;
+    QCoro::Task<bool> syncPushToken(std::optional<QString> identity) override;
+    QCoro::Task<> installPushHandlers(std::optional<QString> userId) override;
+    QCoro::Task<> showWorkspaceAlert(QString title, QString body, int id, QString payload) override;
+    QCoro::Task<> showEscalationAlert(QString title, QString body, int id,
+                                      QString payload) override;
+
+    // Why no server answered, for the settings page; empty when one did.
+    QString permissionProblem() const override { return unavailableReason_; }
+    bool isInitialized() const { return initialized_; }
+
+private:
+    struct Shown {
+        int id = 0;
+        QString payload;
+    };
+
+    QCoro::Task<> show(QString title, QString body, int id, QString payload, bool escalation);
+    void onAction(quint32 serverId, const QString& action);
+    void onClosed(quint32 serverId);
+
+    QPointer<platform::LocalNotifications> server_;
+    PushHandlers* push_;
+    PushRegistrationService registration_;
+    bool initialized_ = false;
+    QString unavailableReason_;
+    QHash<quint32, Shown> shown_;    // by the server's id
+    QHash<int, quint32> serverIds_;  // by our id
+    QHash<quint32, QString> tokens_; // activation tokens by the server's id
+};
+
+} // namespace tarvo

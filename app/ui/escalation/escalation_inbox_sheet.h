@@ -1,0 +1,54 @@
+#pragma once
+
+#include "theme/tarvo_palette.h"
+#include "ui/escalation/escalation_item.h"
+
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <qcorotask.h>
+
+namespace tarvo {
+
+// The escalations waiting for the user, as a modal sheet rising from the bottom of the window
+// (72% of its height). Only "Later" (or Escape) closes it: a click beside it does not.
+class EscalationInboxSheet : public QWidget {
+    Q_OBJECT
+public:
+    using ItemAction = std::function<void(const EscalationItem&)>;
+
+    EscalationInboxSheet(QWidget* host, const QList<EscalationItem>& items,
+                         const TarvoPalette& palette, ItemAction onAck, ItemAction onOpen);
+
+    // Shows the sheet over `host` and completes when it is closed; with no items, or without a
+    // host on screen, does nothing.
+    static QCoro::Task<> showIfNeeded(QWidget* host, QList<EscalationItem> items,
+                                      const TarvoPalette& palette, ItemAction onAck,
+                                      ItemAction onOpen);
+    // "3 need you — louder than a soft mention"
+    static QString countLine(int count);
+    // "~ops", or "^escalation" without a channel.
+    static QString placeLine(const EscalationItem& item);
+
+    void dismiss();
+
+Q_SIGNALS:
+    void dismissed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void place();
+    QWidget* card(const EscalationItem& item, QWidget* parent);
+
+    QWidget* host_;
+    QWidget* panel_;
+    TarvoPalette palette_;
+    ItemAction onAck_;
+    ItemAction onOpen_;
+};
+
+} // namespace tarvo

@@ -1,0 +1,90 @@
+#include "local_notifications.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
+#include <qcorodbuspendingcall.h>
+
+namespace tarvo::platform {
+
+namespace {
+
+// Used in coroutines below: GCC 12 miscompiles string literals in coroutine frames.
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+const QString kGetServerInformation = QStringLiteral("GetServerInformation");
+const QString kNotify = QStringLiteral("Notify");
+const QString kNoBus = QStringLiteral("no session bus");
+
+QDBusMessage call(const QString& method) {
+    return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+}
+
+} // namespace
+
+LocalNotifications::LocalNotifications(QObject* parent)
+    : LocalNotifications(QDBusConnection::sessionBus(), parent) {}
+
+LocalNotifications::LocalNotifications(const QDBusConnection& bus, QObject* parent)
+    : QObject(parent)
+    , bus_(bus) {
+    subscribe();
+}
+
+void LocalNotifications::subscribe() {
+    if (!bus_.isConnected())
+        return;
+    bus_.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                 SLOT(onActionInvoked(quint32, QString)));
+    bus_.connect(kService, kPath, kInterface, QStringLiteral("ActivationToken"), this,
+                 SLOT(onActivationToken(quint32, QString)));
+    bus_.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                 SLOT(onClosed(quint32, quint32)));
+}
+
+QCoro::Task<std::optional<QString>> LocalNotifications::serverName() {
+    if (!bus_.isConnected()) {
+        lastError_ = kNoBus;
+        co_return std::nullopt;
+    }
+    QDBusPendingReply<QString, QString, QString, QString> reply =
+        co_await bus_.asyncCall(call(kGetServerInformation), callTimeoutMs_);
+    if (reply.isError()) {
+        lastError_ = reply.error().message();
+        co_return std::nullopt;
+    }
+    lastError_.clear();
+    co_return reply.argumentAt<0>();
+}
+
+QCoro::Task<std::optional<quint32>> LocalNotifications::notify(LocalNotification n) {
+    if (!bus_.isConnected()) {
+        lastError_ = kNoBus;
+        co_return std::nullopt;
+    }
+    QDBusMessage message = call(kNotify);
+    message << n.appName << n.replacesId << n.appIcon << n.summary << n.body << n.actions << n.hints
+            << qint32(n.expireTimeoutMs);
+    QDBusPendingReply<quint32> reply = co_await bus_.asyncCall(message, callTimeoutMs_);
+    if (reply.isError()) {
+        lastError_ = reply.error().message();
+        co_return std::nullopt;
+    }
+    lastError_.clear();
+    co_return reply.value();
+}
+
+void LocalNotifications::onActionInvoked(quint32 id, const QString& actionKey) {
+    Q_EMIT actionInvoked(id, actionKey);
+}
+
+void LocalNotifications::onActivationToken(quint32 id, const QString& token) {
+    Q_EMIT activationToken(id, token);
+}
+
+void LocalNotifications::onClosed(quint32 id, quint32 reason) {
+    Q_EMIT closed(id, reason);
+}
+
+} // namespace tarvo::platform

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+#include <qcorotask.h>
+
+namespace tarvo::platform {
+
+// One request to the desktop's notification server.
+struct LocalNotification {
+    quint32 replacesId = 0;
+    QString appName;
+    QString appIcon;
+    QString summary;
+    QString body;
+    QStringList actions; // key, label, key, label, ...
+    QVariantMap hints;
+    int expireTimeoutMs = -1; // the server's default
+};
+
+// The desktop's notification server (org.freedesktop.Notifications) over the session bus. Calls
+// never block the caller: each is asynchronous and gives up after a limit, so a server that
+// never answers costs a time-out, not a frozen window.
+class LocalNotifications : public QObject {
+    Q_OBJECT
+public:
+    explicit LocalNotifications(QObject* parent = nullptr);
+    LocalNotifications(const QDBusConnection& bus, QObject* parent = nullptr);
+
+    void setCallTimeout(int ms) { callTimeoutMs_ = ms; }
+
+    // The server's name when one answers on the bus; none when there is none or it is silent.
+    QCoro::Task<std::optional<QString>> serverName();
+    // The server's id for the shown notification; none when it refused or did not answer.
+    QCoro::Task<std::optional<quint32>> notify(LocalNotification notification);
+    // Why the last call failed, for the diagnostics and the settings page.
+    QString lastError() const { return lastError_; }
+
+Q_SIGNALS:
+    void actionInvoked(quint32 id, const QString& actionKey);
+    // Sent before ActionInvoked by servers that support XDG activation.
+    void activationToken(quint32 id, const QString& token);
+    void closed(quint32 id, quint32 reason);
+
+private Q_SLOTS:
+    void onActionInvoked(quint32 id, const QString& actionKey);
+    void onActivationToken(quint32 id, const QString& token);
+    void onClosed(quint32 id, quint32 reason);
+
+private:
+    void subscribe();
+
+    QDBusConnection bus_;
+    int callTimeoutMs_ = 5000;
+    QString lastError_;
+};
+
+} // namespace tarvo::platform
