@@ -229,17 +229,20 @@ QCoro::Task<> HomePage::showEscalationInbox(QList<EscalationItem> items, Escalat
                                             EscalationAction onOpen) {
     QWidget* host = window() ? window() : this;
     const QPointer<QWidget> guard(host);
-    co_await EscalationInboxSheet::showIfNeeded(
-        host, std::move(items), tarvoPalette(daypart_), std::move(onAck),
-        [host = guard, onOpen = std::move(onOpen)](const EscalationItem& item) {
-            // The sheet closes first, so the workspace it opens is not hidden under it.
-            if (host) {
-                if (auto* open = host->findChild<EscalationInboxSheet*>())
-                    open->dismiss();
-            }
-            if (onOpen)
-                onOpen(item);
-        });
+    // Named, not a temporary: GCC 12 mishandles temporaries with destructors in co_await.
+    EscalationAction openFirst = [host = guard,
+                                  onOpen = std::move(onOpen)](const EscalationItem& item) {
+        // The sheet closes first, so the workspace it opens is not hidden under it.
+        if (host) {
+            if (auto* open = host->findChild<EscalationInboxSheet*>())
+                open->dismiss();
+        }
+        if (onOpen)
+            onOpen(item);
+    };
+    const TarvoPalette& palette = tarvoPalette(daypart_);
+    co_await EscalationInboxSheet::showIfNeeded(host, std::move(items), palette, std::move(onAck),
+                                                std::move(openFirst));
 }
 
 void HomePage::copyToClipboard(const QString& text) {

@@ -71,19 +71,19 @@ QCoro::Task<> NotificationPrompts::maybeShowEscalationInbox() {
     }
     if (!self)
         co_return;
-    co_await presenter_.showEscalationInbox(
-        items,
-        [this, self](const EscalationItem& item) {
-            if (!self)
-                return;
-            // The result is not shown: the card stays until the sheet is closed.
-            escalations_.ack(item.id, nonEmpty(home_.onboarding().userEmail),
-                             nonEmpty(home_.onboarding().userId));
-        },
-        [this, self](const EscalationItem& item) {
-            if (self)
-                home_.openWorkspace(escalationPath(item), std::nullopt, std::nullopt);
-        });
+    // Named, not temporaries: GCC 12 mishandles temporaries with destructors in co_await.
+    HomePresenter::EscalationAction onAck = [this, self](const EscalationItem& item) {
+        if (!self)
+            return;
+        // The result is not shown: the card stays until the sheet is closed.
+        escalations_.ack(item.id, nonEmpty(home_.onboarding().userEmail),
+                         nonEmpty(home_.onboarding().userId));
+    };
+    HomePresenter::EscalationAction onOpen = [this, self](const EscalationItem& item) {
+        if (self)
+            home_.openWorkspace(escalationPath(item), std::nullopt, std::nullopt);
+    };
+    co_await presenter_.showEscalationInbox(items, std::move(onAck), std::move(onOpen));
 }
 
 QString NotificationPrompts::escalationPath(const EscalationItem& item) {

@@ -83,7 +83,8 @@ QCoro::Task<bool> DesktopNotificationService::syncPushToken(std::optional<QStrin
 QCoro::Task<> DesktopNotificationService::installPushHandlers(std::optional<QString> userId) {
     if (!push_)
         co_return;
-    co_await push_->install(this, onPayload, userId);
+    std::function<void(const QString&)> handler = onPayload;
+    co_await push_->install(this, std::move(handler), userId);
 }
 
 QCoro::Task<> DesktopNotificationService::showWorkspaceAlert(QString title, QString body, int id,

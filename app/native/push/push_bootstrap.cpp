@@ -98,8 +98,9 @@ QCoro::Task<std::optional<QString>> PushBootstrap::deviceToken() {
     const QPointer<PushBootstrap> self(this);
     if (!co_await ensureInitialized() || !self)
         co_return std::nullopt;
+    // A copy: GCC 12 moves from a member named in co_return.
     if (!endpoint_.isEmpty())
-        co_return endpoint_;
+        co_return QString(endpoint_);
     const QString error = co_await client_->registerApp(instanceToken(), kDescription);
     if (!self)
         co_return std::nullopt;
@@ -118,7 +119,7 @@ QCoro::Task<std::optional<QString>> PushBootstrap::deviceToken() {
         qDebug().noquote() << kTokenFailed + kNoEndpoint;
         co_return std::nullopt;
     }
-    co_return endpoint_;
+    co_return QString(endpoint_);
 }
 
 } // namespace tarvo
