@@ -40,6 +40,9 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("screenshot"),
                       QStringLiteral("Save a PNG of the window after start-up and quit."),
                       QStringLiteral("file")});
+    parser.addOption({QStringLiteral("screenshot-click"),
+                      QStringLiteral("Before the screenshot, click the button of this name."),
+                      QStringLiteral("name")});
     parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("A tarvo:// or web link."),
                                  QStringLiteral("[url]"));
     parser.process(app);
@@ -87,6 +90,8 @@ int main(int argc, char** argv) {
     // Deferred until the event loop runs: bring the new window in front of all others.
     QTimer::singleShot(0, &window, [&window] { window.bringToFront(); });
 
+    if (parser.isSet(QStringLiteral("screenshot-click")))
+        tarvo::host::clickWhenShown(&window, parser.value(QStringLiteral("screenshot-click")));
     if (parser.isSet(QStringLiteral("screenshot")))
         tarvo::host::saveScreenshotLater(
             &window, parser.value(QStringLiteral("screenshot")),

@@ -1,5 +1,6 @@
 #include "screenshot.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -61,6 +62,28 @@ void save(QWidget* window, const QImage& shot, const QString& path) {
 }
 
 } // namespace
+
+void clickWhenShown(QWidget* window, const QString& objectName) {
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    auto* poll = new QTimer(window);
+    poll->setInterval(100);
+    QObject::connect(poll, &QTimer::timeout, window, [poll, clock, objectName] {
+        for (QWidget* w : QApplication::allWidgets()) {
+            auto* button = qobject_cast<QAbstractButton*>(w);
+            if (button && button->objectName() == objectName && button->isVisible()) {
+                poll->stop();
+                button->click();
+                return;
+            }
+        }
+        if (clock->elapsed() > 15000) {
+            qWarning("tarvo: no button %s to click", qPrintable(objectName));
+            poll->stop();
+        }
+    });
+    poll->start();
+}
 
 void saveScreenshotLater(QWidget* window, const QString& path, int settleMs) {
     // After the settle time, wait until the picture stands still (a page has finished loading,

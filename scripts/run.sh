@@ -85,6 +85,27 @@ shot first-launch-880x600 "$work/first" -geometry 880x600+0+0
 shot signed-in-home-880x600 "$work/home" -geometry 880x600+0+0
 
 # 3. A sign-in completion without a workspace: the picker with the stand-in's organisations.
+# The notification settings page, from the home screen's button.
+shot notification-settings "$work/home" --screenshot-click tarvo.home.notifications
+
+# A sign-in shows the escalations waiting (the stand-in seeds two for the demo user).
+inbox() { # name, extra arguments...
+  local name="$1"
+  shift
+  mkdir -p "$work/$name/tarvo"
+  cp "$work/home/tarvo/tarvo.conf" "$work/$name/tarvo/tarvo.conf"
+  echo "tarvo.auth.browser_started_at=$(($(date +%s) * 1000))" >>"$work/$name/tarvo/tarvo.conf"
+  local link
+  link="$(curl -s -d '{"email":"ada@halvern.io"}' http://127.0.0.1:8444/control/codes |
+    sed -n 's/.*"link":"\([^"]*\)".*/\1/p' | sed 's/&workspaceHost=[^&]*//')"
+  shot "$name" "$work/$name" "$link" "$@"
+}
+inbox escalations-inbox
+inbox escalations-inbox-880x600 -geometry 880x600+0+0
+
+# The following sign-ins go straight on: no escalations wait.
+curl -s -X DELETE http://127.0.0.1:8444/control/escalations >/dev/null
+
 mkdir -p "$work/picker/tarvo"
 cp "$work/home/tarvo/tarvo.conf" "$work/picker/tarvo/tarvo.conf"
 echo "tarvo.auth.browser_started_at=$(($(date +%s) * 1000))" >>"$work/picker/tarvo/tarvo.conf"
