@@ -1,0 +1,172 @@
+// Reading the timeline's escalations, the ack path, and the sheet that shows them.
+
+#include "native/escalations/escalation_repository.h"
+#include "support/clipped_text.h"
+#include "theme/tarvo_palette.h"
+#include "ui/escalation/escalation_inbox_sheet.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <qcorotask.h>
+
+using namespace tarvo;
+
+namespace {
+
+QByteArray manyItems(int count) {
+    QByteArray body = R"({"items":[)";
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            body += ',';
+        body += R"({"id":"e)" + QByteArray::number(i) + R"(","bodyPreview":"x"})";
+    }
+    return body + "]}";
+}
+
+EscalationItem item(QString id, std::optional<QString> slug, QString preview = {}) {
+    EscalationItem i;
+    i.id = std::move(id);
+    i.channelSlug = std::move(slug);
+    i.bodyPreview = std::move(preview);
+    return i;
+}
+
+} // namespace
+
+class EscalationsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parse_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("no items member") << QByteArray("{}") << QStringList();
+        QTest::newRow("items null") << QByteArray(R"({"items":null})") << QStringList();
+        QTest::newRow("acked empty is shown, stamped is not, no id is not")
+            << QByteArray(R"({"items":[{"id":"a","ackedAt":""},{"id":"b","ackedAt":"2026-12-01"},)"
+                          R"({"bodyPreview":"x"},{"id":"c","ackedAt":null},7,"s"]})")
+            << QStringList{"a", "c"};
+        QTest::newRow("createdAt a number empties all")
+            << QByteArray(R"({"items":[{"id":"a"},{"id":"b","createdAt":1}]})") << QStringList();
+        QTest::newRow("id a number empties all")
+            << QByteArray(R"({"items":[{"id":"a"},{"id":2}]})") << QStringList();
+        QTest::newRow("items an object") << QByteArray(R"({"items":{"id":"a"}})") << QStringList();
+        QTest::newRow("a list at the top") << QByteArray(R"([{"id":"a"}])") << QStringList();
+        QTest::newRow("not JSON") << QByteArray("<html>") << QStringList();
+    }
+
+    void parse() {
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, ids);
+        QStringList got;
+        for (const EscalationItem& i :
+             EscalationRepository::parseUnacked(body).value_or(QList<EscalationItem>{}))
+            got << i.id;
+        QCOMPARE(got, ids);
+    }
+
+    void defaultsOfAnItem() {
+        const auto items =
+            EscalationRepository::parseUnacked(R"({"items":[{"id":"a","createdAt":"t"}]})");
+        QVERIFY(items);
+        QCOMPARE(items->size(), 1);
+        QCOMPARE(items->first().actorLabel, QStringLiteral("Someone"));
+        QCOMPARE(items->first().bodyPreview, QString());
+        QVERIFY(!items->first().channelSlug);
+        QCOMPARE(EscalationInboxSheet::placeLine(items->first()), QStringLiteral("^escalation"));
+    }
+
+    void tenThousandItems() {
+        const auto items = EscalationRepository::parseUnacked(manyItems(10000));
+        QVERIFY(items);
+        QCOMPARE(items->size(), 10000);
+    }
+
+    void ackPath_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("plain") << "esc-1"
+                               << "/api/v1/timeline/esc-1/ack";
+        QTest::newRow("dots") << ".."
+                              << "/api/v1/timeline/%2E%2E/ack";
+        QTest::newRow("slash and query") << "../a?b#c"
+                                         << "/api/v1/timeline/%2E%2E%2Fa%3Fb%23c/ack";
+        QTest::newRow("space and unicode") << "a b€"
+                                           << "/api/v1/timeline/a%20b%E2%82%AC/ack";
+    }
+
+    void ackPath() {
+        QFETCH(QString, id);
+        QFETCH(QString, path);
+        QCOMPARE(EscalationRepository::ackPath(id), path);
+    }
+
+    void noRequestWithoutIdentity() {
+        // No e-mail and no user id: the empty list at once, nothing asked.
+        EscalationRepository repository;
+        QVERIFY(QCoro::waitFor(repository.fetchUnacked(std::nullopt, QString())).isEmpty());
+    }
+
+    void sheet() {
+        QWidget host;
+        host.resize(880, 600);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QList<EscalationItem> acked, opened;
+        const QList<EscalationItem> items{
+            item(QStringLiteral("a"), QStringLiteral("ops"), QString(2000, u'w')),
+            item(QStringLiteral("b"), std::nullopt, QStringLiteral("short"))};
+        bool done = false;
+        [&]() -> QCoro::Task<> {
+            co_await EscalationInboxSheet::showIfNeeded(
+                &host, items, TarvoPalette::night(), [&](const EscalationItem& i) { acked << i; },
+                [&](const EscalationItem& i) { opened << i; });
+            done = true;
+        }();
+        auto* sheet = host.findChild<EscalationInboxSheet*>();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->findChild<QLabel*>(QStringLiteral("tarvo.escalations.count"))->text(),
+                 QStringLiteral("2 need you — louder than a soft mention"));
+        const auto cards = sheet->findChildren<QWidget*>(QStringLiteral("tarvo.escalations.card"));
+        QCOMPARE(cards.size(), 2);
+        auto* panel = sheet->findChild<QWidget*>(QStringLiteral("tarvo.escalations.panel"));
+        QCOMPARE(panel->height(), int(600 * 0.72));
+        const auto places = sheet->findChildren<QLabel*>(QStringLiteral("tarvo.escalations.place"));
+        QCOMPARE(places[0]->text(), QStringLiteral("~ops"));
+        QCOMPARE(places[1]->text(), QStringLiteral("^escalation"));
+        // A long preview stops at four lines.
+        auto* preview = cards[0]->findChild<QLabel*>(QStringLiteral("tarvo.escalations.preview"));
+        QTRY_VERIFY(preview->text().count(u'\n') <= 3);
+        QVERIFY(preview->text().endsWith(QChar(0x2026)));
+        QCOMPARE(test::firstClippedText(sheet), QString());
+
+        // Ack leaves the card; a click beside the sheet does not close it.
+        QTest::mouseClick(
+            cards[0]->findChild<QPushButton*>(QStringLiteral("tarvo.escalations.ack")),
+            Qt::LeftButton);
+        QCOMPARE(acked.size(), 1);
+        QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(sheet->findChildren<QWidget*>(QStringLiteral("tarvo.escalations.card")).size(), 2);
+        QVERIFY(!done);
+        // "Later" closes it and the wait ends.
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("tarvo.escalations.later")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(done);
+        QTRY_VERIFY(!host.findChild<EscalationInboxSheet*>());
+        QVERIFY(opened.isEmpty());
+    }
+
+    void noItemsNoSheet() {
+        QWidget host;
+        host.show();
+        QCoro::waitFor(
+            EscalationInboxSheet::showIfNeeded(&host, {}, TarvoPalette::night(), {}, {}));
+        QVERIFY(!host.findChild<EscalationInboxSheet*>());
+    }
+};
+
+QTEST_MAIN(EscalationsTest)
+#include "test_escalations.moc"

@@ -1,0 +1,142 @@
+// The notification settings page: the enable button, the switches, and saving before telling.
+
+#include "platform/preferences/preference_store.h"
+#include "support/clipped_text.h"
+#include "ui/settings/notification_settings_page.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tarvo;
+
+namespace {
+
+// Answers the permission request with a fixed answer.
+QCoro::Task<bool> answer(bool granted) {
+    co_return granted;
+}
+
+} // namespace
+
+class NotificationSettingsTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+    struct Rig {
+        platform::PreferenceStore store;
+        QList<OnboardingState> told;
+        std::unique_ptr<NotificationSettingsPage> page;
+        explicit Rig(const QString& path)
+            : store(path) {}
+    };
+
+    std::unique_ptr<Rig> rig(const OnboardingState& state, bool granted,
+                             const QString& problem = {}) {
+        static int n = 0;
+        auto r = std::make_unique<Rig>(dir_.filePath(QStringLiteral("t%1.conf").arg(++n)));
+        NotificationSettingsPage::Config config;
+        config.state = state;
+        config.store = &r->store;
+        Rig* raw = r.get();
+        config.onChanged = [raw](const OnboardingState& s) {
+            // Saved before we hear of it.
+            QCOMPARE(OnboardingState::load(raw->store)->pushEscalations, s.pushEscalations);
+            QCOMPARE(OnboardingState::load(raw->store)->notificationPermissionGranted,
+                     s.notificationPermissionGranted);
+            raw->told << s;
+        };
+        config.onRequestPermission = [granted] { return answer(granted); };
+        config.permissionProblem = [problem] { return problem; };
+        r->page = std::make_unique<NotificationSettingsPage>(std::move(config), nullptr,
+                                                             std::function<void()>());
+        r->page->resize(880, 600);
+        r->page->show();
+        return r;
+    }
+
+    QPushButton* enableButton(Rig& r) {
+        return r.page->findChild<QPushButton*>(QStringLiteral("tarvo.notifications.enable"));
+    }
+
+private Q_SLOTS:
+    void textsAndNothingClipped() {
+        auto r = rig(OnboardingState{}, true);
+        QVERIFY(QTest::qWaitForWindowExposed(r->page.get()));
+        QCOMPARE(r->page->findChild<QLabel*>(QStringLiteral("tarvo.notifications.intro"))->text(),
+                 QStringLiteral("Escalations (^handle) are louder than soft @mentions: push, "
+                                "login popup, and optional email."));
+        QCOMPARE(enableButton(*r)->text(), QStringLiteral("Enable notifications"));
+        QCOMPARE(test::firstClippedText(r->page.get()), QString());
+    }
+
+    void grantedHidesTheButton() {
+        auto r = rig(OnboardingState{}.copyWith({.notificationPermissionGranted = true}), true);
+        QVERIFY(!enableButton(*r)->isVisible());
+    }
+
+    void enable_data() {
+        QTest::addColumn<bool>("granted");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("granted") << true << QString();
+        QTest::newRow("denied") << false << QString();
+        QTest::newRow("no service") << false << QStringLiteral("No notification service answered");
+    }
+
+    void enable() {
+        QFETCH(bool, granted);
+        QFETCH(QString, problem);
+        auto r = rig(OnboardingState{}, granted, problem);
+        QTest::mouseClick(enableButton(*r), Qt::LeftButton);
+        QTRY_COMPARE(r->told.size(), 1);
+        QVERIFY(r->told[0].askedNotificationPermission);
+        QCOMPARE(r->told[0].notificationPermissionGranted, granted);
+        QCOMPARE(enableButton(*r)->isVisible(), !granted);
+        auto* why = r->page->findChild<QLabel*>(QStringLiteral("tarvo.notifications.problem"));
+        QCOMPARE(why->isVisible(), !granted);
+        if (!problem.isEmpty())
+            QVERIFY(why->text().contains(problem));
+    }
+
+    void switchesSaveEachField_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("push_esc") << "push_esc";
+        QTest::newRow("push_soft") << "push_soft";
+        QTest::newRow("email_esc") << "email_esc";
+    }
+
+    void switchesSaveEachField() {
+        QFETCH(QString, name);
+        auto r = rig(OnboardingState{}, true);
+        auto* box = r->page->findChild<QCheckBox*>(name);
+        const bool before = box->isChecked();
+        box->click();
+        QCOMPARE(r->told.size(), 1);
+        const OnboardingState stored = *OnboardingState::load(r->store);
+        const bool now = name == QLatin1String("push_esc")    ? stored.pushEscalations
+                         : name == QLatin1String("push_soft") ? stored.pushSoftMentions
+                                                              : stored.emailEscalations;
+        QCOMPARE(now, !before);
+    }
+
+    void failedSaveIsUndone() {
+        auto r = rig(OnboardingState{}, true);
+        // A folder where the file should be: nothing can be written.
+        QVERIFY(QFile::remove(r->store.path()) || !QFile::exists(r->store.path()));
+        QVERIFY(QDir().mkpath(r->store.path()));
+        auto* box = r->page->findChild<QCheckBox*>(QStringLiteral("push_esc"));
+        const bool before = box->isChecked();
+        box->click();
+        QCOMPARE(box->isChecked(), before);
+        QVERIFY(r->told.isEmpty());
+        QVERIFY(r->page->findChild<QLabel*>(QStringLiteral("tarvo.notifications.problem"))
+                    ->isVisible());
+    }
+};
+
+QTEST_MAIN(NotificationSettingsTest)
+#include "test_notification_settings.moc"
