@@ -101,12 +101,18 @@ QCoro::Task<std::optional<QString>> PushBootstrap::deviceToken() {
     // A copy: GCC 12 moves from a member named in co_return.
     if (!endpoint_.isEmpty())
         co_return QString(endpoint_);
-    const QString error = co_await client_->registerApp(instanceToken(), kDescription);
-    if (!self)
-        co_return std::nullopt;
-    if (!error.isEmpty()) {
-        qDebug().noquote() << kTokenFailed + error;
-        co_return std::nullopt;
+    // Start-up, a healthy session and the settings page may all ask at once: one registration.
+    if (!registering_) {
+        registering_ = true;
+        const QString token = instanceToken();
+        const QString error = co_await client_->registerApp(token, kDescription);
+        if (!self)
+            co_return std::nullopt;
+        registering_ = false;
+        if (!error.isEmpty()) {
+            qDebug().noquote() << kTokenFailed + error;
+            co_return std::nullopt;
+        }
     }
     // The distributor may answer with the endpoint before or after the call returns.
     if (endpoint_.isEmpty()) {
