@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <cmath>
+#include <limits>
 
 namespace tarvo::engine {
 
@@ -21,12 +22,26 @@ Value Value::operator[](const QString& key) const {
     return map_.value(key);
 }
 
+namespace {
+
+// Out of range is undefined for a plain cast: a limit of 1e300 means "as many as there are".
+qint64 saturatingInt(double d) {
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (d >= limit)
+        return std::numeric_limits<qint64>::max();
+    if (d < -limit)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(d);
+}
+
+} // namespace
+
 qint64 Value::asInt(qint64 fallback) const {
     switch (type_) {
     case Type::Int:
         return int_;
     case Type::Double:
-        return std::isfinite(double_) ? static_cast<qint64>(double_) : fallback;
+        return std::isfinite(double_) ? saturatingInt(double_) : fallback;
     case Type::String: {
         bool ok = false;
         const QString trimmed = string_.trimmed();
@@ -34,7 +49,7 @@ qint64 Value::asInt(qint64 fallback) const {
         if (ok)
             return v;
         const double d = trimmed.toDouble(&ok);
-        return ok && std::isfinite(d) ? static_cast<qint64>(d) : fallback;
+        return ok && std::isfinite(d) ? saturatingInt(d) : fallback;
     }
     default:
         return fallback;

@@ -133,6 +133,10 @@ private Q_SLOTS:
     void lenientReaders() {
         QCOMPARE(Value(QStringLiteral(" 42 ")).asInt(), 42);
         QCOMPARE(Value(41.9).asInt(), 41);
+        // Beyond the integer range: the nearest end, never whatever the cast makes of it.
+        QCOMPARE(Value(1e300).asInt(), std::numeric_limits<qint64>::max());
+        QCOMPARE(Value(-1e300).asInt(), std::numeric_limits<qint64>::min());
+        QCOMPARE(Value(QStringLiteral("1e300")).asInt(), std::numeric_limits<qint64>::max());
         QCOMPARE(Value(QStringLiteral("x")).asInt(9), 9);
         QCOMPARE(Value(qint64(3)).asDouble(), 3.0);
         QCOMPARE(Value(qint64(3)).asString(), QStringLiteral("3"));
