@@ -73,7 +73,14 @@ private Q_SLOTS:
 
     // Register → endpoint → registration at the API; pushes raise the right alert; a new
     // endpoint is registered again.
+    void pushRegistersAndRaisesAlerts_data() {
+        QTest::addColumn<int>("version");
+        QTest::newRow("first interfaces") << 1;
+        QTest::newRow("second interfaces") << 2;
+    }
+
     void pushRegistersAndRaisesAlerts() {
+        QFETCH(int, version);
         test::TestDistributor distributor;
         test::LoopbackHttpServer endpoints([&](const test::LoopbackHttpServer::Request& r) {
             distributor.deliver(QString::fromUtf8(r.path.mid(r.path.lastIndexOf('/') + 1)), r.body);
@@ -81,11 +88,11 @@ private Q_SLOTS:
         });
         QVERIFY(endpoints.start());
         const QString base = endpoints.url(QStringLiteral("/up")).toString();
-        QVERIFY(distributor.serve(bus_.connect(QStringLiteral("distributor")), base));
+        QVERIFY(distributor.serve(bus_.connect(QStringLiteral("distributor")), base, version));
 
         test::TestNotificationServer server;
         QVERIFY(server.serve(bus_.connect(QStringLiteral("server"))));
-        platform::PreferenceStore prefs(dir_.filePath(QStringLiteral("push.conf")));
+        platform::PreferenceStore prefs(dir_.filePath(QStringLiteral("push%1.conf").arg(version)));
         platform::UnifiedPushClient client(bus_.connect(QStringLiteral("app")));
         platform::LocalNotifications local(bus_.connect(QStringLiteral("app-alerts")));
         test::FakeClock clock;

@@ -137,9 +137,10 @@ TestDistributor::~TestDistributor() {
     }
 }
 
-bool TestDistributor::serve(QDBusConnection bus, QString endpointBase) {
+bool TestDistributor::serve(QDBusConnection bus, QString endpointBase, int version) {
     bus_ = bus;
     endpointBase_ = std::move(endpointBase);
+    version_ = version;
     return bus_.registerVirtualObject(QStringLiteral("/org/unifiedpush/Distributor"), this) &&
            bus_.registerService(QStringLiteral("org.unifiedpush.Distributor.test"));
 }
@@ -150,7 +151,26 @@ QString TestDistributor::introspect(const QString&) const {
 
 bool TestDistributor::handleMessage(const QDBusMessage& message,
                                     const QDBusConnection& connection) {
-    if (message.interface() != kDistributor1) {
+    if (version_ == 2 && message.interface() == QLatin1String("org.unifiedpush.Distributor2")) {
+        const QVariantMap args = message.arguments().isEmpty()
+                                     ? QVariantMap()
+                                     : qdbus_cast<QVariantMap>(message.arguments().first());
+        if (message.member() == QLatin1String("Register")) {
+            const Registration r{args.value(QStringLiteral("service")).toString(),
+                                 args.value(QStringLiteral("token")).toString(),
+                                 args.value(QStringLiteral("description")).toString()};
+            registrations << r;
+            connection.send(message.createReply(QVariant::fromValue(QVariantMap{
+                {QStringLiteral("success"), QStringLiteral("REGISTRATION_SUCCEEDED")}})));
+            callConnector(
+                QStringLiteral("NewEndpoint"),
+                QVariantList{r.token, QString(endpointBase_ + QLatin1Char('/') + r.token)});
+            return true;
+        }
+        connection.send(message.createReply(QVariant::fromValue(QVariantMap())));
+        return true;
+    }
+    if (version_ != 1 || message.interface() != kDistributor1) {
         connection.send(
             message.createErrorReply(QDBusError::UnknownInterface, message.interface()));
         return true;
@@ -176,10 +196,22 @@ bool TestDistributor::handleMessage(const QDBusMessage& message,
 void TestDistributor::callConnector(const QString& member, const QVariantList& arguments) {
     if (registrations.isEmpty())
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(registrations.last().service,
-                                                       QStringLiteral("/org/unifiedpush/Connector"),
-                                                       kConnector1, member);
-    call.setArguments(arguments);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        registrations.last().service, QStringLiteral("/org/unifiedpush/Connector"),
+        version_ == 2 ? QStringLiteral("org.unifiedpush.Connector2") : kConnector1, member);
+    if (version_ == 2) {
+        // The second version passes one dictionary: token, then endpoint or message and id.
+        QVariantMap map{{QStringLiteral("token"), arguments.value(0)}};
+        if (member == QLatin1String("NewEndpoint")) {
+            map.insert(QStringLiteral("endpoint"), arguments.value(1));
+        } else if (member == QLatin1String("Message")) {
+            map.insert(QStringLiteral("message"), arguments.value(1));
+            map.insert(QStringLiteral("id"), arguments.value(2));
+        }
+        call.setArguments({QVariant::fromValue(map)});
+    } else {
+        call.setArguments(arguments);
+    }
     bus_.asyncCall(call);
 }
 

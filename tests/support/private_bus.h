@@ -73,8 +73,9 @@ private:
     bool silent_ = false;
 };
 
-// A UnifiedPush distributor speaking the first version of the interface: every registration
-// gets an endpoint on `endpointBase` + "/" + token, and `deliver` hands a message to the app.
+// A UnifiedPush distributor speaking the first version of the interfaces (or the second, when
+// asked): every registration gets an endpoint on `endpointBase` + "/" + token, and `deliver`
+// hands a message to the app.
 class TestDistributor : public QDBusVirtualObject {
 public:
     struct Registration {
@@ -84,7 +85,7 @@ public:
     };
 
     ~TestDistributor() override;
-    bool serve(QDBusConnection bus, QString endpointBase);
+    bool serve(QDBusConnection bus, QString endpointBase, int version = 1);
     // Sends the registered app a message for `token`, as the distributor does on a push.
     void deliver(const QString& token, const QByteArray& body);
     // Hands out a new endpoint for `token` (the token changed).
@@ -100,6 +101,7 @@ private:
 
     QDBusConnection bus_{QString()};
     QString endpointBase_;
+    int version_ = 1;
 };
 
 } // namespace tarvo::test
