@@ -90,6 +90,16 @@ bool ApiRouter::isSlow(const HttpRequest& request) const {
 }
 
 QByteArray ApiRouter::respond(const HttpRequest& request) const {
+    QByteArray answer = route(request);
+    if (request.method == QLatin1String("HEAD")) {
+        const qsizetype end = answer.indexOf("\r\n\r\n");
+        if (end >= 0)
+            answer.truncate(end + 4);
+    }
+    return answer;
+}
+
+QByteArray ApiRouter::route(const HttpRequest& request) const {
     if (!authorized(request.query, request.headers))
         return unauthorizedAnswer_;
     if (request.path == pingPath || request.path == infoPath)

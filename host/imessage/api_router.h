@@ -20,6 +20,7 @@ public:
 
     // True for the routes that read the database or run a script: they go to a worker.
     bool isSlow(const HttpRequest& request) const;
+    // The whole answer; to a HEAD request only its head, with the length the body would have.
     QByteArray respond(const HttpRequest& request) const;
 
     bool authorized(const QMap<QString, QString>& query,
@@ -32,6 +33,7 @@ public:
     static std::optional<QString> chatGuidAddress(const std::optional<QString>& chatGuid);
 
 private:
+    QByteArray route(const HttpRequest& request) const;
     QByteArray sendMessage(const HttpRequest& request) const;
     QByteArray chatList(int limit) const;
 

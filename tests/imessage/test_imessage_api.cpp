@@ -395,6 +395,14 @@ private Q_SLOTS:
         QVERIFY(fake_->scripts().value(0).contains(QString(1200, 'c')));
     }
 
+    void headAnswersCarryNoBody() {
+        const Answer answer = exchange(port_, "HEAD /api/v1/ping?password=" + password.toUtf8() +
+                                                  " HTTP/1.1\r\nHost: x\r\n\r\n");
+        QCOMPARE(answer.status, 200);
+        QVERIFY(answer.head.toLower().contains("content-length: "));
+        QCOMPARE(answer.body, QByteArray());
+    }
+
     void bareLineFeedsAreOneRequestLine_data() {
         QTest::addColumn<bool>("halfClose");
         QTest::newRow("left open") << false;
