@@ -349,6 +349,29 @@ private Q_SLOTS:
         delete profile;
     }
 
+    void developerModeExceptionsStayThere() {
+        WebProfile::setAppStorageDir(dir_.filePath(QStringLiteral("app")));
+        QWebEngineProfile* developer = WebProfile::app();
+        {
+            ViewUnderTest s(developer);
+            QVERIFY(
+                s.open(standin_.url(QStringLiteral("tarvo.localhost"), QStringLiteral("/login")),
+                       QStringLiteral("/login")));
+        }
+        // Switched to production in the same run: another profile, which trusts nothing of it.
+        TarvoConfig::setLaunchDeveloperMode(false);
+        QWebEngineProfile* production = WebProfile::app();
+        QVERIFY(production != developer);
+        {
+            ViewUnderTest s(production);
+            QSignalSpy errors(s.view.get(), &WebView::loadError);
+            s.view->load(standin_.url(QStringLiteral("tarvo.localhost"), QStringLiteral("/login")));
+            QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 20000);
+        }
+        TarvoConfig::setLaunchDeveloperMode(true);
+        QCOMPARE(WebProfile::app(), developer);
+    }
+
     void cookiesPersistAcrossProfiles() {
         const QString storage = dir_.filePath(QStringLiteral("persistent"));
         {

@@ -1,5 +1,7 @@
 #include "ui/workspace/web_profile.h"
 
+#include "config/tarvo_config.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
@@ -13,7 +15,8 @@ namespace {
 
 struct AppProfile {
     QString storageDir;
-    QPointer<QWebEngineProfile> profile;
+    QPointer<QWebEngineProfile> production;
+    QPointer<QWebEngineProfile> developer;
 };
 
 AppProfile& appProfile() {
@@ -28,10 +31,11 @@ QString WebProfile::defaultStorageDir() {
            QStringLiteral("/tarvo/web");
 }
 
-QWebEngineProfile* WebProfile::create(const QString& storageDir, QObject* parent) {
+QWebEngineProfile* WebProfile::create(const QString& storageDir, QObject* parent,
+                                      const QString& storageName) {
     QDir().mkpath(storageDir);
     // A storage name makes the profile disk-based; the paths below then decide where.
-    auto* profile = new QWebEngineProfile(QStringLiteral("tarvo"), parent);
+    auto* profile = new QWebEngineProfile(storageName, parent);
     profile->setPersistentStoragePath(storageDir + QStringLiteral("/storage"));
     profile->setCachePath(storageDir + QStringLiteral("/cache"));
     profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
@@ -49,11 +53,18 @@ QWebEngineProfile* WebProfile::create(const QString& storageDir, QObject* parent
 
 QWebEngineProfile* WebProfile::app() {
     AppProfile& state = appProfile();
-    if (!state.profile) {
+    // The engine remembers the certificates it was told to accept for as long as the profile
+    // lives; the stand-in's, accepted in developer mode, must not be trusted in production.
+    const bool developer = TarvoConfig::isDeveloperMode();
+    QPointer<QWebEngineProfile>& profile = developer ? state.developer : state.production;
+    if (!profile) {
         const QString dir = state.storageDir.isEmpty() ? defaultStorageDir() : state.storageDir;
-        state.profile = create(dir, QCoreApplication::instance());
+        profile = developer
+                      ? create(dir + QStringLiteral("-developer"), QCoreApplication::instance(),
+                               QStringLiteral("tarvo-developer"))
+                      : create(dir, QCoreApplication::instance());
     }
-    return state.profile;
+    return profile;
 }
 
 void WebProfile::setAppStorageDir(const QString& dir) {

@@ -17,10 +17,12 @@ public:
     static QString defaultStorageDir();
 
     // A profile keeping its cookies, storage and cache under `storageDir`.
-    static QWebEngineProfile* create(const QString& storageDir, QObject* parent);
+    static QWebEngineProfile* create(const QString& storageDir, QObject* parent,
+                                     const QString& storageName = QStringLiteral("tarvo"));
 
-    // The one profile of this process, made on first use under the app storage directory and
-    // owned by the application object.
+    // The profile of this process for the current mode, made on first use under the app storage
+    // directory (developer mode's beside it, in "<dir>-developer") and owned by the application
+    // object. Production never shares one with developer mode.
     static QWebEngineProfile* app();
     // Where app() keeps its data; only before the first app() call (tests point it elsewhere).
     static void setAppStorageDir(const QString& dir);
