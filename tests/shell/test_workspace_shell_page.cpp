@@ -236,6 +236,14 @@ void WorkspaceShellPageTest::policyEffects() {
     QCOMPARE(f.launcher.launched[2], url("mailto:ops@example.com"));
     // Blocked navigations never load anything in the view.
     QCOMPARE(f.web->loads.size(), 1);
+
+    // Without a click (a foreign frame loading, a script), nothing reaches the browser.
+    QCOMPARE(f.web->navigate(url("https://example.com/ad"), false, false, false), Decision::block);
+    QCOMPARE(f.web->navigate(url("https://example.com/popup"), true, true, false), Decision::block);
+    QCOMPARE(f.web->navigate(url("https://acme.tarvo.work/console/x"), false, false, false),
+             Decision::block);
+    QTest::qWait(50);
+    QCOMPARE(f.launcher.launched.size(), 3);
 }
 
 void WorkspaceShellPageTest::bannerRaisedOnceByProbes() {

@@ -42,8 +42,10 @@ public:
     QUrl url() const override { return url_; }
 
     // Test side.
-    NavigationDecision navigate(const QUrl& url, bool mainFrame = true, bool newWindow = false) {
-        return handler_ ? handler_({url, mainFrame, newWindow}) : NavigationDecision::allow;
+    NavigationDecision navigate(const QUrl& url, bool mainFrame = true, bool newWindow = false,
+                                bool userGesture = true) {
+        return handler_ ? handler_({url, mainFrame, newWindow, userGesture})
+                        : NavigationDecision::allow;
     }
     void start(const QUrl& url) { Q_EMIT pageStarted(url); }
     void finish(const QUrl& url, const QString& title = {}) {

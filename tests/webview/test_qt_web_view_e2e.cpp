@@ -277,6 +277,40 @@ private Q_SLOTS:
         s.refuse = nullptr;
     }
 
+    // Only a link click counts as the user's: a frame the page adds loads without one, and a
+    // window a script opens outside any click is not the user's either.
+    void gesturesAreTold() {
+        ViewUnderTest& s = *shell_;
+        QVERIFY(s.open(standin_.url(workspaceHost, QStringLiteral("/~general")),
+                       QStringLiteral("/~general")));
+        const QUrl frame(QStringLiteral("https://frames.example/ad"));
+        const QUrl popup(QStringLiteral("https://popups.example/x"));
+        const QUrl link(QStringLiteral("https://links.example/y"));
+        s.refuse = [](const QUrl& url) { return url.host().endsWith(QLatin1String(".example")); };
+        s.requests.clear();
+        s.view->runScript(QStringLiteral("var f = document.createElement('iframe'); f.src = '%1';"
+                                         "document.body.appendChild(f);"
+                                         "setTimeout(function () { window.open('%2'); }, 10);")
+                              .arg(frame.toString(), popup.toString()));
+        const auto find = [&](const QUrl& url) -> const WebView::NavigationRequest* {
+            for (const auto& r : s.requests)
+                if (r.url == url)
+                    return &r;
+            return nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(find(frame) && find(popup), 20000);
+        QVERIFY(!find(frame)->isMainFrame);
+        QVERIFY(!find(frame)->userGesture);
+        QVERIFY(!find(popup)->userGesture);
+        QTest::mouseClick(s.view->widget(), Qt::LeftButton); // focus, no link under it
+        s.view->runScript(QStringLiteral("var a = document.createElement('a'); a.href = '%1';"
+                                         "document.body.appendChild(a); a.click();")
+                              .arg(link.toString()));
+        QTRY_VERIFY_WITH_TIMEOUT(find(link), 20000);
+        QVERIFY(find(link)->userGesture);
+        s.refuse = nullptr;
+    }
+
     void refusedNavigationIsNoLoadError() {
         ViewUnderTest& s = *shell_;
         QVERIFY(s.open(standin_.url(workspaceHost, QStringLiteral("/~general")),

@@ -49,7 +49,10 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     }
     approvedNewWindow_.clear();
     const bool allowed =
-        decide({.url = url, .isMainFrame = isMainFrame}) == WebView::NavigationDecision::allow;
+        decide({.url = url,
+                .isMainFrame = isMainFrame,
+                .userGesture = type == QWebEnginePage::NavigationTypeLinkClicked}) ==
+        WebView::NavigationDecision::allow;
     if (isMainFrame)
         lastRefused_ = allowed ? QUrl() : url;
     return allowed;
@@ -61,8 +64,10 @@ void WebPage::onNewWindowRequested(QWebEngineNewWindowRequest& request) {
     const QUrl url = request.requestedUrl();
     if (!url.isValid() || url.isEmpty())
         return;
-    if (decide({.url = url, .isMainFrame = true, .isNewWindow = true}) ==
-        WebView::NavigationDecision::allow) {
+    if (decide({.url = url,
+                .isMainFrame = true,
+                .isNewWindow = true,
+                .userGesture = request.isUserInitiated()}) == WebView::NavigationDecision::allow) {
         approvedNewWindow_ = url;
         load(url);
     }

@@ -22,6 +22,9 @@ public:
         bool isMainFrame = true;
         // target=_blank and window.open: allowed ones open in this view, no second window.
         bool isNewWindow = false;
+        // A link the user followed or a window opened from a click, not a frame loading by
+        // itself: only these may leave the app for the browser.
+        bool userGesture = false;
     };
     using NavigationHandler = std::function<NavigationDecision(const NavigationRequest&)>;
     using ChannelHandler = std::function<void(const QString& message)>;

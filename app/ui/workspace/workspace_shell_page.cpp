@@ -332,6 +332,9 @@ WorkspaceShellPage::decideNavigation(const WebView::NavigationRequest& request) 
         refresh();
         break;
     case Rule::operatorPage:
+        // A frame or a script cannot send the user to the browser: only a click can.
+        if (!request.userGesture)
+            break;
         launchExternally(request.url);
         TarvoSnack::show(this, kConsoleMessage, services_.daypart);
         break;
@@ -346,7 +349,10 @@ WorkspaceShellPage::decideNavigation(const WebView::NavigationRequest& request) 
         qWarning("Workspace shell: refused a hand-off page this app did not ask for");
         break;
     case Rule::external:
-        launchExternally(request.url);
+        if (request.userGesture)
+            launchExternally(request.url);
+        else
+            qInfo("Workspace shell: a page tried to open another site without a click; refused");
         break;
     case Rule::unparsable:
     case Rule::handoff:
