@@ -1,5 +1,6 @@
 #include "tarvo_app.h"
 
+#include "analytics_setup.h"
 #include "config/tarvo_config.h"
 #include "engine/plugin_registry.h"
 #include "home/home_page.h"
@@ -19,6 +20,7 @@
 #include "ui/navigator.h"
 #include "ui/workspace/web_view_factory.h"
 #include "updates/app_update_monitor.h"
+#include "updates/update_banner_binding.h"
 
 #include <QVBoxLayout>
 
@@ -49,18 +51,22 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
 
     daypart_ = std::make_unique<DaypartController>(preferences, clock_);
     daypart_->start();
-    // Releases are not watched yet.
-    updates_ = std::make_unique<NullAppUpdateMonitor>();
+    auto* launcher = plugin(platform::plugins::urlLauncher, ownLauncher_);
+    // The desktop's notification service is not wired yet.
+    updates_ = std::make_unique<AppUpdateMonitor>(preferences, launcher,
+                                                  std::make_unique<NullNotificationService>(),
+                                                  clock_);
     updates_->start();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     navigator_ = new Navigator(this);
     layout->addWidget(navigator_);
+    observeScreens(*navigator_);
 
     HomeServices services;
     services.preferences = preferences;
-    services.launcher = plugin(platform::plugins::urlLauncher, ownLauncher_);
+    services.launcher = launcher;
     services.links = plugin(platform::plugins::linkListener, ownLinks_);
     services.device = plugin(platform::plugins::deviceInfo, ownDevice_);
     services.updates = updates_.get();
@@ -80,7 +86,11 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     shell.daypart = daypart_.get();
     shell.gate = gate_.get();
     shell.webViewFactory = [](QWidget* shellPage) { return createWebView(shellPage); };
-    home_ = new HomePage(std::move(services), navigator_, daypart_.get());
+    shell.updateBanner = [monitor = updates_.get(), daypart = daypart_.get()](QWidget* parent) {
+        return createUpdateBanner(monitor, daypart, parent);
+    };
+    home_ = new HomePage(std::move(services), navigator_, daypart_.get(),
+                         createUpdateBanner(updates_.get(), daypart_.get()));
     home_->setWorkspaceShellServices(std::move(shell));
     navigator_->push(home_, QStringLiteral("home"));
 
