@@ -18,6 +18,7 @@
 #include "theme/tarvo_theme.h"
 #include "ui/layout/haptics.h"
 #include "ui/navigator.h"
+#include "ui/update_banner.h"
 #include "ui/workspace/web_view_factory.h"
 #include "updates/app_update_monitor.h"
 #include "updates/update_banner_binding.h"
@@ -86,8 +87,8 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     shell.daypart = daypart_.get();
     shell.gate = gate_.get();
     shell.webViewFactory = [](QWidget* shellPage) { return createWebView(shellPage); };
-    shell.updateBanner = [monitor = updates_.get(), daypart = daypart_.get()](QWidget* parent) {
-        return createUpdateBanner(monitor, daypart, parent);
+    shell.updateBanner = [monitor = updates_.get(), daypart = daypart_.get()](QWidget* slot) {
+        return createUpdateBanner(monitor, daypart, slot);
     };
     home_ = new HomePage(std::move(services), navigator_, daypart_.get(),
                          createUpdateBanner(updates_.get(), daypart_.get()));

@@ -14,8 +14,7 @@ namespace tarvo {
 
 namespace {
 
-const QByteArray kAcceptHeader = QByteArrayLiteral("Accept");
-const QByteArray kJsonType = QByteArrayLiteral("application/json");
+const HttpHeaders kManifestHeaders{{QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")}};
 const QString kNotJson = QStringLiteral("the release manifest is not JSON");
 const QString kUpdatePayload = QStringLiteral("tarvo://update");
 
@@ -131,7 +130,7 @@ QCoro::Task<> AppUpdateMonitor::check() {
 
     const QUrl url = manifestUrl();
     const HttpResponse response =
-        co_await client_.get(url, {{kAcceptHeader, kJsonType}}, options_.manifestTimeoutMs);
+        co_await client_.get(url, kManifestHeaders, options_.manifestTimeoutMs);
     if (!self)
         co_return;
 

@@ -28,19 +28,22 @@ struct InstalledVersion {
     static InstalledVersion fromBuild();
 };
 
+struct AppUpdateMonitorOptions {
+    std::function<InstalledVersion()> installed = &InstalledVersion::fromBuild;
+    // The platform origin the manifest and the fallback installer live on; by default the
+    // current environment's.
+    std::function<QString()> baseUrl;
+    int manifestTimeoutMs = 8000;
+    int checkIntervalMs = 900 * 1000;
+};
+
 // Watches for new releases for the whole run: checks at start, every 15 minutes and whenever the
 // app comes back to the front; tells the screens, raises one notification per release across
 // runs, and opens the installer on request.
 class AppUpdateMonitor : public QObject {
     Q_OBJECT
 public:
-    struct Options {
-        std::function<InstalledVersion()> installed = &InstalledVersion::fromBuild;
-        // The platform origin the manifest and the fallback installer live on.
-        std::function<QString()> baseUrl;
-        int manifestTimeoutMs = 8000;
-        int checkIntervalMs = 900 * 1000;
-    };
+    using Options = AppUpdateMonitorOptions;
 
     static inline const QString notifiedBuildKey = QStringLiteral("tarvo.update.notifiedBuild");
     static constexpr int notificationId = 19;
