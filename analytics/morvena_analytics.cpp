@@ -18,8 +18,8 @@ std::optional<QString> MorvenaAnalytics::configure(MorvenaConfig config,
     const QUrl origin(config.apiOrigin, QUrl::StrictMode);
     if (!origin.isValid() || origin.host().isEmpty() ||
         (origin.scheme() != u"https" && origin.scheme() != u"http"))
-        return QStringLiteral("the analytics origin is not an http(s) URL: \"") +
-               config.apiOrigin + u'"';
+        return QStringLiteral("the analytics origin is not an http(s) URL: \"") + config.apiOrigin +
+               u'"';
     if (!services.preferences)
         return QStringLiteral("no preference store");
     auto client = std::make_unique<MorvenaAnalyticsImpl>(std::move(config), std::move(services));

@@ -16,9 +16,8 @@ public:
     // Creates and initialises the client and makes it the process's one. `owner` keeps it alive;
     // the client ends with it. The error when the client could not be set up (there is then no
     // instance).
-    static std::optional<QString> configure(MorvenaConfig config,
-                                            MorvenaAnalyticsImpl::Services services,
-                                            QObject* owner);
+    static std::optional<QString>
+    configure(MorvenaConfig config, MorvenaAnalyticsImpl::Services services, QObject* owner);
     static bool isConfigured();
     // The client, or none (with the diagnostic line of notConfiguredMessage) before configure.
     static MorvenaAnalyticsImpl* instance();

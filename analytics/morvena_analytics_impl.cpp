@@ -17,11 +17,9 @@ std::unique_ptr<MorvenaHttp> makeHttp(const MorvenaHttpFactory& factory) {
     return factory ? factory() : nullptr;
 }
 
-
 } // namespace
 
-MorvenaAnalyticsImpl::MorvenaAnalyticsImpl(MorvenaConfig config, Services services,
-                                           QObject* parent)
+MorvenaAnalyticsImpl::MorvenaAnalyticsImpl(MorvenaConfig config, Services services, QObject* parent)
     : QObject(parent)
     , config_(std::move(config))
     , services_(std::move(services))

@@ -17,8 +17,8 @@ MorvenaDeviceContext MorvenaDeviceContext::capture(const std::optional<MorvenaVi
     const double longer = std::max(c.width, c.height);
     const double shorter = std::min(c.width, c.height);
     const double aspect = longer / (shorter == 0 ? 1 : shorter);
-    c.deviceClass = aspect >= 2.0 && shorter >= 500 ? QStringLiteral("foldable")
-                                                    : QStringLiteral("desktop");
+    c.deviceClass =
+        aspect >= 2.0 && shorter >= 500 ? QStringLiteral("foldable") : QStringLiteral("desktop");
     return c;
 }
 

@@ -31,9 +31,8 @@ void observeScreens(Navigator& navigator) {
     if (!MorvenaAnalytics::isConfigured())
         return;
     MorvenaAnalyticsImpl* client = MorvenaAnalytics::instance();
-    QObject::connect(&navigator, &Navigator::pushed, client, [client](const QString& name) {
-        client->navigatorObserver().didPush(name);
-    });
+    QObject::connect(&navigator, &Navigator::pushed, client,
+                     [client](const QString& name) { client->navigatorObserver().didPush(name); });
     QPointer<Navigator> guard(&navigator);
     QObject::connect(&navigator, &Navigator::popped, client, [client, guard](const QString&) {
         if (guard)

@@ -54,9 +54,8 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     daypart_->start();
     auto* launcher = plugin(platform::plugins::urlLauncher, ownLauncher_);
     // The desktop's notification service is not wired yet.
-    updates_ = std::make_unique<AppUpdateMonitor>(preferences, launcher,
-                                                  std::make_unique<NullNotificationService>(),
-                                                  clock_);
+    updates_ = std::make_unique<AppUpdateMonitor>(
+        preferences, launcher, std::make_unique<NullNotificationService>(), clock_);
     updates_->start();
 
     auto* layout = new QVBoxLayout(this);

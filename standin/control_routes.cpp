@@ -87,15 +87,15 @@ HttpResponse setAnalyticsFailure(StandinState& state, const HttpRequest& request
     if (!times.isUndefined() && (!times.isDouble() || times.toInt() < 1))
         return HttpResponse::error(400, QStringLiteral("\"times\" must be a positive number"));
     state.analyticsFailure = AnalyticsFailure{status.toInt(), times.toInt(0)};
-    return HttpResponse::json(200, QJsonObject{{"status", status.toInt()}, {"times", times.toInt(0)}});
+    return HttpResponse::json(200,
+                              QJsonObject{{"status", status.toInt()}, {"times", times.toInt(0)}});
 }
 
 HttpResponse analyticsBatches(const StandinState& state) {
     QJsonArray batches;
     for (const AnalyticsBatch& b : state.analyticsBatches) {
-        batches.append(QJsonObject{{"at", b.at.toString(Qt::ISODateWithMs)},
-                                   {"status", b.status},
-                                   {"events", b.events}});
+        batches.append(QJsonObject{
+            {"at", b.at.toString(Qt::ISODateWithMs)}, {"status", b.status}, {"events", b.events}});
     }
     return HttpResponse::json(200, QJsonObject{{"batches", batches}});
 }

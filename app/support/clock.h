@@ -14,7 +14,9 @@ public:
     virtual ~Clock() = default;
     // The real time; tests pass a clock of their own.
     virtual QDateTime now() const { return QDateTime::currentDateTime(); }
-    virtual std::unique_ptr<Timer> createTimer() const { return std::make_unique<EventLoopTimer>(); }
+    virtual std::unique_ptr<Timer> createTimer() const {
+        return std::make_unique<EventLoopTimer>();
+    }
 };
 
 } // namespace tarvo

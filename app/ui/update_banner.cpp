@@ -16,9 +16,10 @@ UpdateBanner::UpdateBanner(std::function<void()> onLater, std::function<void()> 
     setObjectName(QStringLiteral("tarvo.updateBanner"));
     setAttribute(Qt::WA_StyledBackground);
     const TarvoPalette& palette = tarvoPalette(daypart);
-    setStyleSheet(QStringLiteral("#tarvo\\.updateBanner { background: %1; border-bottom: 1px solid "
-                                 "%2; }")
-                      .arg(cssColor(color(palette.surfaceRaised)), cssColor(color(palette.hairline))));
+    setStyleSheet(
+        QStringLiteral("#tarvo\\.updateBanner { background: %1; border-bottom: 1px solid "
+                       "%2; }")
+            .arg(cssColor(color(palette.surfaceRaised)), cssColor(color(palette.hairline))));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 6, 12, 6);
     layout->setSpacing(8);

@@ -14,7 +14,8 @@ namespace tarvo {
 
 namespace {
 
-const HttpHeaders kManifestHeaders{{QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")}};
+const HttpHeaders kManifestHeaders{
+    {QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")}};
 const QString kNotJson = QStringLiteral("the release manifest is not JSON");
 const QString kUpdatePayload = QStringLiteral("tarvo://update");
 
@@ -84,8 +85,8 @@ QUrl AppUpdateMonitor::fallbackInstallerUrl() const {
 std::optional<QString> AppUpdateMonitor::bannerText() const {
     if (!available_ || dismissed_)
         return std::nullopt;
-    return QStringLiteral("TARVO ") + available_->label() + QStringLiteral(" is ready. You are on ") +
-           currentLabel_ + u'.';
+    return QStringLiteral("TARVO ") + available_->label() +
+           QStringLiteral(" is ready. You are on ") + currentLabel_ + u'.';
 }
 
 QCoro::Task<> AppUpdateMonitor::start() {

@@ -89,7 +89,8 @@ std::optional<ReleaseManifest> parseReleaseManifest(const QJsonValue& json) {
     if (!json.isObject())
         return std::nullopt;
     const QJsonObject o = json.toObject();
-    const QString version = textForm(o.value(QStringLiteral("version"))).value_or(QString()).trimmed();
+    const QString version =
+        textForm(o.value(QStringLiteral("version"))).value_or(QString()).trimmed();
     if (version.isEmpty())
         return std::nullopt;
     const auto build = integerOf(o.value(QStringLiteral("build")));

@@ -21,8 +21,13 @@ using test::LoopbackHttpServer;
 
 namespace {
 
-MorvenaQueuedEvent event(const QString& name, const QDateTime& at = QDateTime::currentDateTimeUtc()) {
-    return {name, QStringLiteral("tarvo"), QStringLiteral("v_1"), QStringLiteral("s_1"), at.toUTC(),
+MorvenaQueuedEvent event(const QString& name,
+                         const QDateTime& at = QDateTime::currentDateTimeUtc()) {
+    return {name,
+            QStringLiteral("tarvo"),
+            QStringLiteral("v_1"),
+            QStringLiteral("s_1"),
+            at.toUTC(),
             QJsonObject{{QStringLiteral("n"), name}}};
 }
 
@@ -139,14 +144,13 @@ private:
         auto c = client(service, window);
         if (c->initialize())
             return nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(c->queue().isEmpty() && !c->isFlushing(), 5000);
+        if (!QTest::qWaitFor([&c] { return c->queue().isEmpty() && !c->isFlushing(); }, 5000))
+            return nullptr;
         service.server.requests.clear();
         service.batches = 0;
         return c;
     }
-    void reopenPreferences() {
-        prefs_ = std::make_unique<platform::PreferenceStore>(prefsPath());
-    }
+    void reopenPreferences() { prefs_ = std::make_unique<platform::PreferenceStore>(prefsPath()); }
     QString prefsPath() const { return dir_.filePath(QStringLiteral("tarvo.conf")); }
 
     QTemporaryDir dir_;
@@ -168,8 +172,8 @@ void AnalyticsTest::storedAndWireForms() {
                                     R"("properties":{"n":"screen_viewed"}})"));
     QVERIFY(e.toTrackPayload().startsWith(R"({"event":"say \"hi\"","site_id")"));
     // A stored form reads back as the same event.
-    const auto back = MorvenaQueuedEvent::fromJson(QJsonDocument::fromJson(e.toJson()).object(),
-                                                   clock_.now());
+    const auto back =
+        MorvenaQueuedEvent::fromJson(QJsonDocument::fromJson(e.toJson()).object(), clock_.now());
     QCOMPARE(*back, e);
 }
 
@@ -180,22 +184,27 @@ void AnalyticsTest::readingStoredEntries_data() {
     QTest::addColumn<QString>("timestamp");
     const QString now = QStringLiteral("2026-12-14T09:00:00.000Z");
     QTest::newRow("name") << QByteArray(R"({"name":"a","timestamp":"2026-01-01T00:00:00.000Z"})")
-                          << true << "a" << "2026-01-01T00:00:00.000Z";
+                          << true << "a"
+                          << "2026-01-01T00:00:00.000Z";
     QTest::newRow("event instead of name") << QByteArray(R"({"event":"b"})") << true << "b" << now;
     QTest::newRow("neither") << QByteArray(R"({"site_id":"tarvo"})") << true << "unknown" << now;
-    QTest::newRow("unparsable timestamp") << QByteArray(R"({"name":"c","timestamp":"yesterday"})")
-                                          << true << "c" << now;
-    QTest::newRow("microseconds") << QByteArray(R"({"name":"d","timestamp":"2026-01-01T00:00:00.123456Z"})")
-                                  << true << "d" << "2026-01-01T00:00:00.123Z";
-    QTest::newRow("a name of the wrong type") << QByteArray(R"({"name":5})") << false << "" << "";
-    QTest::newRow("properties not an object") << QByteArray(R"({"name":"e","properties":[]})")
-                                              << false << "" << "";
+    QTest::newRow("unparsable timestamp")
+        << QByteArray(R"({"name":"c","timestamp":"yesterday"})") << true << "c" << now;
+    QTest::newRow("microseconds")
+        << QByteArray(R"({"name":"d","timestamp":"2026-01-01T00:00:00.123456Z"})") << true << "d"
+        << "2026-01-01T00:00:00.123Z";
+    QTest::newRow("a name of the wrong type") << QByteArray(R"({"name":5})") << false << ""
+                                              << "";
+    QTest::newRow("properties not an object")
+        << QByteArray(R"({"name":"e","properties":[]})") << false << ""
+        << "";
 }
 
 void AnalyticsTest::readingStoredEntries() {
     QFETCH(QByteArray, entry);
     QFETCH(bool, readable);
-    const auto e = MorvenaQueuedEvent::fromJson(QJsonDocument::fromJson(entry).object(), clock_.now());
+    const auto e =
+        MorvenaQueuedEvent::fromJson(QJsonDocument::fromJson(entry).object(), clock_.now());
     QCOMPARE(e.has_value(), readable);
     if (!readable)
         return;
@@ -276,19 +285,19 @@ void AnalyticsTest::idsHaveTheirForm() {
 
 void AnalyticsTest::sessionsSurviveShortPauses() {
     MorvenaSessionStore first(prefs_.get(), clock_);
-    QCOMPARE(first.load(), std::nullopt);
+    QVERIFY(!first.load());
     QVERIFY(first.visitorId()->startsWith(QStringLiteral("v_")));
     QVERIFY(first.sessionId()->startsWith(QStringLiteral("s_")));
 
     clock_.advanceMs(1800000 - 1);
     MorvenaSessionStore soon(prefs_.get(), clock_);
-    QCOMPARE(soon.load(), std::nullopt);
+    QVERIFY(!soon.load());
     QCOMPARE(soon.visitorId(), first.visitorId());
     QCOMPARE(soon.sessionId(), first.sessionId());
 
     clock_.advanceMs(1800000);
     MorvenaSessionStore later(prefs_.get(), clock_);
-    QCOMPARE(later.load(), std::nullopt);
+    QVERIFY(!later.load());
     QCOMPARE(later.visitorId(), first.visitorId());
     QVERIFY(later.sessionId() != first.sessionId());
     QCOMPARE(prefs_->getString(MorvenaSessionStore::sessionKey), later.sessionId());
@@ -312,7 +321,7 @@ void AnalyticsTest::touchStartsASessionAtExactlyTheTimeOut() {
     QFETCH(qint64, pauseMs);
     QFETCH(bool, newSession);
     MorvenaSessionStore store(prefs_.get(), clock_);
-    QCOMPARE(store.load(), std::nullopt);
+    QVERIFY(!store.load());
     const auto before = store.sessionId();
     clock_.advanceMs(pauseMs);
     store.touch();
@@ -382,7 +391,7 @@ void AnalyticsTest::aFailingServiceKeepsEverythingAcrossARestart() {
         Service down;
         down.failAll = true;
         auto c = client(down);
-        QCOMPARE(c->initialize(), std::nullopt);
+        QVERIFY(!c->initialize());
         c->track(QStringLiteral("a"));
         c->track(QStringLiteral("b"));
         QTRY_VERIFY(!down.server.requests.isEmpty());
@@ -394,7 +403,7 @@ void AnalyticsTest::aFailingServiceKeepsEverythingAcrossARestart() {
     reopenPreferences();
     Service up;
     auto c = client(up);
-    QCOMPARE(c->initialize(), std::nullopt);
+    QVERIFY(!c->initialize());
     // The first flush after initialisation sends the old events first, then the new ones.
     QTRY_VERIFY(c->queue().isEmpty() && !c->isFlushing());
     QCOMPARE(up.batchSizes(), QList<int>{6});
@@ -458,8 +467,10 @@ void AnalyticsTest::eventProperties() {
     auto c = started(service);
     QVERIFY(c);
     c->track(QString()); // ignored
-    c->track(QStringLiteral("plain"), QJsonObject{{QStringLiteral("product"), QStringLiteral("x")}});
-    c->track(QStringLiteral("own user"), QJsonObject{{QStringLiteral("user_id"), QStringLiteral("u-bob")}});
+    c->track(QStringLiteral("plain"),
+             QJsonObject{{QStringLiteral("product"), QStringLiteral("x")}});
+    c->track(QStringLiteral("own user"),
+             QJsonObject{{QStringLiteral("user_id"), QStringLiteral("u-bob")}});
     const auto events = c->queue().events();
     QCOMPARE(events.size(), 2);
     const QJsonObject plain = events[0].properties;
@@ -478,21 +489,27 @@ void AnalyticsTest::deviceContext_data() {
     QTest::addColumn<double>("ratio");
     QTest::addColumn<QString>("orientation");
     QTest::addColumn<QString>("deviceClass");
-    QTest::newRow("1600 x 700 is foldable") << 1600.0 << 700.0 << 1.0 << "landscape" << "foldable";
-    QTest::newRow("1600 x 900 is desktop") << 1600.0 << 900.0 << 1.0 << "landscape" << "desktop";
-    QTest::newRow("1200 x 400: shorter side below 500")
-        << 1200.0 << 400.0 << 1.0 << "landscape" << "desktop";
-    QTest::newRow("taller than wide") << 700.0 << 1600.0 << 2.0 << "portrait" << "foldable";
-    QTest::newRow("square") << 800.0 << 800.0 << 1.5 << "landscape" << "desktop";
-    QTest::newRow("no window") << 0.0 << 0.0 << 0.0 << "landscape" << "desktop";
+    QTest::newRow("1600 x 700 is foldable") << 1600.0 << 700.0 << 1.0 << "landscape"
+                                            << "foldable";
+    QTest::newRow("1600 x 900 is desktop") << 1600.0 << 900.0 << 1.0 << "landscape"
+                                           << "desktop";
+    QTest::newRow("1200 x 400: shorter side below 500") << 1200.0 << 400.0 << 1.0 << "landscape"
+                                                        << "desktop";
+    QTest::newRow("taller than wide") << 700.0 << 1600.0 << 2.0 << "portrait"
+                                      << "foldable";
+    QTest::newRow("square") << 800.0 << 800.0 << 1.5 << "landscape"
+                            << "desktop";
+    QTest::newRow("no window") << 0.0 << 0.0 << 0.0 << "landscape"
+                               << "desktop";
 }
 
 void AnalyticsTest::deviceContext() {
     QFETCH(double, width);
     QFETCH(double, height);
     QFETCH(double, ratio);
-    const auto viewport = ratio > 0 ? std::optional(MorvenaViewport{width * ratio, height * ratio, ratio})
-                                    : std::nullopt;
+    const auto viewport = ratio > 0
+                              ? std::optional(MorvenaViewport{width * ratio, height * ratio, ratio})
+                              : std::nullopt;
     const MorvenaDeviceContext c = MorvenaDeviceContext::capture(viewport);
     QTEST(c.orientation, "orientation");
     QTEST(c.deviceClass, "deviceClass");
@@ -580,9 +597,10 @@ void AnalyticsTest::extensionRuntime_data() {
     QTest::addColumn<qint64>("ttl");
     QTest::newRow("runtime")
         << 200
-        << QByteArray(R"({"site_id":"tarvo","path":"/","version":"7","ttl_seconds":300,)"
-                      R"("extensions":[{"id":"a","type":"t","name":"A","priority":10.7,"config":{"x":1}},)"
-                      R"({"id":"b","type":"t","name":"B","priority":5}]})")
+        << QByteArray(
+               R"({"site_id":"tarvo","path":"/","version":"7","ttl_seconds":300,)"
+               R"("extensions":[{"id":"a","type":"t","name":"A","priority":10.7,"config":{"x":1}},)"
+               R"({"id":"b","type":"t","name":"B","priority":5}]})")
         << 2 << qint64(300);
     QTest::newRow("a member of the wrong type")
         << 200 << QByteArray(R"({"extensions":[{"id":1}]})") << 0 << qint64(0);
@@ -602,7 +620,7 @@ void AnalyticsTest::extensionRuntime() {
     QCOMPARE(service.server.requests[0].path,
              QByteArray("/api/v1/extensions/runtime?site_id=tarvo&path=/"));
     if (!runtime.extensions.isEmpty()) {
-        QCOMPARE(runtime.extensions[0].priority, 10);
+        QCOMPARE(runtime.extensions[0].priority, qint64(10));
         QCOMPARE(runtime.extensions[0].config[QStringLiteral("x")].toInt(), 1);
         QVERIFY(runtime.extensions[1].config.isEmpty());
     } else {
@@ -621,9 +639,9 @@ void AnalyticsTest::facade() {
     QDir().mkpath(blocked);
     platform::PreferenceStore unwritable(blocked);
     QObject owner;
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^Morvena analytics skipped: cannot "
-                                                           "write morvena_visitor_id .*\\n    at ")));
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("^Morvena analytics skipped: cannot "
+                                                        "write morvena_visitor_id .*\\n    at ")));
     startAnalytics(nullptr, unwritable, &owner);
     QVERIFY(!MorvenaAnalytics::isConfigured());
 
@@ -636,10 +654,11 @@ void AnalyticsTest::facade() {
         services.preferences = prefs_.get();
         services.clock = &clock_;
         services.http = [] { return std::make_unique<AnalyticsHttp>(); };
-        QCOMPARE(MorvenaAnalytics::configure(config, services, &app), std::nullopt);
+        QVERIFY(!MorvenaAnalytics::configure(config, services, &app));
         QVERIFY(MorvenaAnalytics::instance());
         QVERIFY(MorvenaAnalytics::navigatorObserver());
-        QTRY_COMPARE(service.sentNames(), (QStringList{"session_started", "device_context_detected"}));
+        QTRY_COMPARE(service.sentNames(),
+                     (QStringList{"session_started", "device_context_detected"}));
     }
     // The client ends with its owner.
     QVERIFY(!MorvenaAnalytics::isConfigured());

@@ -104,7 +104,8 @@ void AnalyticsEndToEndTest::recordedEventsSurviveAKill() {
 
     platform::PreferenceStore stored(config_.filePath(QStringLiteral("tarvo/tarvo.conf")));
     const QJsonArray queue =
-        QJsonDocument::fromJson(stored.getString(MorvenaEventQueue::storageKey).value_or(QString()).toUtf8())
+        QJsonDocument::fromJson(
+            stored.getString(MorvenaEventQueue::storageKey).value_or(QString()).toUtf8())
             .array();
     QSet<QString> recorded;
     QStringList names;

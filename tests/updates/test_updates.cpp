@@ -111,15 +111,15 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<AppUpdateMonitor> monitor(ManifestSite& site, const Clock& clock,
-                                              InstalledVersion installed = {
-                                                  QStringLiteral("1.4.2"), QStringLiteral("40")}) {
+                                              InstalledVersion installed = {QStringLiteral("1.4.2"),
+                                                                            QStringLiteral("40")}) {
         AppUpdateMonitor::Options options;
         options.installed = [installed] { return installed; };
         options.baseUrl = [origin = site.origin()] { return origin; };
         options.manifestTimeoutMs = 400;
-        return std::make_unique<AppUpdateMonitor>(
-            prefs_.get(), &launcher_, std::make_unique<RecordingNotifications>(alerts_), clock,
-            std::move(options));
+        return std::make_unique<AppUpdateMonitor>(prefs_.get(), &launcher_,
+                                                  std::make_unique<RecordingNotifications>(alerts_),
+                                                  clock, std::move(options));
     }
 
     QTemporaryDir dir_;
@@ -131,7 +131,8 @@ private:
 
 void UpdatesTest::init() {
     QFile::remove(dir_.filePath(QStringLiteral("tarvo.conf")));
-    prefs_ = std::make_unique<platform::PreferenceStore>(dir_.filePath(QStringLiteral("tarvo.conf")));
+    prefs_ =
+        std::make_unique<platform::PreferenceStore>(dir_.filePath(QStringLiteral("tarvo.conf")));
     launcher_.opened.clear();
     alerts_.clear();
 }
@@ -140,18 +141,30 @@ void UpdatesTest::compareVersions_data() {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("expected");
-    QTest::newRow("equal") << "1.4.2" << "1.4.2" << 0;
-    QTest::newRow("missing parts are 0") << "1.2" << "1.2.0" << 0;
-    QTest::newRow("numeric, not text") << "1.10" << "1.9" << 1;
-    QTest::newRow("smaller") << "1.9" << "1.10" << -1;
-    QTest::newRow("pre-release ignored") << "2.0.0-rc1" << "2.0.0" << 0;
-    QTest::newRow("build suffix ignored") << "1.4.2-beta.3+77" << "1.4.2" << 0;
-    QTest::newRow("non-numbers count 0") << "v2.1" << "0.1" << 0;
-    QTest::newRow("empty is 0") << "" << "0" << 0;
-    QTest::newRow("empty below 0.0.1") << "" << "0.0.1" << -1;
-    QTest::newRow("signed piece") << "1.-1" << "1.0" << -1;
-    QTest::newRow("blanks trimmed") << " 1 . 5 " << "1.5" << 0;
-    QTest::newRow("overflowing piece is 0") << "99999999999999999999" << "0" << 0;
+    QTest::newRow("equal") << "1.4.2"
+                           << "1.4.2" << 0;
+    QTest::newRow("missing parts are 0") << "1.2"
+                                         << "1.2.0" << 0;
+    QTest::newRow("numeric, not text") << "1.10"
+                                       << "1.9" << 1;
+    QTest::newRow("smaller") << "1.9"
+                             << "1.10" << -1;
+    QTest::newRow("pre-release ignored") << "2.0.0-rc1"
+                                         << "2.0.0" << 0;
+    QTest::newRow("build suffix ignored") << "1.4.2-beta.3+77"
+                                          << "1.4.2" << 0;
+    QTest::newRow("non-numbers count 0") << "v2.1"
+                                         << "0.1" << 0;
+    QTest::newRow("empty is 0") << ""
+                                << "0" << 0;
+    QTest::newRow("empty below 0.0.1") << ""
+                                       << "0.0.1" << -1;
+    QTest::newRow("signed piece") << "1.-1"
+                                  << "1.0" << -1;
+    QTest::newRow("blanks trimmed") << " 1 . 5 "
+                                    << "1.5" << 0;
+    QTest::newRow("overflowing piece is 0") << "99999999999999999999"
+                                            << "0" << 0;
 }
 
 void UpdatesTest::compareVersions() {
@@ -175,9 +188,8 @@ void UpdatesTest::newerReleases_data() {
     QTest::newRow("higher version, lower build")
         << "1.4.2" << qint64(40) << "1.5" << qint64(1) << true;
     QTest::newRow("1.4 is 1.4.0") << "1.4" << qint64(7) << "1.4.0" << qint64(7) << false;
-    QTest::newRow("extreme builds")
-        << "1" << std::numeric_limits<qint64>::min() << "1" << std::numeric_limits<qint64>::max()
-        << true;
+    QTest::newRow("extreme builds") << "1" << std::numeric_limits<qint64>::min() << "1"
+                                    << std::numeric_limits<qint64>::max() << true;
 }
 
 void UpdatesTest::newerReleases() {
@@ -201,50 +213,69 @@ void UpdatesTest::manifests_data() {
     const QByteArray pkg = R"("macos":{"artifacts":{"pkg":{"url":"https://x/a.pkg"}}})";
     const QByteArray deb = R"("linux":{"artifacts":{"deb":{"url":"https://x/a.deb"}}})";
     QTest::newRow("texts") << QByteArray(R"({"version":" 1.4.2 ","build":" 37 "})") << true
-                           << "1.4.2" << qint64(37) << "" << "1.4.2 (37)";
-    QTest::newRow("numeric version") << QByteArray(R"({"version":2,"build":3})") << true << "2"
-                                     << qint64(3) << "" << "2 (3)";
-    QTest::newRow("build 0 label") << QByteArray(R"({"version":"1.0","build":0})") << true
-                                   << "1.0" << qint64(0) << "" << "1.0";
+                           << "1.4.2" << qint64(37) << ""
+                           << "1.4.2 (37)";
+    QTest::newRow("numeric version")
+        << QByteArray(R"({"version":2,"build":3})") << true << "2" << qint64(3) << ""
+        << "2 (3)";
+    QTest::newRow("build 0 label")
+        << QByteArray(R"({"version":"1.0","build":0})") << true << "1.0" << qint64(0) << ""
+        << "1.0";
     QTest::newRow("unknown members, unused ones")
         << QByteArray(R"({"version":"1","build":2,"hosts":{"download":1},"released_at":[],"x":{}})")
-        << true << "1" << qint64(2) << "" << "1 (2)";
+        << true << "1" << qint64(2) << ""
+        << "1 (2)";
     QTest::newRow("macos package") << "{\"version\":\"1\",\"build\":2," + pkg + "}" << true << "1"
-                                   << qint64(2) << "https://x/a.pkg" << "1 (2)";
+                                   << qint64(2) << "https://x/a.pkg"
+                                   << "1 (2)";
     QTest::newRow("linux package first")
         << "{\"version\":\"1\",\"build\":2," + pkg + "," + deb + "}" << true << "1" << qint64(2)
-        << "https://x/a.deb" << "1 (2)";
+        << "https://x/a.deb"
+        << "1 (2)";
     QTest::newRow("linux without deb falls back")
-        << "{\"version\":\"1\",\"build\":2," + pkg + R"(,"linux":{"artifacts":{"rpm":{}}}})"
-        << true << "1" << qint64(2) << "https://x/a.pkg" << "1 (2)";
+        << "{\"version\":\"1\",\"build\":2," + pkg + R"(,"linux":{"artifacts":{"rpm":{}}}})" << true
+        << "1" << qint64(2) << "https://x/a.pkg"
+        << "1 (2)";
     QTest::newRow("macos a list") << QByteArray(R"({"version":"1","build":2,"macos":[]})") << true
-                                  << "1" << qint64(2) << "" << "1 (2)";
+                                  << "1" << qint64(2) << ""
+                                  << "1 (2)";
     QTest::newRow("null url")
         << QByteArray(R"({"version":"1","build":2,"linux":{"artifacts":{"deb":{"url":null}}}})")
-        << true << "1" << qint64(2) << "" << "1 (2)";
+        << true << "1" << qint64(2) << ""
+        << "1 (2)";
     QTest::newRow("numeric url")
         << QByteArray(R"({"version":"1","build":2,"linux":{"artifacts":{"deb":{"url":5}}}})")
-        << true << "1" << qint64(2) << "5" << "1 (2)";
-    QTest::newRow("blank version") << QByteArray(R"({"version":"   ","build":2})") << false << ""
-                                   << qint64(0) << "" << "";
+        << true << "1" << qint64(2) << "5"
+        << "1 (2)";
+    QTest::newRow("blank version")
+        << QByteArray(R"({"version":"   ","build":2})") << false << "" << qint64(0) << ""
+        << "";
     QTest::newRow("null version") << QByteArray(R"({"version":null,"build":2})") << false << ""
-                                  << qint64(0) << "" << "";
-    QTest::newRow("no build") << QByteArray(R"({"version":"1"})") << false << "" << qint64(0)
-                              << "" << "";
-    QTest::newRow("fraction build") << QByteArray(R"({"version":"1","build":12.5})") << false << ""
-                                    << qint64(0) << "" << "";
-    QTest::newRow("text build not a number") << QByteArray(R"({"version":"1","build":"12a"})")
-                                             << false << "" << qint64(0) << "" << "";
+                                  << qint64(0) << ""
+                                  << "";
+    QTest::newRow("no build") << QByteArray(R"({"version":"1"})") << false << "" << qint64(0) << ""
+                              << "";
+    QTest::newRow("fraction build")
+        << QByteArray(R"({"version":"1","build":12.5})") << false << "" << qint64(0) << ""
+        << "";
+    QTest::newRow("text build not a number")
+        << QByteArray(R"({"version":"1","build":"12a"})") << false << "" << qint64(0) << ""
+        << "";
     QTest::newRow("build past 64 bits")
-        << QByteArray(R"({"version":"1","build":99999999999999999999})") << false << ""
-        << qint64(0) << "" << "";
+        << QByteArray(R"({"version":"1","build":99999999999999999999})") << false << "" << qint64(0)
+        << ""
+        << "";
     QTest::newRow("build 1e400") << QByteArray(R"({"version":"1","build":1e400})") << false << ""
-                                 << qint64(0) << "" << "";
-    QTest::newRow("build text 1e400") << QByteArray(R"({"version":"1","build":"1e400"})") << false
-                                      << "" << qint64(0) << "" << "";
+                                 << qint64(0) << ""
+                                 << "";
+    QTest::newRow("build text 1e400")
+        << QByteArray(R"({"version":"1","build":"1e400"})") << false << "" << qint64(0) << ""
+        << "";
     QTest::newRow("array") << QByteArray(R"([{"version":"1","build":2}])") << false << ""
-                           << qint64(0) << "" << "";
-    QTest::newRow("scalar") << QByteArray("7") << false << "" << qint64(0) << "" << "";
+                           << qint64(0) << ""
+                           << "";
+    QTest::newRow("scalar") << QByteArray("7") << false << "" << qint64(0) << ""
+                            << "";
 }
 
 void UpdatesTest::manifests() {
@@ -302,7 +333,8 @@ void UpdatesTest::announcesANewerReleaseOnceAcrossRestarts() {
 
     // A restart: a new monitor on the same preference file shows the banner, raises nothing.
     first.reset();
-    prefs_ = std::make_unique<platform::PreferenceStore>(dir_.filePath(QStringLiteral("tarvo.conf")));
+    prefs_ =
+        std::make_unique<platform::PreferenceStore>(dir_.filePath(QStringLiteral("tarvo.conf")));
     auto second = monitor(site, clock_);
     QCoro::waitFor(second->check());
     QVERIFY(second->bannerText());
