@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 
 namespace tarvo {
 
@@ -9,6 +10,8 @@ namespace tarvo {
 struct MorvenaConfig {
     QString siteId = QStringLiteral("tarvo");
     QString apiOrigin; // the analytics service
+    // When given, asked at every request instead: the origin follows the app's environment.
+    std::function<QString()> currentApiOrigin;
     QString product = QStringLiteral("tarvo_mobile");
     int flushDelayMs = 2000;
     int windowChangeDelayMs = 750;
@@ -21,7 +24,8 @@ struct MorvenaConfig {
 
     // The origin without one trailing "/".
     QString normalizedApiBase() const {
-        return apiOrigin.endsWith(u'/') ? apiOrigin.chopped(1) : apiOrigin;
+        const QString origin = currentApiOrigin ? currentApiOrigin() : apiOrigin;
+        return origin.endsWith(u'/') ? origin.chopped(1) : origin;
     }
 };
 

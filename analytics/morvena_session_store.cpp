@@ -25,7 +25,7 @@ MorvenaSessionStore::MorvenaSessionStore(platform::PreferenceStore* store, const
 std::optional<QString> MorvenaSessionStore::load() {
     if (!store_)
         return QStringLiteral("no preference store");
-    const auto cannotWrite = [this](const QString& key) {
+    const auto cannotWrite = [this](const QString& key) -> QString {
         return QStringLiteral("cannot write ") + key + QStringLiteral(" to ") + store_->path();
     };
     const QDateTime now = clock_.now();

@@ -12,6 +12,7 @@ void startAnalytics(QWidget* window, platform::PreferenceStore& preferences, QOb
     auto* metrics = new WindowMetrics(window, owner);
     MorvenaConfig config;
     config.apiOrigin = TarvoConfig::analyticsOrigin();
+    config.currentApiOrigin = &TarvoConfig::analyticsOrigin;
     MorvenaAnalyticsImpl::Services services;
     services.preferences = &preferences;
     services.http = [] { return std::make_unique<AnalyticsHttp>(); };

@@ -104,7 +104,10 @@ std::optional<ReleaseManifest> parseReleaseManifest(const QJsonValue& json) {
 }
 
 std::optional<QJsonValue> decodeManifestJson(const QByteArray& bytes) {
-    QByteArray text = bytes;
+    // Qt reads only objects and arrays at the top; a bare value is read inside an array.
+    const QByteArray trimmed = bytes.trimmed();
+    const bool bare = !trimmed.startsWith('{') && !trimmed.startsWith('[');
+    QByteArray text = bare ? '[' + trimmed + ']' : bytes;
     // Each pass blanks one out-of-range number; a file full of them is not worth more passes.
     for (int pass = 0; pass < 16; ++pass) {
         QJsonParseError error;
@@ -112,9 +115,11 @@ std::optional<QJsonValue> decodeManifestJson(const QByteArray& bytes) {
         if (error.error == QJsonParseError::NoError) {
             if (doc.isObject())
                 return QJsonValue(doc.object());
-            if (doc.isArray())
+            if (bare && doc.array().size() == 1)
+                return doc.array().first();
+            if (!bare)
                 return QJsonValue(doc.array());
-            return QJsonValue(); // a bare scalar
+            return std::nullopt;
         }
         if (error.error != QJsonParseError::IllegalNumber)
             return std::nullopt;

@@ -21,8 +21,8 @@ using test::LoopbackHttpServer;
 
 namespace {
 
-MorvenaQueuedEvent event(const QString& name,
-                         const QDateTime& at = QDateTime::currentDateTimeUtc()) {
+MorvenaQueuedEvent queuedEvent(const QString& name,
+                               const QDateTime& at = QDateTime::currentDateTimeUtc()) {
     return {name,
             QStringLiteral("tarvo"),
             QStringLiteral("v_1"),
@@ -164,8 +164,8 @@ void AnalyticsTest::init() {
 }
 
 void AnalyticsTest::storedAndWireForms() {
-    MorvenaQueuedEvent e = event(QStringLiteral("screen_viewed"),
-                                 QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 67), Qt::UTC));
+    MorvenaQueuedEvent e = queuedEvent(QStringLiteral("screen_viewed"),
+                                       QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 67), Qt::UTC));
     e.name = QStringLiteral("say \"hi\"");
     QCOMPARE(e.toJson(), QByteArray(R"({"name":"say \"hi\"","site_id":"tarvo","visitor_id":"v_1",)"
                                     R"("session_id":"s_1","timestamp":"2026-01-02T03:04:05.067Z",)"
@@ -237,7 +237,7 @@ void AnalyticsTest::loadingTheStoredQueue() {
     QFETCH(QByteArray, stored);
     QFETCH(QStringList, names);
     MorvenaEventQueue queue(prefs_.get(), clock_);
-    queue.enqueue(event(QStringLiteral("kept")));
+    queue.enqueue(queuedEvent(QStringLiteral("kept")));
     prefs_->setString(MorvenaEventQueue::storageKey, QString::fromUtf8(stored));
     queue.load();
     QCOMPARE(namesOf(queue.events()), names);
@@ -246,7 +246,7 @@ void AnalyticsTest::loadingTheStoredQueue() {
 void AnalyticsTest::the201stEventPushesOutTheOldest() {
     MorvenaEventQueue queue(prefs_.get(), clock_);
     for (int i = 1; i <= 201; ++i)
-        queue.enqueue(event(QStringLiteral("e%1").arg(i)));
+        queue.enqueue(queuedEvent(QStringLiteral("e%1").arg(i)));
     QCOMPARE(queue.size(), 200);
     QCOMPARE(queue.events().first().name, QStringLiteral("e2"));
     // The stored queue is the queue: a fresh load (another run) reads the same 200.
@@ -259,17 +259,14 @@ void AnalyticsTest::the201stEventPushesOutTheOldest() {
 void AnalyticsTest::commitDrain() {
     MorvenaEventQueue queue(prefs_.get(), clock_);
     for (int i = 0; i < 12; ++i)
-        queue.enqueue(event(QStringLiteral("e%1").arg(i)));
+        queue.enqueue(queuedEvent(QStringLiteral("e%1").arg(i)));
     queue.commitDrain(0);
     QCOMPARE(queue.size(), 12);
     queue.commitDrain(2);
     QCOMPARE(queue.events().first().name, QStringLiteral("e2"));
     queue.commitDrain(30);
     QVERIFY(queue.isEmpty());
-    MorvenaEventQueue reread(prefs_.get(), clock_);
-    reread.enqueue(event(QStringLiteral("x")));
-    reread.load();
-    QVERIFY(reread.isEmpty());
+    QCOMPARE(prefs_->getString(MorvenaEventQueue::storageKey), QStringLiteral("[]"));
 }
 
 void AnalyticsTest::idsHaveTheirForm() {
@@ -376,7 +373,7 @@ void AnalyticsTest::batchesOf25UntilOneFails() {
     service.failAt = failAt;
     auto c = client(service);
     for (int i = 0; i < 60; ++i)
-        c->queue().enqueue(event(QStringLiteral("e%1").arg(i)));
+        c->queue().enqueue(queuedEvent(QStringLiteral("e%1").arg(i)));
     QCoro::waitFor(c->flush());
     QCOMPARE(service.batchSizes(), sizes);
     QCOMPARE(c->queue().size(), left);
@@ -416,7 +413,7 @@ void AnalyticsTest::eventsRecordedDuringASendAreNeitherLostNorSentTwice() {
     Service service;
     auto c = client(service);
     for (int i = 0; i < 200; ++i)
-        c->queue().enqueue(event(QStringLiteral("old%1").arg(i)));
+        c->queue().enqueue(queuedEvent(QStringLiteral("old%1").arg(i)));
     MorvenaAnalyticsImpl* raw = c.get();
     service.duringBatch = [raw, &service] {
         if (service.batches == 1) {
@@ -442,7 +439,7 @@ void AnalyticsTest::eventsRecordedDuringASendAreNeitherLostNorSentTwice() {
 void AnalyticsTest::batchRequest() {
     Service service;
     auto c = client(service);
-    c->queue().enqueue(event(QStringLiteral("one")));
+    c->queue().enqueue(queuedEvent(QStringLiteral("one")));
     QCoro::waitFor(c->flush());
     QCOMPARE(service.server.requests.size(), 1);
     const auto& r = service.server.requests[0];
@@ -455,6 +452,16 @@ void AnalyticsTest::batchRequest() {
     QCOMPARE(sent.keys(), (QStringList{"event", "properties", "session_id", "site_id", "timestamp",
                                        "visitor_id"}));
     QCOMPARE(sent[QStringLiteral("event")].toString(), QStringLiteral("one"));
+    // An origin that follows the environment is asked at every request.
+    MorvenaConfig following;
+    QString environment = QStringLiteral("https://morvena.example/");
+    following.currentApiOrigin = [&environment] { return environment; };
+    MorvenaTransport moving(following, nullptr);
+    QCOMPARE(moving.batchUrl().toString(),
+             QStringLiteral("https://morvena.example/api/analytics/batch"));
+    environment = QStringLiteral("https://morvena.localhost");
+    QCOMPARE(moving.batchUrl().toString(),
+             QStringLiteral("https://morvena.localhost/api/analytics/batch"));
     // An empty batch needs no request.
     MorvenaTransport transport(c->config(), std::make_unique<AnalyticsHttp>());
     QVERIFY(QCoro::waitFor(transport.sendBatch({})));
@@ -659,6 +666,8 @@ void AnalyticsTest::facade() {
         QVERIFY(MorvenaAnalytics::navigatorObserver());
         QTRY_COMPARE(service.sentNames(),
                      (QStringList{"session_started", "device_context_detected"}));
+        QTRY_VERIFY(MorvenaAnalytics::instance()->queue().isEmpty());
+        QTRY_VERIFY(!MorvenaAnalytics::instance()->isFlushing());
     }
     // The client ends with its owner.
     QVERIFY(!MorvenaAnalytics::isConfigured());

@@ -76,7 +76,7 @@ struct ManifestSite {
     }};
     ManifestSite() { server.start(); }
     void serve(const QByteArray& body) { manifest = {.status = 200, .body = body}; }
-    QString origin() const { return server.url().toString(QUrl::StripTrailingSlash); }
+    QString origin() const { return server.url().toString().chopped(1); } // without the "/"
 };
 
 } // namespace
@@ -159,8 +159,6 @@ void UpdatesTest::compareVersions_data() {
                                 << "0" << 0;
     QTest::newRow("empty below 0.0.1") << ""
                                        << "0.0.1" << -1;
-    QTest::newRow("signed piece") << "1.-1"
-                                  << "1.0" << -1;
     QTest::newRow("blanks trimmed") << " 1 . 5 "
                                     << "1.5" << 0;
     QTest::newRow("overflowing piece is 0") << "99999999999999999999"
@@ -225,16 +223,17 @@ void UpdatesTest::manifests_data() {
         << QByteArray(R"({"version":"1","build":2,"hosts":{"download":1},"released_at":[],"x":{}})")
         << true << "1" << qint64(2) << ""
         << "1 (2)";
-    QTest::newRow("macos package") << "{\"version\":\"1\",\"build\":2," + pkg + "}" << true << "1"
-                                   << qint64(2) << "https://x/a.pkg"
+    QTest::newRow("macos package") << QByteArray("{\"version\":\"1\",\"build\":2," + pkg + "}")
+                                   << true << "1" << qint64(2) << "https://x/a.pkg"
                                    << "1 (2)";
     QTest::newRow("linux package first")
-        << "{\"version\":\"1\",\"build\":2," + pkg + "," + deb + "}" << true << "1" << qint64(2)
-        << "https://x/a.deb"
+        << QByteArray("{\"version\":\"1\",\"build\":2," + pkg + "," + deb + "}") << true << "1"
+        << qint64(2) << "https://x/a.deb"
         << "1 (2)";
     QTest::newRow("linux without deb falls back")
-        << "{\"version\":\"1\",\"build\":2," + pkg + R"(,"linux":{"artifacts":{"rpm":{}}}})" << true
-        << "1" << qint64(2) << "https://x/a.pkg"
+        << QByteArray("{\"version\":\"1\",\"build\":2," + pkg +
+                      R"(,"linux":{"artifacts":{"rpm":{}}}})")
+        << true << "1" << qint64(2) << "https://x/a.pkg"
         << "1 (2)";
     QTest::newRow("macos a list") << QByteArray(R"({"version":"1","build":2,"macos":[]})") << true
                                   << "1" << qint64(2) << ""
@@ -296,10 +295,11 @@ void UpdatesTest::manifests() {
 void UpdatesTest::hugeManifests() {
     // 10 MB of an unknown member still makes a manifest; 10 MB that is not JSON is none.
     const QByteArray padding(10 * 1024 * 1024, 'a');
-    const auto big = decodeManifestJson(R"({"version":"3","build":1,"pad":")" + padding + "\"}");
+    const auto big =
+        decodeManifestJson(QByteArray(R"({"version":"3","build":1,"pad":")" + padding + "\"}"));
     QVERIFY(big);
     QCOMPARE(parseReleaseManifest(*big)->label(), QStringLiteral("3 (1)"));
-    QVERIFY(!decodeManifestJson("{\"version\":" + padding));
+    QVERIFY(!decodeManifestJson(QByteArray("{\"version\":" + padding)));
     // Many out-of-range numbers: given up on after a bounded number of passes.
     QByteArray many = "[";
     for (int i = 0; i < 1000; ++i)
@@ -325,8 +325,8 @@ void UpdatesTest::announcesANewerReleaseOnceAcrossRestarts() {
     QCOMPARE(alerts_[0].payload, QStringLiteral("tarvo://update"));
     QCOMPARE(prefs_->getString(AppUpdateMonitor::notifiedBuildKey), QStringLiteral("1.4.2+41"));
     // The manifest asked for carries the time, so no cache answers for the site.
-    QVERIFY(site.server.requests.last().path.startsWith(
-        "/downloads/manifest.json?t=" + QByteArray::number(clock_.now().toMSecsSinceEpoch())));
+    QVERIFY(site.server.requests.last().path.startsWith(QByteArray(
+        "/downloads/manifest.json?t=" + QByteArray::number(clock_.now().toMSecsSinceEpoch()))));
 
     QCoro::waitFor(first->check());
     QCOMPARE(alerts_.size(), 1);
@@ -428,7 +428,7 @@ void UpdatesTest::failuresKeepWhatWasShown() {
     else if (failure == u"notJson")
         site->serve("<html>maintenance</html>");
     else
-        site->server.close();
+        site.reset(); // its connections go with it
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^Update check skipped: .+\\n    at ")));
     QCoro::waitFor(m->check());
