@@ -34,14 +34,27 @@ void MorvenaEventQueue::load() {
         return;
     events_.clear();
     sequences_.clear();
+    // Reading stops at the first broken entry; of the entries before it only the newest
+    // `maxSize` objects are built, so a huge stored queue costs one pass of type checks.
+    const QJsonArray entries = doc.array();
+    qsizetype end = entries.size();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QJsonValue entry = entries.at(i);
+        if (entry.isObject() && !MorvenaQueuedEvent::isReadable(entry.toObject())) {
+            end = i;
+            break;
+        }
+    }
+    qsizetype begin = end;
+    for (int kept = 0; begin > 0 && kept < maxSize_; --begin)
+        kept += entries.at(begin - 1).isObject() ? 1 : 0;
     const QDateTime now = clock_.now();
-    for (const QJsonValue& entry : doc.array()) {
+    for (qsizetype i = begin; i < end; ++i) {
+        const QJsonValue entry = entries.at(i);
         if (!entry.isObject())
             continue;
-        auto event = MorvenaQueuedEvent::fromJson(entry.toObject(), now);
-        if (!event)
-            break;
-        append(std::move(*event));
+        if (auto event = MorvenaQueuedEvent::fromJson(entry.toObject(), now))
+            append(std::move(*event));
     }
 }
 

@@ -53,6 +53,20 @@ QByteArray MorvenaQueuedEvent::toTrackPayload() const {
     return ordered(*this, "event");
 }
 
+bool MorvenaQueuedEvent::isReadable(const QJsonObject& json) {
+    const auto textOrMissing = [&json](const QString& key) {
+        const QJsonValue v = json.value(key);
+        return v.isUndefined() || v.isNull() || v.isString();
+    };
+    const QJsonValue properties = json.value(QStringLiteral("properties"));
+    return textOrMissing(QStringLiteral("name")) && textOrMissing(QStringLiteral("event")) &&
+           textOrMissing(QStringLiteral("site_id")) &&
+           textOrMissing(QStringLiteral("visitor_id")) &&
+           textOrMissing(QStringLiteral("session_id")) &&
+           textOrMissing(QStringLiteral("timestamp")) &&
+           (properties.isUndefined() || properties.isNull() || properties.isObject());
+}
+
 std::optional<MorvenaQueuedEvent> MorvenaQueuedEvent::fromJson(const QJsonObject& json,
                                                                const QDateTime& now) {
     std::optional<QString> name, event, site, visitor, session, timestamp;

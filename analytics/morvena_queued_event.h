@@ -27,6 +27,8 @@ struct MorvenaQueuedEvent {
     // unparsable timestamp is `now`. None when a member has the wrong type.
     static std::optional<MorvenaQueuedEvent> fromJson(const QJsonObject& json,
                                                       const QDateTime& now);
+    // Whether fromJson would read `json`: every member it reads has the right type.
+    static bool isReadable(const QJsonObject& json);
 
     bool operator==(const MorvenaQueuedEvent&) const = default;
 };

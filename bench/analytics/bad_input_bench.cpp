@@ -37,6 +37,7 @@ void loadQueueOf100k(benchmark::State& state) {
     tarvo::platform::PreferenceStore store(dir.filePath(QStringLiteral("tarvo.conf")));
     store.setString(tarvo::MorvenaEventQueue::storageKey, QString::fromUtf8(storedQueue(100000)));
     tarvo::Clock clock;
+    state.counters["setup_peak_rss_mb"] = peakRssMb();
     for (auto _ : state) {
         tarvo::MorvenaEventQueue queue(&store, clock);
         queue.load();

@@ -206,6 +206,7 @@ void AnalyticsTest::readingStoredEntries() {
     const auto e =
         MorvenaQueuedEvent::fromJson(QJsonDocument::fromJson(entry).object(), clock_.now());
     QCOMPARE(e.has_value(), readable);
+    QCOMPARE(MorvenaQueuedEvent::isReadable(QJsonDocument::fromJson(entry).object()), readable);
     if (!readable)
         return;
     QTEST(e->name, "name");
