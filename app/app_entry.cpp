@@ -1,5 +1,6 @@
 // App's one exported entry: the engine calls it once with its context.
 
+#include "analytics_setup.h"
 #include "config/tarvo_config.h"
 #include "desktop/desktop_window.h"
 #include "desktop/plugin_guards.h"
@@ -43,6 +44,9 @@ extern "C" Q_DECL_EXPORT int tarvo_app_main(engine::EngineContext* context) {
     if (context->arguments.contains(QStringLiteral("--developer-mode")))
         TarvoConfig::setLaunchDeveloperMode(true);
     TarvoConfig::load(*prefs);
+
+    // Step 5: the analytics client, for the environment just loaded; the app runs on without it.
+    startAnalytics(context->view->window(), *prefs, context->view);
 
     // Step 6: the application object, placed in the engine's view.
     QWidget* view = context->view;

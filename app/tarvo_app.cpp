@@ -1,5 +1,6 @@
 #include "tarvo_app.h"
 
+#include "analytics_setup.h"
 #include "config/tarvo_config.h"
 #include "desktop/window_activation.h"
 #include "engine/plugin_registry.h"
@@ -23,8 +24,10 @@
 #include "theme/tarvo_theme.h"
 #include "ui/layout/haptics.h"
 #include "ui/navigator.h"
+#include "ui/update_banner.h"
 #include "ui/workspace/web_view_factory.h"
 #include "updates/app_update_monitor.h"
+#include "updates/update_banner_binding.h"
 
 #include <QVBoxLayout>
 
@@ -55,18 +58,32 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
 
     daypart_ = std::make_unique<DaypartController>(preferences, clock_);
     daypart_->start();
-    // Releases are not watched yet.
-    updates_ = std::make_unique<NullAppUpdateMonitor>();
+    auto* launcher = plugin(platform::plugins::urlLauncher, ownLauncher_);
+    auto* localNotifications =
+        plugin(platform::plugins::localNotifications, ownLocalNotifications_);
+    // The update monitor raises its alert through a service of its own; a click on it opens the
+    // installer.
+    auto updateAlerts = std::make_unique<DesktopNotificationService>(localNotifications, nullptr,
+                                                                     nullptr, QString());
+    DesktopNotificationService* updateAlertsPtr = updateAlerts.get();
+    updates_ =
+        std::make_unique<AppUpdateMonitor>(preferences, launcher, std::move(updateAlerts), clock_);
+    updateAlertsPtr->onActivate = [this](const QString& token) { bringToFront(window(), token); };
+    updateAlertsPtr->onPayload = [monitor = updates_.get()](const QString& payload) {
+        if (payload == QLatin1String("tarvo://update"))
+            monitor->openInstaller();
+    };
     updates_->start();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     navigator_ = new Navigator(this);
     layout->addWidget(navigator_);
+    observeScreens(*navigator_);
 
     HomeServices services;
     services.preferences = preferences;
-    services.launcher = plugin(platform::plugins::urlLauncher, ownLauncher_);
+    services.launcher = launcher;
     services.links = plugin(platform::plugins::linkListener, ownLinks_);
     services.device = plugin(platform::plugins::deviceInfo, ownDevice_);
     services.updates = updates_.get();
@@ -77,8 +94,7 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
         plugin(platform::plugins::pushMessaging, ownPushClient_), preferences);
     pushHandlers_ = std::make_unique<PushHandlers>(pushBootstrap_.get(), &clock_, deviceModel);
     auto notifications = std::make_unique<DesktopNotificationService>(
-        plugin(platform::plugins::localNotifications, ownLocalNotifications_), pushBootstrap_.get(),
-        pushHandlers_.get(), deviceModel);
+        localNotifications, pushBootstrap_.get(), pushHandlers_.get(), deviceModel);
     notifications->onActivate = [this](const QString& token) { bringToFront(window(), token); };
     services.notifications = std::move(notifications);
     services.escalations = std::make_unique<EscalationRepository>();
@@ -93,7 +109,11 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     shell.daypart = daypart_.get();
     shell.gate = gate_.get();
     shell.webViewFactory = [](QWidget* shellPage) { return createWebView(shellPage); };
-    home_ = new HomePage(std::move(services), navigator_, daypart_.get());
+    shell.updateBanner = [monitor = updates_.get(), daypart = daypart_.get()](QWidget* slot) {
+        return createUpdateBanner(monitor, daypart, slot);
+    };
+    home_ = new HomePage(std::move(services), navigator_, daypart_.get(),
+                         createUpdateBanner(updates_.get(), daypart_.get()));
     home_->setWorkspaceShellServices(std::move(shell));
     navigator_->push(home_, QStringLiteral("home"));
 

@@ -1,6 +1,7 @@
 # The walls between the parts, checked at every build (cmake -P, with SOURCE_DIR set):
 #   host/, engine/, platform/, standin/ never include a header of app/;
-#   app/ui/ (screens) never includes app/home/ (the controller).
+#   app/ui/ (screens) never includes app/home/ (the controller);
+#   analytics/ reads nothing of app/ but its support/ (the clock).
 # A forbidden include fails the build with the file and the line.
 
 set(app_roots app config desktop home native support theme ui updates workspace)
@@ -25,6 +26,11 @@ endmacro()
 check("host;engine;platform;standin" "#[ \t]*include[ \t]*\"(${app_alternatives})/"
       "the app is reached only through channels and plug-ins")
 check("app/ui" "#[ \t]*include[ \t]*\"home/" "screens get values and actions, not the controller")
+set(app_roots_but_support ${app_roots})
+list(REMOVE_ITEM app_roots_but_support support)
+list(JOIN app_roots_but_support "|" app_but_support)
+check("analytics" "#[ \t]*include[ \t]*\"(${app_but_support})/"
+      "analytics knows the preference store and HTTP, no screen")
 
 if(violations)
   message(FATAL_ERROR "Forbidden includes:\n${violations}")

@@ -4,10 +4,13 @@
 # script needs root or CAP_NET_BIND_SERVICE for it). Without one: everything runs in a private
 # network namespace under Xvfb, and screenshots of the first launch, the welcome panel, the
 # signed-in home (both also at the smallest window), the workspace picker, an open workspace,
-# the native tools page, the signed-out pane and the error pane are saved and their paths printed.
+# the native tools page, the signed-out pane, the error pane and the update banner on the home
+# screen are saved and their paths printed. The stand-in announces a newer release for the banner.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARVO_BUILD_DIR:-$root/build}"
+# A release newer than any build of this tree, so the update banner shows.
+newer_release='{"version":"99.0.0","build":1,"linux":{"artifacts":{"deb":{"url":"https://tarvo.localhost/downloads/TARVO-linux-amd64.deb"}}}}'
 
 if [[ "${1:-}" != "--inside" ]]; then
   "$root/scripts/deps.sh"
@@ -22,6 +25,7 @@ if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   standin=$!
   trap 'kill $standin 2>/dev/null' EXIT
   sleep 2
+  curl -s -o /dev/null -d "$newer_release" http://127.0.0.1:8444/control/manifest || true
   "$build/bin/tarvo" --developer-mode "$@"
   exit $?
 fi
@@ -83,6 +87,10 @@ shot signed-in-home "$work/home"
 # The same two at the smallest window the app allows.
 shot first-launch-880x600 "$work/first" -geometry 880x600+0+0
 shot signed-in-home-880x600 "$work/home" -geometry 880x600+0+0
+# The same home while the stand-in announces a newer release: the update banner on top.
+curl -s -o /dev/null -d "$newer_release" http://127.0.0.1:8444/control/manifest
+shot update-banner "$work/home"
+curl -s -o /dev/null -X DELETE http://127.0.0.1:8444/control/manifest
 
 # 3. A sign-in completion without a workspace: the picker with the stand-in's organisations.
 # The notification settings page, from the home screen's button.

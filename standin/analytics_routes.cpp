@@ -20,6 +20,16 @@ HttpResponse batch(StandinState& state, const HttpRequest& request) {
                 400, QStringLiteral("Each event must be an object with a text \"event\""));
     }
     // Capped like the request log; tests read recent batches, not all history.
+    if (state.analyticsBatches.size() >= 2000)
+        state.analyticsBatches.removeFirst();
+    if (state.analyticsFailure) {
+        const int status = state.analyticsFailure->status;
+        if (state.analyticsFailure->times > 0 && --state.analyticsFailure->times == 0)
+            state.analyticsFailure.reset();
+        state.analyticsBatches.append({QDateTime::currentDateTimeUtc(), status, events.toArray()});
+        return HttpResponse::error(status, QStringLiteral("Batch refused by the control API"));
+    }
+    state.analyticsBatches.append({QDateTime::currentDateTimeUtc(), 200, events.toArray()});
     for (const QJsonValue& e : events.toArray()) {
         if (state.analyticsEvents.size() >= 5000)
             state.analyticsEvents.removeFirst();

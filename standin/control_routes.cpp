@@ -76,6 +76,31 @@ HttpResponse escalations(const StandinState& state) {
     return HttpResponse::json(200, QJsonObject{{"items", items}});
 }
 
+HttpResponse setAnalyticsFailure(StandinState& state, const HttpRequest& request) {
+    auto body = objectBody(request);
+    if (auto* failure = std::get_if<HttpResponse>(&body))
+        return *failure;
+    const QJsonObject o = std::get<QJsonObject>(body);
+    const QJsonValue status = o.value("status");
+    const QJsonValue times = o.value("times");
+    if (!status.isDouble() || status.toInt() < 100 || status.toInt() > 599)
+        return HttpResponse::error(400, QStringLiteral("\"status\" must be an HTTP status"));
+    if (!times.isUndefined() && (!times.isDouble() || times.toInt() < 1))
+        return HttpResponse::error(400, QStringLiteral("\"times\" must be a positive number"));
+    state.analyticsFailure = AnalyticsFailure{status.toInt(), times.toInt(0)};
+    return HttpResponse::json(200,
+                              QJsonObject{{"status", status.toInt()}, {"times", times.toInt(0)}});
+}
+
+HttpResponse analyticsBatches(const StandinState& state) {
+    QJsonArray batches;
+    for (const AnalyticsBatch& b : state.analyticsBatches) {
+        batches.append(QJsonObject{
+            {"at", b.at.toString(Qt::ISODateWithMs)}, {"status", b.status}, {"events", b.events}});
+    }
+    return HttpResponse::json(200, QJsonObject{{"batches", batches}});
+}
+
 } // namespace
 
 HttpResponse handleControlRoute(StandinState& state, const HttpRequest& request,
@@ -153,6 +178,34 @@ HttpResponse handleControlRoute(StandinState& state, const HttpRequest& request,
     }
     if (path == u"/control/analytics-events" && m == "GET")
         return HttpResponse::json(200, QJsonObject{{"events", state.analyticsEvents}});
+    if (path == u"/control/analytics-batches") {
+        if (m == "GET")
+            return analyticsBatches(state);
+        if (m == "DELETE") {
+            state.analyticsBatches.clear();
+            state.analyticsEvents = {};
+            return HttpResponse::json(200, QJsonObject{{"ok", true}});
+        }
+    }
+    if (path == u"/control/analytics-failure") {
+        if (m == "POST")
+            return setAnalyticsFailure(state, request);
+        if (m == "DELETE") {
+            state.analyticsFailure.reset();
+            return HttpResponse::json(200, QJsonObject{{"ok", true}});
+        }
+    }
+    if (path == u"/control/manifest") {
+        if (m == "POST") {
+            // Served verbatim: tests also need manifests that are not JSON objects.
+            state.manifest = request.body;
+            return HttpResponse::json(200, QJsonObject{{"bytes", request.body.size()}});
+        }
+        if (m == "DELETE") {
+            state.manifest.reset();
+            return HttpResponse::json(200, QJsonObject{{"ok", true}});
+        }
+    }
     if (path == u"/control/settings" && m == "POST") {
         auto body = objectBody(request);
         if (auto* failure = std::get_if<HttpResponse>(&body))

@@ -39,6 +39,9 @@ void StandinState::reset() {
     log.clear();
     pushTokens = {};
     analyticsEvents = {};
+    analyticsBatches.clear();
+    analyticsFailure.reset();
+    manifest.reset();
     seed();
 }
 

@@ -8,12 +8,26 @@
 #include "session_store.h"
 #include "standin_hosts.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QList>
 #include <QString>
 #include <optional>
 
 namespace tarvo::standin {
+
+// One analytics batch as it arrived, and how it was answered.
+struct AnalyticsBatch {
+    QDateTime at;
+    int status = 200;
+    QJsonArray events;
+};
+
+// Batches answered with this status instead of being accepted; `times` 0 means every one.
+struct AnalyticsFailure {
+    int status = 500;
+    int times = 0;
+};
 
 struct DemoUser {
     QString id;
@@ -35,6 +49,10 @@ struct StandinState {
     QJsonArray pushTokens;
     PushDelivery pushDelivery;
     QJsonArray analyticsEvents;
+    QList<AnalyticsBatch> analyticsBatches;
+    std::optional<AnalyticsFailure> analyticsFailure;
+    // The release manifest's bytes when a test set them; otherwise the one of this build.
+    std::optional<QByteArray> manifest;
     int port = 443;
 
     const DemoUser& demoUser() const { return users.first(); }

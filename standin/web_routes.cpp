@@ -159,6 +159,12 @@ HttpResponse sessionInfo(const StandinState& state, const HttpRequest& request) 
 }
 
 HttpResponse manifest(const StandinState& state) {
+    if (state.manifest) {
+        HttpResponse r;
+        r.setHeader("Content-Type", "application/json");
+        r.body = *state.manifest;
+        return r;
+    }
     const QString base = state.originOf(state.hosts.apex) + QStringLiteral("/downloads/");
     return HttpResponse::json(
         200,
@@ -180,7 +186,7 @@ HttpResponse manifest(const StandinState& state) {
                   QJsonObject{
                       {"deb",
                        QJsonObject{
-                           {"url", QString(base + QStringLiteral("tarvo-linux-amd64.deb"))}}}}}}}});
+                           {"url", QString(base + QStringLiteral("TARVO-linux-amd64.deb"))}}}}}}}});
 }
 
 HttpResponse installer(const QString& name) {
@@ -272,7 +278,7 @@ std::optional<HttpResponse> handleWebRoute(StandinState& state, const HttpReques
         if (path == u"/downloads/manifest.json")
             return manifest(state);
         if (path == u"/downloads/TARVO-macos-arm64.pkg" ||
-            path == u"/downloads/tarvo-linux-amd64.deb")
+            path == u"/downloads/TARVO-linux-amd64.deb")
             return installer(path.section(u'/', -1));
     }
     if (get && isWorkspacePage(path)) {

@@ -61,7 +61,8 @@ public:
 
 // One shell on a fake web view, with recording services and a host end for the channels.
 struct Fixture {
-    explicit Fixture(WorkspacePageConfig config = {}) {
+    explicit Fixture(WorkspacePageConfig config = {},
+                     std::function<QWidget*(QWidget*)> updateBanner = {}) {
         if (!config.workspaceHost)
             config.workspaceHost = QStringLiteral("acme.tarvo.work");
         config.onSessionResolved = [this](bool healthy, const QString& email) {
@@ -82,6 +83,7 @@ struct Fixture {
             web = view.get();
             return view;
         };
+        services.updateBanner = std::move(updateBanner);
         services.nativeSignIn = [this](QString path, QString slug,
                                        QString host) -> QCoro::Task<GoogleNativeAuthOutcome> {
             signIns << QStringList{path, slug, host};
@@ -589,6 +591,22 @@ void WorkspaceShellPageTest::goHomeLeavesTheShell() {
         QVERIFY(other == item || other->shortcut() != item->shortcut());
     item->trigger();
     QCOMPARE(home, 1);
+}
+
+void WorkspaceShellPageTest::updateBannerSitsAboveThePage() {
+    Fixture f({}, [](QWidget* slot) {
+        auto* banner = new QLabel(QStringLiteral("TARVO 2.0 is ready."), slot);
+        banner->setObjectName(QStringLiteral("test.updateBanner"));
+        return banner;
+    });
+    auto* banner = f.page->findChild<QLabel*>(QStringLiteral("test.updateBanner"));
+    QVERIFY(banner);
+    QCOMPARE(banner->parentWidget(), f.page->updateBannerSlot());
+    QTRY_VERIFY(banner->isVisible());
+    QWidget* slot = f.page->updateBannerSlot();
+    QVERIFY(slot->height() >= banner->sizeHint().height());
+    QVERIFY(slot->mapTo(f.page, QPoint(0, slot->height())).y() <=
+            f.web->widget()->mapTo(f.page, QPoint()).y());
 }
 
 } // namespace tarvo

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void browserSignInInFlightCanBeReopened();
     void menuKeysDoWhatTheirItemsSay();
     void goHomeLeavesTheShell();
+    void updateBannerSitsAboveThePage();
 };
 
 } // namespace tarvo

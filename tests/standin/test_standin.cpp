@@ -566,6 +566,39 @@ void TestStandin::analyticsBatchAndRuntime() {
         "POST", QStringLiteral("/control/routes"),
         QJsonObject{{"method", "POST"}, {"path", "/api/analytics/batch"}, {"status", 500}});
     QCOMPARE(client->post(batch, events).status, 500);
+    standin_.control("DELETE", QStringLiteral("/control/routes"));
+
+    // Refusing batches through the control API: each batch is kept with its answer.
+    QCOMPARE(standin_
+                 .control("POST", QStringLiteral("/control/analytics-failure"),
+                          QJsonObject{{"status", 503}, {"times", 1}})
+                 .status,
+             200);
+    QCOMPARE(client->post(batch, events).status, 503);
+    QCOMPARE(client->post(batch, events).status, 200);
+    QCOMPARE(standin_
+                 .control("POST", QStringLiteral("/control/analytics-failure"),
+                          QJsonObject{{"status", 42}})
+                 .status,
+             400);
+    const QJsonArray batches = standin_.control("GET", QStringLiteral("/control/analytics-batches"))
+                                   .json()["batches"]
+                                   .toArray();
+    QCOMPARE(batches.size(), 3);
+    QCOMPARE(batches[1]["status"].toInt(), 503);
+    QCOMPARE(batches[1]["events"].toArray().size(), 2);
+    QCOMPARE(batches[2]["status"].toInt(), 200);
+    // Only accepted events count as received.
+    QCOMPARE(standin_.control("GET", QStringLiteral("/control/analytics-events"))
+                 .json()["events"]
+                 .toArray()
+                 .size(),
+             4);
+    standin_.control("DELETE", QStringLiteral("/control/analytics-batches"));
+    QVERIFY(standin_.control("GET", QStringLiteral("/control/analytics-batches"))
+                .json()["batches"]
+                .toArray()
+                .isEmpty());
 
     const StandinReply runtime = client->get(
         url(hosts_.analytics, QStringLiteral("/api/v1/extensions/runtime?site_id=tarvo&path=%2F")));
@@ -604,6 +637,18 @@ void TestStandin::manifestIsNotNewerUnlessTold() {
     QCOMPARE(standin_.control("DELETE", QStringLiteral("/control/routes")).status, 200);
     QCOMPARE(client->get(manifestUrl).json()["version"].toString(),
              QString::fromUtf8(build::appVersion));
+
+    // The Linux package, which is also the app's fallback installer.
+    const QUrl deb(r.json()["linux"]["artifacts"]["deb"]["url"].toString());
+    QCOMPARE(deb.path(), QStringLiteral("/downloads/TARVO-linux-amd64.deb"));
+    QCOMPARE(client->get(url(hosts_.apex, deb.path())).status, 200);
+
+    // Any bytes, served verbatim, until the manifest is reset.
+    QCOMPARE(standin_.control("POST", QStringLiteral("/control/manifest"), QJsonArray{1, 2}).status,
+             200);
+    QCOMPARE(client->get(manifestUrl).body, QByteArray("[1,2]"));
+    standin_.control("DELETE", QStringLiteral("/control/manifest"));
+    QCOMPARE(client->get(manifestUrl).json()["build"].toInt(), build::buildNumber);
 }
 
 void TestStandin::unknownPathsAnswerJson404_data() {

@@ -200,6 +200,10 @@ void WorkspaceShellPage::buildChrome() {
     updateBannerSlot_->setObjectName(QStringLiteral("tarvo.shell.updateBanner"));
     auto* slotLayout = new QVBoxLayout(updateBannerSlot_);
     slotLayout->setContentsMargins(0, 0, 0, 0);
+    if (services_.updateBanner) {
+        if (QWidget* updateBanner = services_.updateBanner(updateBannerSlot_))
+            slotLayout->addWidget(updateBanner);
+    }
     column->addWidget(updateBannerSlot_);
 
     banner_ = new ShellSignInBanner(

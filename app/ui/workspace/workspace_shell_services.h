@@ -40,6 +40,8 @@ struct WorkspaceShellServices {
     std::function<QCoro::Task<GoogleNativeAuthOutcome>(QString callbackPath, QString tenantSlug,
                                                        QString host)>
         nativeSignIn;
+    // The update banner above the page, made with the shell as its parent; none without one.
+    std::function<QWidget*(QWidget* parent)> updateBanner;
 };
 
 } // namespace tarvo

@@ -1,0 +1,103 @@
+#include "morvena_extensions_client.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrlQuery>
+
+namespace tarvo {
+
+namespace {
+
+const MorvenaHttpHeaders kRuntimeHeaders{
+    {QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")}};
+
+bool readText(const QJsonObject& o, const QString& key, QString& out) {
+    const QJsonValue v = o.value(key);
+    if (v.isUndefined() || v.isNull())
+        return true;
+    if (!v.isString())
+        return false;
+    out = v.toString();
+    return true;
+}
+
+bool readInteger(const QJsonObject& o, const QString& key, qint64& out) {
+    const QJsonValue v = o.value(key);
+    if (v.isUndefined() || v.isNull())
+        return true;
+    if (!v.isDouble())
+        return false;
+    const double d = v.toDouble();
+    // Beyond what an integer holds the number is as wrong as a text would be.
+    if (!(d >= -9.2e18 && d <= 9.2e18))
+        return false;
+    out = qint64(d);
+    return true;
+}
+
+std::optional<MorvenaExtensionsRuntime> decode(const MorvenaHttpResponse& response) {
+    if (!response.error.isEmpty() || response.status < 200 || response.status > 299)
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(response.body);
+    if (!doc.isObject())
+        return std::nullopt;
+    return MorvenaExtensionsRuntime::fromJson(doc.object());
+}
+
+} // namespace
+
+std::optional<MorvenaExtensionsRuntime>
+MorvenaExtensionsRuntime::fromJson(const QJsonObject& json) {
+    MorvenaExtensionsRuntime r;
+    const QJsonValue list = json.value(QStringLiteral("extensions"));
+    if (!list.isUndefined() && !list.isNull()) {
+        if (!list.isArray())
+            return std::nullopt;
+        for (const QJsonValue& item : list.toArray()) {
+            if (!item.isObject())
+                return std::nullopt;
+            const QJsonObject o = item.toObject();
+            MorvenaExtension e;
+            if (!readText(o, QStringLiteral("id"), e.id) ||
+                !readText(o, QStringLiteral("type"), e.type) ||
+                !readText(o, QStringLiteral("name"), e.name) ||
+                !readInteger(o, QStringLiteral("priority"), e.priority))
+                return std::nullopt;
+            const QJsonValue config = o.value(QStringLiteral("config"));
+            if (!config.isUndefined() && !config.isNull() && !config.isObject())
+                return std::nullopt;
+            e.config = config.toObject();
+            r.extensions.append(e);
+        }
+    }
+    if (!readText(json, QStringLiteral("site_id"), r.siteId) ||
+        !readText(json, QStringLiteral("path"), r.path) ||
+        !readText(json, QStringLiteral("version"), r.version) ||
+        !readInteger(json, QStringLiteral("ttl_seconds"), r.ttlSeconds))
+        return std::nullopt;
+    return r;
+}
+
+MorvenaExtensionsClient::MorvenaExtensionsClient(MorvenaConfig config,
+                                                 std::unique_ptr<MorvenaHttp> http)
+    : config_(std::move(config))
+    , http_(std::move(http)) {}
+
+QUrl MorvenaExtensionsClient::runtimeUrl() const {
+    QUrl url(config_.normalizedApiBase() + QStringLiteral("/api/v1/extensions/runtime"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("site_id"), config_.siteId);
+    query.addQueryItem(QStringLiteral("path"), QStringLiteral("/"));
+    url.setQuery(query);
+    return url;
+}
+
+QCoro::Task<MorvenaExtensionsRuntime> MorvenaExtensionsClient::fetchRuntime() {
+    if (!http_)
+        co_return MorvenaExtensionsRuntime{};
+    const MorvenaHttpResponse response =
+        co_await http_->get(runtimeUrl(), kRuntimeHeaders, config_.runtimeTimeoutMs);
+    co_return decode(response).value_or(MorvenaExtensionsRuntime{});
+}
+
+} // namespace tarvo

@@ -1,0 +1,68 @@
+#include "morvena_session_store.h"
+
+#include "morvena_ids.h"
+#include "platform/preferences/preference_store.h"
+#include "support/clock.h"
+
+namespace tarvo {
+
+namespace {
+
+std::optional<QString> nonEmpty(std::optional<QString> s) {
+    if (s && s->isEmpty())
+        return std::nullopt;
+    return s;
+}
+
+} // namespace
+
+MorvenaSessionStore::MorvenaSessionStore(platform::PreferenceStore* store, const Clock& clock,
+                                         qint64 timeoutMs)
+    : store_(store)
+    , clock_(clock)
+    , timeoutMs_(timeoutMs) {}
+
+std::optional<QString> MorvenaSessionStore::load() {
+    if (!store_)
+        return QStringLiteral("no preference store");
+    const auto cannotWrite = [this](const QString& key) -> QString {
+        return QStringLiteral("cannot write ") + key + QStringLiteral(" to ") + store_->path();
+    };
+    const QDateTime now = clock_.now();
+    visitorId_ = nonEmpty(store_->getString(visitorKey));
+    if (!visitorId_)
+        visitorId_ = mintMorvenaId(QStringLiteral("v"), now);
+    if (!store_->setString(visitorKey, *visitorId_))
+        return cannotWrite(visitorKey);
+
+    userId_ = nonEmpty(store_->getString(userKey));
+
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    const qint64 last = store_->getString(lastActiveKey).value_or(QString()).toLongLong();
+    sessionId_ = nonEmpty(store_->getString(sessionKey));
+    if (!sessionId_ || last < 1 || nowMs - last >= timeoutMs_) {
+        sessionId_ = mintMorvenaId(QStringLiteral("s"), now);
+        if (!store_->setString(sessionKey, *sessionId_))
+            return cannotWrite(sessionKey);
+    }
+    lastActiveMs_ = nowMs;
+    if (!store_->setString(lastActiveKey, QString::number(nowMs)))
+        return cannotWrite(lastActiveKey);
+    return std::nullopt;
+}
+
+void MorvenaSessionStore::touch() {
+    const QDateTime now = clock_.now();
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    if (lastActiveMs_ > 0 && nowMs - lastActiveMs_ >= timeoutMs_) {
+        sessionId_ = mintMorvenaId(QStringLiteral("s"), now);
+        if (store_)
+            store_->setString(sessionKey, *sessionId_);
+    }
+    lastActiveMs_ = nowMs;
+    // A failed write here only costs the session's continuity after a restart.
+    if (store_)
+        store_->setString(lastActiveKey, QString::number(nowMs));
+}
+
+} // namespace tarvo

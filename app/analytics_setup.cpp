@@ -1,0 +1,44 @@
+#include "analytics_setup.h"
+
+#include "config/tarvo_config.h"
+#include "desktop/window_metrics.h"
+#include "morvena_analytics.h"
+#include "native/http/analytics_http.h"
+#include "ui/navigator.h"
+
+namespace tarvo {
+
+void startAnalytics(QWidget* window, platform::PreferenceStore& preferences, QObject* owner) {
+    auto* metrics = new WindowMetrics(window, owner);
+    MorvenaConfig config;
+    config.apiOrigin = TarvoConfig::analyticsOrigin();
+    config.currentApiOrigin = &TarvoConfig::analyticsOrigin;
+    MorvenaAnalyticsImpl::Services services;
+    services.preferences = &preferences;
+    services.http = [] { return std::make_unique<AnalyticsHttp>(); };
+    services.window = metrics;
+    if (auto error = MorvenaAnalytics::configure(std::move(config), std::move(services), owner)) {
+        // There is no stack to print in C++; the second line names the step that failed.
+        qWarning("Morvena analytics skipped: %s\n    at MorvenaAnalytics::configure",
+                 qPrintable(*error));
+        delete metrics;
+        return;
+    }
+    // Nothing waits for the runtime, and nothing reads it yet.
+    MorvenaAnalytics::loadExtensions();
+}
+
+void observeScreens(Navigator& navigator) {
+    if (!MorvenaAnalytics::isConfigured())
+        return;
+    MorvenaAnalyticsImpl* client = MorvenaAnalytics::instance();
+    QObject::connect(&navigator, &Navigator::pushed, client,
+                     [client](const QString& name) { client->navigatorObserver().didPush(name); });
+    QPointer<Navigator> guard(&navigator);
+    QObject::connect(&navigator, &Navigator::popped, client, [client, guard](const QString&) {
+        if (guard)
+            client->navigatorObserver().didPop(guard->topName());
+    });
+}
+
+} // namespace tarvo
