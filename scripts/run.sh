@@ -23,7 +23,7 @@ if [[ $(id -u) -eq 0 ]]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   "$build/bin/tarvo-standin" --quiet &
   standin=$!
-  trap 'kill $standin 2>/dev/null' EXIT
+  trap 'kill $standin 2>/dev/null || true' EXIT
   sleep 2
   curl -s -o /dev/null -d "$newer_release" http://127.0.0.1:8444/control/manifest || true
   "$build/bin/tarvo" --developer-mode "$@"
@@ -43,7 +43,7 @@ ip link set lo up
 shots="${TARVO_SCREENSHOT_DIR:-$root/out/screenshots}"
 mkdir -p "$shots"
 work="$(mktemp -d)"
-trap 'kill ${standin:-0} 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill ${standin:-0} 2>/dev/null || true; rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 
@@ -89,7 +89,8 @@ shot first-launch-880x600 "$work/first" -geometry 880x600+0+0
 shot signed-in-home-880x600 "$work/home" -geometry 880x600+0+0
 # The same home while the stand-in announces a newer release: the update banner on top.
 curl -s -o /dev/null -d "$newer_release" http://127.0.0.1:8444/control/manifest
-shot update-banner "$work/home"
+# No desktop notification server here: its popup of the same release would cover the banner.
+DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" shot update-banner "$work/home"
 curl -s -o /dev/null -X DELETE http://127.0.0.1:8444/control/manifest
 
 # 3. A sign-in completion without a workspace: the picker with the stand-in's organisations.
