@@ -62,12 +62,25 @@ int main(int argc, char** argv) {
     using tarvo::host::SingleInstance;
     SingleInstance instance;
     if (!parser.isSet(QStringLiteral("screenshot"))) {
+        // The running TARVO would drop it; say so here instead of starting a second one.
+        const qsizetype size = SingleInstance::encode(links).size();
+        if (size > SingleInstance::maxMessageBytes) {
+            qCritical("tarvo: the link is too long to open (%lld bytes; at most %lld)",
+                      static_cast<long long>(size),
+                      static_cast<long long>(SingleInstance::maxMessageBytes));
+            return 2;
+        }
         if (SingleInstance::sendToRunning(instance.serverName(), links))
             return 0;
         if (!instance.listen()) {
             // Another start may have won the race a moment ago.
             if (SingleInstance::sendToRunning(instance.serverName(), links))
                 return 0;
+            // Two windows on one config file would overwrite each other's state.
+            if (instance.isAlive()) {
+                qCritical("tarvo: another TARVO is running and did not take the links");
+                return 1;
+            }
             qWarning("tarvo: links from later starts will not reach this window: %s",
                      qPrintable(instance.errorString()));
         }

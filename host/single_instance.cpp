@@ -14,7 +14,6 @@ namespace {
 
 // A message is one link per line and an empty line at the end. Links come from the desktop's
 // URL handler; anything far beyond that is not a real hand-over.
-constexpr qsizetype maxMessageBytes = 64 * 1024;
 constexpr int maxLinks = 32;
 constexpr int peerTimeoutMs = 5000;
 const QByteArray acknowledgement = QByteArrayLiteral("ok\n");

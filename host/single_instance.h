@@ -16,6 +16,8 @@ public:
     // $XDG_RUNTIME_DIR/tarvo-<uid> (a directory only this user can enter), else "tarvo-<uid>" in
     // the temporary directory.
     static QString defaultServerName();
+    // A hand-over larger than this is refused by the running instance.
+    static constexpr qsizetype maxMessageBytes = 64 * 1024;
 
     explicit SingleInstance(QString serverName = defaultServerName(), QObject* parent = nullptr);
     ~SingleInstance() override;
@@ -37,6 +39,8 @@ public:
     // dropped. Exposed for tests.
     static QByteArray encode(const QList<QUrl>& links);
     static QList<QUrl> decode(const QByteArray& message);
+    // Whether a process listens on this instance's socket now.
+    bool isAlive() const;
 
 Q_SIGNALS:
     // Another `tarvo` was started, with these links (possibly none).
@@ -44,7 +48,6 @@ Q_SIGNALS:
 
 private:
     void accept();
-    bool isAlive() const;
 
     QString serverName_;
     QLocalServer server_;

@@ -192,6 +192,28 @@ private Q_SLOTS:
             first.kill();
     }
 
+    // A link the running TARVO would refuse is refused by the later start, which never opens
+    // a second window on the same config file.
+    void anOversizedLinkStartsNothing() {
+        QProcess first;
+        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        startTarvo(first, {});
+        QVERIFY(first.waitForStarted());
+        const QString socket = SingleInstance::defaultServerName();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFileInfo::exists(socket) && SingleInstance::sendToRunning(socket, {}, 2000), 20000);
+
+        QProcess second;
+        startTarvo(second, {QStringLiteral("tarvo://channel/") +
+                            QString(SingleInstance::maxMessageBytes, u'a')});
+        QCOMPARE(exitCodeOf(second), 2);
+        QVERIFY(second.readAllStandardError().contains("too long"));
+        QCOMPARE(first.state(), QProcess::Running);
+        first.terminate();
+        if (!first.waitForFinished(10000))
+            first.kill();
+    }
+
     void versionNeedsNoDisplay() {
         QProcess tarvo;
         QProcessEnvironment env = environment();
