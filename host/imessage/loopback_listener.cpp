@@ -9,8 +9,10 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <mutex>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -33,6 +35,20 @@ QByteArray faultAnswer(RequestReader::Fault fault) {
             QStringLiteral("Requests are limited to %1 bytes").arg(RequestReader::maxRequestBytes));
     return ApiRouter::errorAnswer(400, QStringLiteral("Bad request"),
                                   QStringLiteral("Invalid Content-Length"));
+}
+
+QByteArray busyAnswer() {
+    return ApiRouter::errorAnswer(503, QStringLiteral("Service unavailable"),
+                                  QStringLiteral("Too many open connections; try again shortly"));
+}
+
+// Answers and closes a connection the listener will not serve; a short answer fits the
+// socket's buffer, so it never waits.
+void refuse(int fd) {
+    static const QByteArray answer = busyAnswer();
+    [[maybe_unused]] const auto n =
+        ::send(fd, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(fd);
 }
 
 struct Connection {
@@ -66,6 +82,9 @@ struct LoopbackListener::Loop {
     int listenFd = -1;
     int epollFd = -1;
     int wakeFd = -1;
+    // Kept open to be given up when descriptors run out: enough to accept and refuse one.
+    int reserveFd = -1;
+    std::optional<Clock::time_point> acceptPausedUntil;
     std::atomic<bool> stopping{false};
     QThreadPool pool;
 
@@ -79,7 +98,7 @@ struct LoopbackListener::Loop {
 
     ~Loop() {
         pool.waitForDone();
-        for (int fd : {listenFd, epollFd, wakeFd}) {
+        for (int fd : {listenFd, epollFd, wakeFd, reserveFd}) {
             if (fd >= 0)
                 ::close(fd);
         }
@@ -123,6 +142,8 @@ struct LoopbackListener::Loop {
             if (!queue->empty() && (!next || queue->front().at < *next))
                 next = queue->front().at;
         }
+        if (acceptPausedUntil && (!next || *acceptPausedUntil < *next))
+            next = acceptPausedUntil;
         if (!next)
             return -1;
         const auto wait =
@@ -133,8 +154,17 @@ struct LoopbackListener::Loop {
     void acceptAll() {
         for (;;) {
             const int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd < 0)
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED)
+                    continue;
+                if (errno == EMFILE || errno == ENFILE)
+                    outOfDescriptors();
                 return;
+            }
+            if (connections.size() >= maxConnections) {
+                refuse(fd);
+                continue;
+            }
             Connection& connection = connections[fd];
             connection = Connection{};
             connection.fd = fd;
@@ -143,6 +173,20 @@ struct LoopbackListener::Loop {
                 {Clock::now() + std::chrono::milliseconds(requestDeadlineMs), fd, connection.id});
             watch(fd, EPOLLIN | EPOLLRDHUP, EPOLL_CTL_ADD);
         }
+    }
+
+    // The pending connection stays and the listener stays readable: without a pause the loop
+    // would spin. Refuse one with the reserve, then stop accepting for a moment.
+    void outOfDescriptors() {
+        if (reserveFd >= 0) {
+            ::close(reserveFd);
+            const int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd >= 0)
+                refuse(fd);
+            reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        }
+        watch(listenFd, 0, EPOLL_CTL_MOD);
+        acceptPausedUntil = Clock::now() + std::chrono::milliseconds(acceptPauseMs);
     }
 
     void closeConnection(int fd) {
@@ -311,6 +355,10 @@ struct LoopbackListener::Loop {
     }
 
     void expire(Clock::time_point now) {
+        if (acceptPausedUntil && *acceptPausedUntil <= now) {
+            acceptPausedUntil.reset();
+            watch(listenFd, EPOLLIN, EPOLL_CTL_MOD);
+        }
         while (!readDeadlines.empty() && readDeadlines.front().at <= now) {
             const Deadline due = readDeadlines.front();
             readDeadlines.pop_front();
@@ -374,6 +422,7 @@ bool LoopbackListener::listen(quint16 port) {
         error_ = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
+    loop->reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     loop->watch(loop->listenFd, EPOLLIN, EPOLL_CTL_ADD);
     loop->watch(loop->wakeFd, EPOLLIN, EPOLL_CTL_ADD);
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -20,6 +21,10 @@ class LoopbackListener {
 public:
     static constexpr int requestDeadlineMs = 5000;
     static constexpr int lingerMs = 2000;
+    // Beyond this many open connections a new one gets a 503 and is closed.
+    static constexpr std::size_t maxConnections = 512;
+    // How long accepting pauses when the process has no descriptor left.
+    static constexpr int acceptPauseMs = 100;
 
     explicit LoopbackListener(std::shared_ptr<const ApiRouter> router);
     ~LoopbackListener();

@@ -1,0 +1,154 @@
+// The loopback API at its limits: more connections than it serves, and a process with no file
+// descriptor left. Its own program, since it lowers the process's descriptor limit.
+
+#include "../support/messages_fixture.h"
+#include "imessage/apple_script_runner.h"
+#include "imessage/imessage_api_server.h"
+#include "imessage/imessage_sender.h"
+#include "imessage/imessage_store.h"
+#include "imessage/loopback_listener.h"
+
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <arpa/inet.h>
+#include <csignal>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tarvo::host;
+using tarvo::testing::MessagesFixture;
+
+namespace {
+
+const QString password = QStringLiteral("limits-password");
+
+// A child process holding `count` connections to `port` open until it is released, or until
+// this process ends (it must never outlive a failed test, nor keep its output open).
+pid_t holdConnections(quint16 port, int count) {
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        ::_exit(0);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+    rlimit plenty{4096, 4096};
+    ::setrlimit(RLIMIT_NOFILE, &plenty);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < count; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            break;
+    }
+    for (;;)
+        ::pause();
+}
+
+// Releases the holder and puts the descriptor limit back, however the test ends.
+struct Held {
+    pid_t pid = -1;
+    rlimit limit{};
+    Held() { ::getrlimit(RLIMIT_NOFILE, &limit); }
+    ~Held() {
+        release();
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    void release() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+};
+
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The status of a ping on a fresh connection; 0 when none came.
+int ping(quint16 port) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(3000))
+        return 0;
+    socket.write("GET /api/v1/ping?password=" + password.toUtf8() + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    QByteArray answer;
+    while (!answer.contains("\r\n\r\n") && socket.waitForReadyRead(3000))
+        answer += socket.readAll();
+    return answer.mid(9, 3).toInt();
+}
+
+} // namespace
+
+class LoopbackLimitsTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    std::unique_ptr<IMessageStore> store_;
+    std::unique_ptr<IMessageSender> sender_;
+    std::unique_ptr<IMessageApiServer> server_;
+    quint16 port_ = 0;
+
+private Q_SLOTS:
+    void initTestCase() {
+        const QString path = dir_.filePath(QStringLiteral("chat.db"));
+        {
+            MessagesFixture fixture(path);
+            fixture.addHandle("+15551230001");
+        }
+        store_ = std::make_unique<IMessageStore>(path);
+        sender_ = std::make_unique<IMessageSender>(std::make_shared<OsascriptRunner>());
+        server_ = std::make_unique<IMessageApiServer>(*sender_, *store_, password);
+        QVERIFY(server_->start(0));
+        port_ = server_->port();
+    }
+
+    void beyondTheCapIsAClearRefusal() {
+        Held held;
+        if (held.limit.rlim_max < 2048)
+            QSKIP("the descriptor limit is too low to hold the connections");
+        rlimit raised{2048, held.limit.rlim_max};
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &raised) == 0);
+        held.pid = holdConnections(port_, int(LoopbackListener::maxConnections));
+        QTest::qWait(500);
+        QCOMPARE(ping(port_), 503);
+        held.release();
+        QTRY_COMPARE_WITH_TIMEOUT(ping(port_), 200, 5000);
+    }
+
+    void outOfDescriptorsNeitherSpinsNorStops() {
+        Held held;
+        rlimit low{256, held.limit.rlim_max};
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &low) == 0);
+        held.pid = holdConnections(port_, 600);
+        QTest::qWait(500);
+        // Every descriptor is taken and connections still wait: the listener must not busy-loop.
+        const double before = cpuSeconds();
+        QTest::qWait(1000);
+        const double used = cpuSeconds() - before;
+        QVERIFY2(used < 0.5, qPrintable(QStringLiteral("%1 s of CPU in 1 s").arg(used)));
+        held.release();
+        ::setrlimit(RLIMIT_NOFILE, &held.limit);
+        QTRY_COMPARE_WITH_TIMEOUT(ping(port_), 200, 10000);
+    }
+
+    void cleanupTestCase() { server_.reset(); }
+};
+
+QTEST_GUILESS_MAIN(LoopbackLimitsTest)
+#include "test_loopback_limits.moc"
