@@ -9,9 +9,11 @@ ShellSpinner::ShellSpinner(int side, QColor color, QWidget* parent)
     , side_(side)
     , color_(std::move(color)) {
     setFixedSize(side, side);
-    timer_.setInterval(16);
+    // Twelve frames a second, one turn a second. Over a web view every frame redraws the whole
+    // window, which at 60 frames starved the page load it stands for.
+    timer_.setInterval(83);
     connect(&timer_, &QTimer::timeout, this, [this] {
-        angle_ = (angle_ + 6) % 360;
+        angle_ = (angle_ + 30) % 360;
         update();
     });
 }
