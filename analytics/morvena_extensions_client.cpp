@@ -1,5 +1,7 @@
 #include "morvena_extensions_client.h"
 
+#include "json_text.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrlQuery>
@@ -10,16 +12,6 @@ namespace {
 
 const MorvenaHttpHeaders kRuntimeHeaders{
     {QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")}};
-
-bool readText(const QJsonObject& o, const QString& key, QString& out) {
-    const QJsonValue v = o.value(key);
-    if (v.isUndefined() || v.isNull())
-        return true;
-    if (!v.isString())
-        return false;
-    out = v.toString();
-    return true;
-}
 
 bool readInteger(const QJsonObject& o, const QString& key, qint64& out) {
     const QJsonValue v = o.value(key);
@@ -58,9 +50,9 @@ MorvenaExtensionsRuntime::fromJson(const QJsonObject& json) {
                 return std::nullopt;
             const QJsonObject o = item.toObject();
             MorvenaExtension e;
-            if (!readText(o, QStringLiteral("id"), e.id) ||
-                !readText(o, QStringLiteral("type"), e.type) ||
-                !readText(o, QStringLiteral("name"), e.name) ||
+            if (!readJsonText(o, QStringLiteral("id"), e.id) ||
+                !readJsonText(o, QStringLiteral("type"), e.type) ||
+                !readJsonText(o, QStringLiteral("name"), e.name) ||
                 !readInteger(o, QStringLiteral("priority"), e.priority))
                 return std::nullopt;
             const QJsonValue config = o.value(QStringLiteral("config"));
@@ -70,9 +62,9 @@ MorvenaExtensionsRuntime::fromJson(const QJsonObject& json) {
             r.extensions.append(e);
         }
     }
-    if (!readText(json, QStringLiteral("site_id"), r.siteId) ||
-        !readText(json, QStringLiteral("path"), r.path) ||
-        !readText(json, QStringLiteral("version"), r.version) ||
+    if (!readJsonText(json, QStringLiteral("site_id"), r.siteId) ||
+        !readJsonText(json, QStringLiteral("path"), r.path) ||
+        !readJsonText(json, QStringLiteral("version"), r.version) ||
         !readInteger(json, QStringLiteral("ttl_seconds"), r.ttlSeconds))
         return std::nullopt;
     return r;

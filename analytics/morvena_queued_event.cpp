@@ -1,5 +1,7 @@
 #include "morvena_queued_event.h"
 
+#include "json_text.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -26,17 +28,6 @@ QByteArray ordered(const MorvenaQueuedEvent& e, const char* nameKey) {
     out += ",\"properties\":" + QJsonDocument(e.properties).toJson(QJsonDocument::Compact);
     out += '}';
     return out;
-}
-
-// A member that must be a text when present; a null counts as missing.
-bool readText(const QJsonObject& json, const QString& key, std::optional<QString>& out) {
-    const QJsonValue v = json.value(key);
-    if (v.isUndefined() || v.isNull())
-        return true;
-    if (!v.isString())
-        return false;
-    out = v.toString();
-    return true;
 }
 
 } // namespace
@@ -70,12 +61,12 @@ bool MorvenaQueuedEvent::isReadable(const QJsonObject& json) {
 std::optional<MorvenaQueuedEvent> MorvenaQueuedEvent::fromJson(const QJsonObject& json,
                                                                const QDateTime& now) {
     std::optional<QString> name, event, site, visitor, session, timestamp;
-    if (!readText(json, QStringLiteral("name"), name) ||
-        !readText(json, QStringLiteral("event"), event) ||
-        !readText(json, QStringLiteral("site_id"), site) ||
-        !readText(json, QStringLiteral("visitor_id"), visitor) ||
-        !readText(json, QStringLiteral("session_id"), session) ||
-        !readText(json, QStringLiteral("timestamp"), timestamp))
+    if (!readJsonText(json, QStringLiteral("name"), name) ||
+        !readJsonText(json, QStringLiteral("event"), event) ||
+        !readJsonText(json, QStringLiteral("site_id"), site) ||
+        !readJsonText(json, QStringLiteral("visitor_id"), visitor) ||
+        !readJsonText(json, QStringLiteral("session_id"), session) ||
+        !readJsonText(json, QStringLiteral("timestamp"), timestamp))
         return std::nullopt;
     const QJsonValue properties = json.value(QStringLiteral("properties"));
     if (!properties.isUndefined() && !properties.isNull() && !properties.isObject())

@@ -174,27 +174,22 @@ private Q_SLOTS:
     }
 
     // The real program on both ends: the second start leaves at once, the first keeps running.
-    void runningProgramTakesTheLinkOfALaterStart() {
-        QProcess first;
-        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        startTarvo(first, {});
-        QVERIFY(first.waitForStarted());
-        const QString socket = SingleInstance::defaultServerName();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            QFileInfo::exists(socket) && SingleInstance::sendToRunning(socket, {}, 2000), 20000);
-
-        QProcess second;
-        startTarvo(second, {QStringLiteral("tarvo://channel/ops")});
-        QCOMPARE(exitCodeOf(second), 0);
-        QCOMPARE(first.state(), QProcess::Running);
-        first.terminate();
-        if (!first.waitForFinished(10000))
-            first.kill();
+    // A link the running one would refuse is refused by the later start itself, which never
+    // opens a second window on the same config file.
+    void laterStartLeaves_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("handed over") << QStringLiteral("tarvo://channel/ops") << 0 << QByteArray();
+        QTest::newRow("too long") << QStringLiteral("tarvo://channel/") +
+                                         QString(SingleInstance::maxMessageBytes, u'a')
+                                  << 2 << QByteArray("too long");
     }
 
-    // A link the running TARVO would refuse is refused by the later start, which never opens
-    // a second window on the same config file.
-    void anOversizedLinkStartsNothing() {
+    void laterStartLeaves() {
+        QFETCH(QString, link);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, message);
         QProcess first;
         first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         startTarvo(first, {});
@@ -204,10 +199,9 @@ private Q_SLOTS:
             QFileInfo::exists(socket) && SingleInstance::sendToRunning(socket, {}, 2000), 20000);
 
         QProcess second;
-        startTarvo(second, {QStringLiteral("tarvo://channel/") +
-                            QString(SingleInstance::maxMessageBytes, u'a')});
-        QCOMPARE(exitCodeOf(second), 2);
-        QVERIFY(second.readAllStandardError().contains("too long"));
+        startTarvo(second, {link});
+        QCOMPARE(exitCodeOf(second), exitCode);
+        QVERIFY(second.readAllStandardError().contains(message));
         QCOMPARE(first.state(), QProcess::Running);
         first.terminate();
         if (!first.waitForFinished(10000))
