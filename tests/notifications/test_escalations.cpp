@@ -2,6 +2,7 @@
 
 #include "native/escalations/escalation_repository.h"
 #include "support/clipped_text.h"
+#include "support/pass_by_pass_wait.h"
 #include "theme/tarvo_palette.h"
 #include "ui/escalation/escalation_inbox_sheet.h"
 
@@ -119,12 +120,19 @@ private Q_SLOTS:
             item(QStringLiteral("a"), QStringLiteral("ops"), QString(2000, u'w')),
             item(QStringLiteral("b"), std::nullopt, QStringLiteral("short"))};
         bool done = false;
-        [&]() -> QCoro::Task<> {
-            co_await EscalationInboxSheet::showIfNeeded(
-                &host, items, TarvoPalette::night(), [&](const EscalationItem& i) { acked << i; },
-                [&](const EscalationItem& i) { opened << i; });
-            done = true;
-        }();
+        // Arguments, not captures: a coroutine lambda's captures are gone once it first waits.
+        [](QWidget* on, QList<EscalationItem> list, QList<EscalationItem>* a,
+           QList<EscalationItem>* o, bool* finished) -> QCoro::Task<> {
+            const EscalationInboxSheet::ItemAction onAck = [a](const EscalationItem& i) {
+                *a << i;
+            };
+            const EscalationInboxSheet::ItemAction onOpen = [o](const EscalationItem& i) {
+                *o << i;
+            };
+            co_await EscalationInboxSheet::showIfNeeded(on, list, TarvoPalette::night(), onAck,
+                                                        onOpen);
+            *finished = true;
+        }(&host, items, &acked, &opened, &done);
         auto* sheet = host.findChild<EscalationInboxSheet*>();
         QVERIFY(sheet);
         QCOMPARE(sheet->findChild<QLabel*>(QStringLiteral("tarvo.escalations.count"))->text(),
@@ -154,9 +162,24 @@ private Q_SLOTS:
         // "Later" closes it and the wait ends.
         QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("tarvo.escalations.later")),
                           Qt::LeftButton);
-        QTRY_VERIFY(done);
+        QVERIFY(test::waitPassByPass([&] { return done; }));
         QTRY_VERIFY(!host.findChild<EscalationInboxSheet*>());
         QVERIFY(opened.isEmpty());
+    }
+
+    // A host that goes with the sheet still open ends the wait.
+    void hostGoneEndsTheWait() {
+        auto host = std::make_unique<QWidget>();
+        host->show();
+        bool done = false;
+        const QList<EscalationItem> items{item(QStringLiteral("a"), std::nullopt, QString())};
+        [](QWidget* on, QList<EscalationItem> list, bool* finished) -> QCoro::Task<> {
+            co_await EscalationInboxSheet::showIfNeeded(on, list, TarvoPalette::night(), {}, {});
+            *finished = true;
+        }(host.get(), items, &done);
+        QVERIFY(host->findChild<EscalationInboxSheet*>());
+        host.reset();
+        QVERIFY(test::waitPassByPass([&] { return done; }));
     }
 
     void noItemsNoSheet() {

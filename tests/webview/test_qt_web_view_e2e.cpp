@@ -3,6 +3,7 @@
 #include "config/tarvo_config.h"
 #include "native/signin/session_bridge.h"
 #include "support/loopback_http_server.h"
+#include "support/pass_by_pass_wait.h"
 #include "support/standin_fixture.h"
 #include "support/standin_namespace.h"
 #include "ui/workspace/certificate_policy.h"
@@ -185,6 +186,26 @@ private Q_SLOTS:
                                  QStringLiteral("/~general")));
         const auto got = async ? shell_->asyncResult(script, 1500) : shell_->result(script, 1500);
         QCOMPARE(got, expected);
+    }
+
+    // The answer reaches the caller however the caller waits, rather than vanish with the object
+    // that carried it.
+    void answerArrivesWhileDeferredDeletesRun_data() {
+        QTest::addColumn<bool>("async");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::newRow("script") << false << 30000;
+        QTest::newRow("script timed out") << false << 0;
+        QTest::newRow("async script") << true << 30000;
+        QTest::newRow("async script timed out") << true << 0;
+    }
+    void answerArrivesWhileDeferredDeletesRun() {
+        QFETCH(bool, async);
+        QFETCH(int, timeoutMs);
+        for (int round = 0; round < 3; ++round) {
+            auto task = async ? shell_->view->runAsyncScript(QStringLiteral("'x'"), timeoutMs)
+                              : shell_->view->runScriptWithResult(QStringLiteral("'x'"), timeoutMs);
+            QVERIFY(test::waitPassByPass([&] { return task.isReady(); }));
+        }
     }
 
     void injectedScriptRunsAtStartAndWhenReady() {

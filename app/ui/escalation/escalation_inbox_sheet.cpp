@@ -1,5 +1,6 @@
 #include "escalation_inbox_sheet.h"
 
+#include "support/signal_or_end.h"
 #include "theme/tarvo_mark.h"
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <qcorosignal.h>
 
 namespace tarvo {
 
@@ -260,7 +260,8 @@ QCoro::Task<> EscalationInboxSheet::showIfNeeded(QWidget* host, QList<Escalation
         new EscalationInboxSheet(host, items, palette, std::move(onAck), std::move(onOpen)));
     sheet->show();
     sheet->setFocus(Qt::OtherFocusReason);
-    co_await qCoro(sheet.data(), &EscalationInboxSheet::dismissed);
+    // The sheet deletes itself on closing, right after "dismissed".
+    co_await SignalOrEnd(sheet.data(), &EscalationInboxSheet::dismissed);
 }
 
 } // namespace tarvo

@@ -61,10 +61,16 @@ void replaceScript(QWebEngineScriptCollection& scripts, const QString& name, con
     scripts.insert(script);
 }
 
-QCoro::Task<std::optional<QString>> awaitAnswer(QPointer<ScriptWaiter> waiter) {
-    if (waiter && !waiter->isDone())
-        co_await qCoro(waiter.data(), &ScriptWaiter::finished);
-    co_return waiter ? waiter->result() : std::nullopt;
+struct LaterDeleter {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+// Later, not at once: the coroutine resumes inside a queued call on the waiter itself.
+QCoro::Task<std::optional<QString>> awaitAnswer(ScriptWaiter* waiter) {
+    const std::unique_ptr<ScriptWaiter, LaterDeleter> owned(waiter);
+    if (!owned->isDone())
+        co_await qCoro(owned.get(), &ScriptWaiter::finished);
+    co_return owned->result();
 }
 
 } // namespace
@@ -169,7 +175,7 @@ QCoro::Task<std::optional<QString>> QtWebView::runScriptWithResult(QString scrip
             waiter->finish(scriptValueText(value));
     });
     // Nothing of `this` is touched after the wait: the view may be gone by then.
-    co_return co_await awaitAnswer(waiter);
+    co_return co_await awaitAnswer(waiter.data());
 }
 
 QCoro::Task<std::optional<QString>> QtWebView::runAsyncScript(QString script, int timeoutMs) {
@@ -185,7 +191,7 @@ QCoro::Task<std::optional<QString>> QtWebView::runAsyncScript(QString script, in
                              if (waiter && !started.toBool())
                                  waiter->finish(std::nullopt);
                          });
-    co_return co_await awaitAnswer(waiter);
+    co_return co_await awaitAnswer(waiter.data());
 }
 
 QString QtWebView::title() const {

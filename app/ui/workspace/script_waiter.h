@@ -6,8 +6,9 @@
 
 namespace tarvo {
 
-// One pending script answer. It owns itself: it lives until it has been answered once, so a
-// coroutine awaiting it never depends on the view that started the script.
+// One pending script answer. The coroutine awaiting it owns it, never the view that started the
+// script, so the view may go first. It must outlive its own "finished": the awaited signal wakes
+// the coroutine through a queued call on this object, which its deletion would drop.
 class ScriptWaiter : public QObject {
     Q_OBJECT
 public:
@@ -23,7 +24,6 @@ public:
         done_ = true;
         result_ = std::move(result);
         Q_EMIT finished();
-        deleteLater();
     }
 
 Q_SIGNALS:
