@@ -29,6 +29,8 @@
 #include "updates/app_update_monitor.h"
 #include "updates/update_banner_binding.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QVBoxLayout>
 
 namespace tarvo {
@@ -98,7 +100,15 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     notifications->onActivate = [this](const QString& token) { bringToFront(window(), token); };
     services.notifications = std::move(notifications);
     services.escalations = std::make_unique<EscalationRepository>();
-    services.hermes = std::make_unique<HermesBridge>();
+    HermesBridge::Options hermes;
+    hermes.docsUrl = QUrl(TarvoConfig::hermesDocsUrl());
+    hermes.setClipboard = [](const QString& text) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->setText(text);
+    };
+    hermes.openUrl = [launcher](const QUrl& url) { return launcher && launcher->launch(url); };
+    hermes.clock = &clock_;
+    services.hermes = std::make_unique<HermesBridge>(std::move(hermes));
     WorkspaceShellServices shell;
     shell.launcher = services.launcher;
     shell.shareSheet = plugin(platform::plugins::shareSheet, ownShareSheet_);

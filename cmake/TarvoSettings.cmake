@@ -25,6 +25,13 @@ set(TARVO_ANALYTICS_ORIGIN "https://morvena.tarvo.work" CACHE STRING
 set(TARVO_ANALYTICS_DEV_ORIGIN "https://morvena.localhost" CACHE STRING
     "Origin of the analytics service in developer mode (the stand-in serves it)")
 
+set(TARVO_ANALYTICS_ADMIN_ORIGIN "https://admin.morvena.tarvo.work" CACHE STRING
+    "Origin of the analytics admin console (its extensions catalogue)")
+set(TARVO_HERMES_DOCS_URL "https://hermes-agent.nousresearch.com/docs/user-guide/desktop" CACHE STRING
+    "Hermes' desktop user guide, opened when Hermes could not be launched")
+set(TARVO_NATIVE_DOCS_URL "https://docs.tarvo.work/desktop/native-integrations" CACHE STRING
+    "The native-integrations documentation the hub's docs button copies")
+
 set(TARVO_GOOGLE_CLIENT_ID "" CACHE STRING
     "Client id of the native Google sign-in; empty keeps the browser road")
 set(TARVO_GOOGLE_SERVER_CLIENT_ID "" CACHE STRING "Server client id of the native Google sign-in")

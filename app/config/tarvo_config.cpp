@@ -139,6 +139,18 @@ QString TarvoConfig::analyticsOrigin() {
     return latin(isDeveloperMode() ? build::analyticsDevOrigin : build::analyticsOrigin);
 }
 
+QString TarvoConfig::analyticsCatalogUrl() {
+    return latin(build::analyticsAdminOrigin) + QStringLiteral("/extensions");
+}
+
+QString TarvoConfig::hermesDocsUrl() {
+    return latin(build::hermesDocsUrl);
+}
+
+QString TarvoConfig::nativeDocsUrl() {
+    return latin(build::nativeDocsUrl);
+}
+
 QUrl TarvoConfig::entryUri(const QString& path) {
     QUrl url(baseUrl());
     url.setPath(path.startsWith(u'/') ? path : u'/' + path);

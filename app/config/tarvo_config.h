@@ -72,6 +72,10 @@ public:
     static QString workspaceUrl();
     static QString morvenaSettingsUrl();
     static QString analyticsOrigin();
+    // The analytics admin console's extensions catalogue.
+    static QString analyticsCatalogUrl();
+    static QString hermesDocsUrl();
+    static QString nativeDocsUrl();
 
     static QUrl entryUri(const QString& path = QStringLiteral("/"));
     // `workspaceHost`, when given, asks the platform to finish the sign-in in that space.

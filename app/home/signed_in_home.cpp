@@ -160,10 +160,9 @@ QWidget* buildSignedInHome(const HomeScreenContext& context) {
 
     if (controller->capabilities() && controller->hermesStatus()) {
         const auto& hermes = *controller->hermesStatus();
-        auto* hermesCard =
-            card(column, daypart,
-                 hermes.localServerOnline ? TarvoIconKind::check : TarvoIconKind::sparkle,
-                 QStringLiteral("Hermes Desktop"), hermes.summary, false);
+        auto* hermesCard = card(column, daypart,
+                                hermes.serveOnline ? TarvoIconKind::check : TarvoIconKind::sparkle,
+                                QStringLiteral("Hermes Desktop"), hermes.summary(), false);
         hermesCard->setObjectName(QStringLiteral("tarvo.home.hermes"));
         QObject::connect(hermesCard, &TarvoHairlineCard::clicked, controller,
                          [controller] { controller->openNativeHub(true); });

@@ -16,8 +16,8 @@ LoopbackHttpServer::Handler LoopbackHttpServer::page(QByteArray html) {
     };
 }
 
-quint16 LoopbackHttpServer::start() {
-    return listen(QHostAddress::LocalHost, 0) ? serverPort() : 0;
+quint16 LoopbackHttpServer::start(quint16 port) {
+    return listen(QHostAddress::LocalHost, port) ? serverPort() : 0;
 }
 
 QUrl LoopbackHttpServer::url(const QString& path) const {

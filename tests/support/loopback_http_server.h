@@ -38,8 +38,8 @@ public:
     // A handler that answers every request with one HTML page.
     static Handler page(QByteArray html);
 
-    // Listens on a free port; 0 when it cannot.
-    quint16 start();
+    // Listens on `port`, or on a free one when it is 0; 0 when it cannot.
+    quint16 start(quint16 port = 0);
     // `path` on this server, addressed as 127.0.0.1.
     QUrl url(const QString& path = QStringLiteral("/")) const;
 

@@ -42,7 +42,7 @@ NativeToolsPage::NativeToolsPage(Config config, platform::PreferenceStore* store
     auto* title = new QLabel(QStringLiteral("Hermes Desktop"), hermesCard_);
     setTextRole(title, TarvoTextRole::titleMedium);
     texts->addWidget(title);
-    auto* summary = new QLabel(config.hermesStatus ? config.hermesStatus->summary
+    auto* summary = new QLabel(config.hermesStatus ? config.hermesStatus->summary()
                                                    : QStringLiteral("Looking for Hermes…"),
                                hermesCard_);
     summary->setWordWrap(true);
