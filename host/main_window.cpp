@@ -3,6 +3,7 @@
 #include "engine/engine_context.h"
 #include "imessage/imessage_channel.h"
 #include "intelligence/on_device_intelligence_channel.h"
+#include "media/media_device_channel.h"
 #include "platform/device/device_info.h"
 #include "platform/launcher/url_launcher.h"
 #include "platform/links/link_listener.h"
@@ -66,6 +67,7 @@ void MainWindow::registerPlugins() {
 void MainWindow::createChannels() {
     iMessageChannel_ = std::make_unique<IMessageChannel>(bus_.hostEnd(), *preferences_);
     intelligenceChannel_ = std::make_unique<OnDeviceIntelligenceChannel>(bus_.hostEnd());
+    mediaChannel_ = std::make_unique<MediaDeviceChannel>(bus_.hostEnd());
 }
 
 bool MainWindow::startApp(const QStringList& arguments) {

@@ -21,6 +21,7 @@ namespace tarvo::host {
 
 class IMessageChannel;
 class OnDeviceIntelligenceChannel;
+class MediaDeviceChannel;
 
 // The single main window: the engine's view, the platform plug-ins and the host's channels.
 class MainWindow : public QMainWindow {
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<platform::LocalNotifications> localNotifications_;
     std::unique_ptr<IMessageChannel> iMessageChannel_;
     std::unique_ptr<OnDeviceIntelligenceChannel> intelligenceChannel_;
+    std::unique_ptr<MediaDeviceChannel> mediaChannel_;
     QString error_;
 };
 

@@ -1,0 +1,139 @@
+#include "media_device_channel.h"
+
+#include <QAudioDevice>
+#include <QCameraDevice>
+#include <QMediaDevices>
+#include <QSet>
+
+namespace tarvo::host {
+
+namespace {
+
+using engine::Value;
+
+Value deviceMap(const QString& id, const QString& label, const QString& kind, bool isDefault) {
+    return Value(Value::Map{{QStringLiteral("id"), id},
+                            {QStringLiteral("label"), label},
+                            {QStringLiteral("kind"), kind},
+                            {QStringLiteral("isDefault"), isDefault}});
+}
+
+Value::List audioList(const QList<QAudioDevice>& devices, const QString& kind) {
+    Value::List list;
+    for (const QAudioDevice& device : devices) {
+        if (device.isNull())
+            continue;
+        list << deviceMap(QString::fromUtf8(device.id()), device.description(), kind,
+                          device.isDefault());
+    }
+    return list;
+}
+
+Value::List cameraList(const QList<QCameraDevice>& devices) {
+    Value::List list;
+    QSet<QString> seen;
+    for (const QCameraDevice& device : devices) {
+        const QString id = QString::fromUtf8(device.id());
+        if (device.isNull() || seen.contains(id))
+            continue;
+        seen.insert(id);
+        list << deviceMap(id, device.description(), QStringLiteral("videoinput"),
+                          device.isDefault());
+    }
+    return list;
+}
+
+} // namespace
+
+const QString MediaDeviceChannel::channelName = QStringLiteral("com.halvern.tarvo/media_devices");
+const QString MediaDeviceChannel::changesChannelName =
+    QStringLiteral("com.halvern.tarvo/media_devices/changes");
+
+MediaDeviceChannel::MediaDeviceChannel(engine::BinaryMessenger* messenger, QObject* parent)
+    : QObject(parent)
+    , channel_(messenger, channelName)
+    , changes_(messenger, changesChannelName) {
+    channel_.setMethodCallHandler([this](const engine::MethodCall& call,
+                                         engine::MethodResult result) { handle(call, result); });
+    engine::EventChannel::StreamHandler stream;
+    stream.onListen = [this](const Value&,
+                             engine::EventSink sink) -> std::optional<engine::MethodReply> {
+        sink_ = sink;
+        watch();
+        return std::nullopt;
+    };
+    stream.onCancel = [this](const Value&) { sink_.reset(); };
+    changes_.setStreamHandler(std::move(stream));
+}
+
+void MediaDeviceChannel::watch() {
+    // Made on first use: starting the multimedia backend costs time the launch need not pay.
+    if (devices_)
+        return;
+    devices_ = std::make_unique<QMediaDevices>();
+    connect(devices_.get(), &QMediaDevices::audioInputsChanged, this,
+            &MediaDeviceChannel::publishChange);
+    connect(devices_.get(), &QMediaDevices::audioOutputsChanged, this,
+            &MediaDeviceChannel::publishChange);
+    connect(devices_.get(), &QMediaDevices::videoInputsChanged, this,
+            &MediaDeviceChannel::publishChange);
+}
+
+MediaDeviceChannel::~MediaDeviceChannel() = default;
+
+Value::List MediaDeviceChannel::mergeDevices(const Value::List& primary,
+                                             const Value::List& secondary) {
+    Value::List merged = primary;
+    QSet<QString> seen;
+    for (const Value& device : primary)
+        seen.insert(device[QStringLiteral("id")].toString());
+    for (const Value& device : secondary) {
+        const Value id = device[QStringLiteral("id")];
+        if (!id.isString() || seen.contains(id.toString()))
+            continue;
+        seen.insert(id.toString());
+        merged << device;
+    }
+    return merged;
+}
+
+Value::Map MediaDeviceChannel::enumerateDevices() const {
+    // One inventory on Linux (PulseAudio/PipeWire through Qt): the audio inputs are both layers.
+    const Value::List inputs =
+        audioList(QMediaDevices::audioInputs(), QStringLiteral("audioinput"));
+    return {
+        {QStringLiteral("platform"), QStringLiteral("linux")},
+        {QStringLiteral("microphones"), mergeDevices(inputs, {})},
+        {QStringLiteral("speakers"),
+         audioList(QMediaDevices::audioOutputs(), QStringLiteral("audiooutput"))},
+        {QStringLiteral("cameras"), cameraList(QMediaDevices::videoInputs())},
+    };
+}
+
+bool MediaDeviceChannel::requestAccess(bool camera) const {
+    // The desktop has no per-app prompt: a device the session can open is one we may use.
+    const QAudioDevice microphone = QMediaDevices::defaultAudioInput();
+    const bool microphoneOk =
+        !microphone.isNull() && microphone.isFormatSupported(microphone.preferredFormat());
+    const bool cameraOk = !camera || !QMediaDevices::defaultVideoInput().isNull();
+    return microphoneOk && cameraOk;
+}
+
+void MediaDeviceChannel::handle(const engine::MethodCall& call,
+                                const engine::MethodResult& result) {
+    if (call.method == QLatin1String("enumerateDevices")) {
+        result.success(enumerateDevices());
+    } else if (call.method == QLatin1String("requestAccess")) {
+        const Value camera = call.arguments[QStringLiteral("camera")];
+        result.success(requestAccess(camera.isBool() && camera.toBool()));
+    } else {
+        result.notImplemented();
+    }
+}
+
+void MediaDeviceChannel::publishChange() {
+    if (sink_ && sink_->isActive())
+        sink_->success(enumerateDevices());
+}
+
+} // namespace tarvo::host
