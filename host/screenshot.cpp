@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -75,6 +76,20 @@ void clickWhenShown(QWidget* window, const QString& objectName) {
                 poll->stop();
                 button->click();
                 return;
+            }
+            // "menu/key": the item whose data is `key` in the menu named `menu`, which builds
+            // its items when it is about to show.
+            auto* menu = qobject_cast<QMenu*>(w);
+            const QString menuName = objectName.section(u'/', 0, 0);
+            if (menu && objectName.contains(u'/') && menu->objectName() == menuName) {
+                QMetaObject::invokeMethod(menu, "aboutToShow");
+                for (QAction* action : menu->actions()) {
+                    if (action->data().toString() == objectName.section(u'/', 1)) {
+                        poll->stop();
+                        action->trigger();
+                        return;
+                    }
+                }
             }
         }
         if (clock->elapsed() > 15000) {

@@ -132,10 +132,13 @@ link="$(curl -s -d '{"email":"ada@halvern.io","workspaceHost":"tarvo.halvern.loc
   http://127.0.0.1:8444/control/codes | sed -n 's/.*"link":"\([^"]*\)".*/\1/p')"
 shot workspace "$work/shell" "$link"
 
-# 5. A Hermes link: the native tools page with the Hermes card in front.
+# 5. The native hub from the home menu (its top), and from a Hermes link (scrolled to Hermes).
 mkdir -p "$work/hub/tarvo"
 cp "$work/home/tarvo/tarvo.conf" "$work/hub/tarvo/tarvo.conf"
-shot native-hub "$work/hub" "tarvo://hermes/status"
+shot native-hub "$work/hub" --screenshot-click tarvo.home.more_menu/hub
+shot native-hub-880x600 "$work/hub" --screenshot-click tarvo.home.more_menu/hub \
+  -geometry 880x600+0+0
+shot native-hub-hermes "$work/hub" "tarvo://hermes/status"
 
 # 6. A chosen space whose web session is gone: the shell's own signed-out pane.
 space() { # config dir, workspace host

@@ -25,6 +25,10 @@ const QString kSetupFailed = QStringLiteral("Could not finish setup. Try Continu
 const QString kOpening = QStringLiteral("Opening ");
 const QString kEllipsis = QStringLiteral("…");
 const QString kOrchestrate = QStringLiteral("orchestrate");
+const QString kHubAlertTitle = QStringLiteral("TARVO");
+const QString kHubAlertBody =
+    QStringLiteral("Notifications are on. Mentions and agent updates will land here.");
+const QString kHubAlertPayload = QStringLiteral("tarvo://channel/product");
 const QString kHomePrompt = QStringLiteral("Operator opened Hermes from TARVO home. Coordinate "
                                            "with fleet @hermes and the active workspace.");
 
@@ -346,6 +350,26 @@ QCoro::Task<> HomeController::maybeShowEscalationInbox() {
 
 QCoro::Task<bool> HomeController::requestNotificationPermission() {
     return prompts_->requestPermission();
+}
+
+QCoro::Task<bool> HomeController::enableHubNotifications() {
+    const QPointer<HomeController> self(this);
+    co_await services_.notifications->initialize();
+    if (!self)
+        co_return false;
+    const bool granted = co_await services_.notifications->requestPermission();
+    if (!self || !granted)
+        co_return granted;
+    const QString title = kHubAlertTitle;
+    const QString body = kHubAlertBody;
+    const QString payload = kHubAlertPayload;
+    co_await services_.notifications->showWorkspaceAlert(title, body, 1, payload);
+    co_return true;
+}
+
+void HomeController::setHermesStatus(const HermesBridgeStatus& status) {
+    hermesStatus_ = status;
+    Q_EMIT changed();
 }
 
 QString HomeController::notificationProblem() const {

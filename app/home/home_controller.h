@@ -61,6 +61,9 @@ public:
     const OnboardingState& onboarding() const override { return onboarding_; }
     const std::optional<NativeCapabilities>& capabilities() const { return capabilities_; }
     const std::optional<HermesBridgeStatus>& hermesStatus() const { return hermesStatus_; }
+    HermesBridge* hermes() const { return services_.hermes.get(); }
+    platform::UrlLauncher* launcher() const { return services_.launcher; }
+    const Clock* clock() const { return services_.clock; }
     const std::optional<QString>& status() const { return status_; }
     bool workspaceOpen() const { return workspaceOpen_; }
     bool bootstrapFinished() const { return bootstrapFinished_; }
@@ -81,6 +84,10 @@ public:
     void openNotificationSettings();
     // "Enable notifications": asks, and on a yes starts push; the answer.
     QCoro::Task<bool> requestNotificationPermission();
+    // The hub's notifications action: initialises, asks, and raises the test alert when granted.
+    QCoro::Task<bool> enableHubNotifications();
+    // The hub's own probe: home keeps the newest status.
+    void setHermesStatus(const HermesBridgeStatus& status);
     QString notificationProblem() const;
     void openNativeHub(bool focusHermes = false) override;
     void applyDeveloperMode();

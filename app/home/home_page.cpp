@@ -2,13 +2,17 @@
 
 #include "config/tarvo_config.h"
 #include "home/home_screens.h"
+#include "native/deep_link_service.h"
+#include "native/sharing_service.h"
 #include "platform/dialog/dialog_outcome.h"
+#include "platform/launcher/url_launcher.h"
+#include "platform/share/share_sheet.h"
 #include "theme/daypart_controller.h"
 #include "ui/escalation/escalation_inbox_sheet.h"
+#include "ui/hub/native_hub_page.h"
 #include "ui/navigator.h"
 #include "ui/onboarding/google_workspace_onboarding.h"
 #include "ui/onboarding/tarvo_auth_shell.h"
-#include "ui/settings/native_tools_page.h"
 #include "ui/settings/notification_settings_page.h"
 #include "ui/workspace/workspace_shell_page.h"
 #include "ui/workspace_picker_page.h"
@@ -21,6 +25,11 @@
 #include <QVBoxLayout>
 
 namespace tarvo {
+
+namespace {
+const QString kJoinText = QStringLiteral("Join me on TARVO");
+const QString kWorkspaceSubject = QStringLiteral("TARVO workspace");
+} // namespace
 
 HomePage::HomePage(HomeServices services, Navigator* navigator, DaypartController* daypart,
                    QWidget* updateBanner, QWidget* parent)
@@ -167,15 +176,37 @@ void HomePage::pushNotificationSettings() {
 }
 
 void HomePage::pushNativeHub(bool focusHermes) {
-    if (!navigator_)
+    if (!navigator_ || !controller_->capabilities())
         return;
-    NativeToolsPage::Config config;
-    config.capabilities = controller_->capabilities();
+    NativeHubConfig config;
+    config.capabilities = *controller_->capabilities();
     config.hermesStatus = controller_->hermesStatus();
     config.focusHermes = focusHermes;
-    config.onOpenHermes = [this] { controller_->openHermes(); };
+    config.hermes = controller_->hermes();
+    config.messenger = shellServices_.messenger;
+    config.store = store_;
+    config.clock = controller_->clock();
+    config.enableNotifications = [this] { return controller_->enableHubNotifications(); };
+    config.shareWorkspace = [sheet = QPointer<platform::ShareSheet>(shellServices_.shareSheet),
+                             window = QPointer<QWidget>(window())]() -> QCoro::Task<QString> {
+        const SharingService sharing(sheet, window);
+        const QString text = kJoinText;
+        const QString subject = kWorkspaceSubject;
+        const std::optional<QUrl> link = TarvoConfig::workspaceUri();
+        const platform::ShareResult result = co_await sharing.shareWorkspace(text, subject, link);
+        co_return QString(result.status);
+    };
+    config.openUrl = [launcher = controller_->launcher()](const QUrl& url) {
+        return launcher && launcher->launch(url);
+    };
+    config.copyText = [this](const QString& text) { copyToClipboard(text); };
+    config.onHermesStatus = [this](const HermesBridgeStatus& status) {
+        controller_->setHermesStatus(status);
+    };
     config.onDeveloperModeChanged = [this] { controller_->applyDeveloperMode(); };
-    auto* page = new NativeToolsPage(std::move(config), store_, daypart_, [this] {
+    config.channelRoute =
+        DeepLinkService::routeFor(QUrl(QStringLiteral("tarvo://channel/product")));
+    auto* page = new NativeHubPage(std::move(config), daypart_, [this] {
         if (navigator_)
             navigator_->pop();
     });

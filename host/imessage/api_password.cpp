@@ -73,18 +73,60 @@ QCoro::Task<QString> ApiPassword::lookUp() {
 
 QCoro::Task<> ApiPassword::store(QString password, bool fromPreferences) {
     const QPointer<ApiPassword> self(this);
+    // A value the user chose to keep in the file stays there while no keyring takes it.
+    const Storage fallback = fromPreferences ? Storage::ConfigFile : Storage::Memory;
     if (keyringUnreachable_) {
+        storage_ = fallback;
         keepInMemory(MemoryReason::Unreachable);
         co_return;
     }
     const bool stored = co_await keyring_.write(itemName, password);
     if (!self)
         co_return;
-    if (!stored)
+    if (!stored) {
+        storage_ = fallback;
         keepInMemory(MemoryReason::NotStored);
-    else if (fromPreferences)
+        co_return;
+    }
+    storage_ = Storage::Keyring;
+    if (fromPreferences)
         // The keyring holds it now: a secret must not stay in the clear.
         preferences_.remove(itemName);
+}
+
+QCoro::Task<QString> ApiPassword::replace(QString password) {
+    const QPointer<ApiPassword> self(this);
+    co_await value(); // a lookup in flight settles first
+    if (!self)
+        co_return QString();
+    const QString chosen = password.isEmpty() ? generate() : password;
+    const bool inFile = storage_ == Storage::ConfigFile;
+    cached_ = chosen;
+    if (inFile)
+        preferences_.setString(itemName, chosen);
+    co_await store(chosen, inFile);
+    co_return QString(chosen);
+}
+
+QCoro::Task<> ApiPassword::keepInConfigFile() {
+    const QPointer<ApiPassword> self(this);
+    const QString current = co_await value();
+    if (!self || storage_ != Storage::Memory || current.isEmpty())
+        co_return;
+    preferences_.setString(itemName, current);
+    storage_ = Storage::ConfigFile;
+}
+
+QString ApiPassword::storageName(Storage storage) {
+    switch (storage) {
+    case Storage::Keyring:
+        return QStringLiteral("keyring");
+    case Storage::Memory:
+        return QStringLiteral("memory");
+    case Storage::ConfigFile:
+        return QStringLiteral("config");
+    }
+    return QStringLiteral("memory");
 }
 
 } // namespace tarvo::host

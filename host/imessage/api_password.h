@@ -28,6 +28,17 @@ public:
     // "tarvo-" and the first 12 characters of a new upper-case UUID.
     static QString generate();
 
+    // Where the password lives: the keyring; memory only, for this run (no keyring answered);
+    // or the config file, because the user asked for that when no keyring answered.
+    enum class Storage { Keyring, Memory, ConfigFile };
+    Storage storage() const { return storage_; }
+    static QString storageName(Storage storage);
+
+    // Replaces the password (a new one when `password` is empty) and stores it as before.
+    QCoro::Task<QString> replace(QString password);
+    // With no keyring, keeps the password in the config file so it outlives this run.
+    QCoro::Task<> keepInConfigFile();
+
 Q_SIGNALS:
     // The lookup in flight has ended.
     void settled();
@@ -45,6 +56,7 @@ private:
     QString cached_;
     bool lookingUp_ = false;
     bool keyringUnreachable_ = false;
+    Storage storage_ = Storage::Keyring;
 };
 
 } // namespace tarvo::host

@@ -107,6 +107,14 @@ void IMessageChannel::handle(const engine::MethodCall& call, engine::MethodResul
         const Value address = args[QStringLiteral("address")];
         const Value body = args[QStringLiteral("body")];
         result.success(sender_->send(address.toString(), body.toString()));
+    } else if (method == QLatin1String("apiPassword")) {
+        revealPassword(std::move(result));
+    } else if (method == QLatin1String("setApiPassword")) {
+        const Value password = args[QStringLiteral("password")];
+        answer(replacePassword(password.isString() ? password.toString() : QString()),
+               std::move(result));
+    } else if (method == QLatin1String("keepApiPasswordInConfig")) {
+        answer(keepPasswordInConfig(), std::move(result));
     } else if (method == QLatin1String("startWatching")) {
         QPointer<IMessageChannel> self(this);
         store_->startWatching([self](const Value::Map& message) {
@@ -130,6 +138,36 @@ QCoro::Task<> IMessageChannel::answer(QCoro::Task<Value::Map> reply, engine::Met
     const Value::Map value = co_await std::move(reply);
     if (self)
         result.success(value);
+}
+
+QCoro::Task<> IMessageChannel::revealPassword(engine::MethodResult result) {
+    const QPointer<IMessageChannel> self(this);
+    const QString password = co_await apiPassword();
+    if (self)
+        result.success(password);
+}
+
+QCoro::Task<Value::Map> IMessageChannel::replacePassword(QString password) {
+    const QPointer<IMessageChannel> self(this);
+    const QString chosen = co_await password_->replace(password);
+    if (!self)
+        co_return Value::Map();
+    // A running API answers to the new password from now on.
+    if (api_ && api_->running()) {
+        // On the same port: agents keep their address.
+        const quint16 port = api_->port();
+        stopApi();
+        serveApi(chosen, port);
+    }
+    co_return co_await status();
+}
+
+QCoro::Task<Value::Map> IMessageChannel::keepPasswordInConfig() {
+    const QPointer<IMessageChannel> self(this);
+    co_await password_->keepInConfigFile();
+    if (!self)
+        co_return Value::Map();
+    co_return co_await status();
 }
 
 QCoro::Task<Value::Map> IMessageChannel::enable() {
@@ -172,6 +210,7 @@ Value::Map IMessageChannel::statusWith(bool passwordSet) const {
         {QStringLiteral("apiUrl"),
          running ? QStringLiteral("http://127.0.0.1:%1").arg(api_->port()) : QString()},
         {QStringLiteral("apiPasswordSet"), passwordSet},
+        {QStringLiteral("apiPasswordStorage"), ApiPassword::storageName(password_->storage())},
         {QStringLiteral("databaseExists"), probe.value(QStringLiteral("exists")).isTrue()},
         {QStringLiteral("fullDiskAccess"), readable},
         {QStringLiteral("automationGranted"), granted},
@@ -218,9 +257,9 @@ QCoro::Task<bool> IMessageChannel::startApi() {
     co_return serveApi(password);
 }
 
-bool IMessageChannel::serveApi(const QString& password) {
+bool IMessageChannel::serveApi(const QString& password, std::optional<quint16> port) {
     auto server = std::make_unique<IMessageApiServer>(*sender_, *store_, password);
-    if (!server->start(options_.preferredPort)) {
+    if (!server->start(port.value_or(options_.preferredPort))) {
         qWarning("iMessage API server not started: %s", qPrintable(server->errorString()));
         return false;
     }

@@ -64,8 +64,11 @@ private:
     QCoro::Task<> answer(QCoro::Task<engine::Value::Map> reply, engine::MethodResult result);
     // Starts the API, then gives the status.
     QCoro::Task<engine::Value::Map> enable();
+    QCoro::Task<> revealPassword(engine::MethodResult result);
+    QCoro::Task<engine::Value::Map> replacePassword(QString password);
+    QCoro::Task<engine::Value::Map> keepPasswordInConfig();
     engine::Value::Map statusWith(bool passwordSet) const;
-    bool serveApi(const QString& password);
+    bool serveApi(const QString& password, std::optional<quint16> port = std::nullopt);
     void renewAutomationStatus();
     void sendEvent(const QString& type, const engine::Value::Map& payload);
 

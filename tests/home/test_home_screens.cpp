@@ -156,14 +156,14 @@ private Q_SLOTS:
         Screen s(signedIn(), QSize(1280, 840));
         s.home->controller().onDeepLink(QUrl(QStringLiteral("tarvo://hermes/status")));
         QCOMPARE(s.navigator->topName(), QStringLiteral("native-hub"));
-        auto* card =
-            s.navigator->currentWidget()->findChild<QWidget*>(QStringLiteral("tarvo.hub.hermes"));
+        auto* card = s.navigator->currentWidget()->findChild<QWidget*>(
+            QStringLiteral("tarvo.hub.hermes_card"));
         QVERIFY(card);
         QTRY_VERIFY(card->hasFocus());
         s.navigator->pop();
         s.home->controller().openNativeHub();
-        auto* plain =
-            s.navigator->currentWidget()->findChild<QWidget*>(QStringLiteral("tarvo.hub.hermes"));
+        auto* plain = s.navigator->currentWidget()->findChild<QWidget*>(
+            QStringLiteral("tarvo.hub.hermes_card"));
         QTest::qWait(20);
         QVERIFY(!plain->hasFocus());
     }

@@ -129,7 +129,9 @@ private Q_SLOTS:
     void statusWithoutADatabase() {
         const auto channel = makeChannel(dir_.filePath(QStringLiteral("none/chat.db")));
         const Value status = call(bus_->appEnd(), "status").value;
-        QCOMPARE(status.toMap().size(), 15);
+        // The 15 members peers read, and where the password is kept (for the hub).
+        QCOMPARE(status.toMap().size(), 16);
+        QCOMPARE(status["apiPasswordStorage"], Value("keyring"));
         QCOMPARE(status["platform"], Value("macos"));
         QCOMPARE(status["accountMode"], Value("dedicated"));
         QCOMPARE(status["enabled"], Value(false));
@@ -189,6 +191,26 @@ private Q_SLOTS:
         QCOMPARE(status["apiRunning"], Value(false));
         QCOMPARE(status["apiPort"], Value(0));
         QCOMPARE(httpStatus(quint16(port), "/api/v1/ping?password=tarvo-AAAABBBB-CCC"), 0);
+    }
+
+    // A new password goes to the keyring, never the file, and the running API takes it.
+    void replacedPasswordGoesToTheKeyring() {
+        keyring_->items.insert(passwordKey, "tarvo-AAAABBBB-CCC");
+        const auto channel = makeChannel();
+        const int port = int(call(bus_->appEnd(), "setEnabled", Value::Map{{"enabled", true}})
+                                 .value["apiPort"]
+                                 .toInt());
+        QCOMPARE(call(bus_->appEnd(), "apiPassword").value, Value("tarvo-AAAABBBB-CCC"));
+        const Value status =
+            call(bus_->appEnd(), "setApiPassword", Value::Map{{"password", "s3cret"}}).value;
+        QCOMPARE(status["apiPasswordStorage"], Value("keyring"));
+        QCOMPARE(keyring_->items.value(passwordKey), QStringLiteral("s3cret"));
+        QVERIFY(!prefs_->getString(passwordKey));
+        QCOMPARE(httpStatus(quint16(port), "/api/v1/ping?password=s3cret"), 200);
+        QCOMPARE(httpStatus(quint16(port), "/api/v1/ping?password=tarvo-AAAABBBB-CCC"), 401);
+        // With a keyring there is nothing to keep in the file.
+        call(bus_->appEnd(), "keepApiPasswordInConfig");
+        QVERIFY(!prefs_->getString(passwordKey));
     }
 
     void startsServingWhenEnabledAtCreation() {

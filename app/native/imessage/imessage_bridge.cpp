@@ -63,6 +63,26 @@ QCoro::Task<IMessageHostStatus> IMessageBridge::setAccountMode(IMessageAccountMo
                       Value::Map{{QStringLiteral("mode"), Value(toWire(mode))}});
 }
 
+QCoro::Task<IMessageHostStatus> IMessageBridge::setApiPassword(QString password) {
+    return statusCall(QStringLiteral("setApiPassword"),
+                      Value::Map{{QStringLiteral("password"), Value(password)}});
+}
+
+QCoro::Task<IMessageHostStatus> IMessageBridge::keepApiPasswordInConfig() {
+    return statusCall(QStringLiteral("keepApiPasswordInConfig"), {});
+}
+
+QCoro::Task<std::optional<QString>> IMessageBridge::apiPassword() {
+    return passwordCall(QStringLiteral("apiPassword"));
+}
+
+QCoro::Task<std::optional<QString>> IMessageBridge::passwordCall(QString method) {
+    const MethodReply reply = co_await channel_.call(method);
+    if (!reply.isSuccess() || !reply.value.isString())
+        co_return std::nullopt;
+    co_return reply.value.toString();
+}
+
 QCoro::Task<IMessageHostStatus> IMessageBridge::setEnabled(bool enabled) {
     return statusCall(QStringLiteral("setEnabled"),
                       Value::Map{{QStringLiteral("enabled"), Value(enabled)}});

@@ -23,9 +23,16 @@ public:
     QCoro::Task<IMessageHostStatus> setEnabled(bool enabled);
     QCoro::Task<QList<IMessageChatPreview>> listRecentChats();
     QCoro::Task<IMessageSendResult> send(QString address, QString body);
+    // The loopback API's password, shown only when the user asks; none when the host has none.
+    QCoro::Task<std::optional<QString>> apiPassword();
+    // A new password (made by the host when empty); the running API takes it at once.
+    QCoro::Task<IMessageHostStatus> setApiPassword(QString password = {});
+    // Without a keyring: keep the password in the config file, as the user chose.
+    QCoro::Task<IMessageHostStatus> keepApiPasswordInConfig();
 
 private:
     QCoro::Task<IMessageHostStatus> statusCall(QString method, engine::Value arguments);
+    QCoro::Task<std::optional<QString>> passwordCall(QString method);
 
     engine::MethodChannel channel_;
 };

@@ -52,6 +52,8 @@ IMessageHostStatus IMessageHostStatus::fromMap(const Value& map) {
     status.enabled = map[QStringLiteral("enabled")].isTrue();
     status.apiRunning = map[QStringLiteral("apiRunning")].isTrue();
     status.apiUrl = textForm(map[QStringLiteral("apiUrl")]);
+    status.passwordStorage =
+        textForm(map[QStringLiteral("apiPasswordStorage")]).value_or(status.passwordStorage);
     status.databaseExists = map[QStringLiteral("databaseExists")].isTrue();
     status.fullDiskAccess = map[QStringLiteral("fullDiskAccess")].isTrue();
     status.automationGranted = map[QStringLiteral("automationGranted")].isTrue();

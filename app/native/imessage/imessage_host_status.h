@@ -18,6 +18,8 @@ struct IMessageHostStatus {
     bool enabled = false;
     bool apiRunning = false;
     std::optional<QString> apiUrl;
+    // "keyring", "memory" (this run only: no keyring answered) or "config" (the user's choice).
+    QString passwordStorage = QStringLiteral("keyring");
     bool databaseExists = false;
     bool fullDiskAccess = false;
     bool automationGranted = false;

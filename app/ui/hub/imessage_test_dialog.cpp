@@ -1,0 +1,61 @@
+#include "imessage_test_dialog.h"
+
+#include "theme/tarvo_theme.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tarvo {
+
+namespace {
+constexpr int kBodyLimit = 1500;
+}
+
+IMessageTestDialog::IMessageTestDialog(QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("tarvo.hub.imessage.test_dialog"));
+    setWindowTitle(QStringLiteral("Test iMessage"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    address_ = new QLineEdit(this);
+    address_->setObjectName(QStringLiteral("tarvo.hub.imessage.test_address"));
+    address_->setPlaceholderText(QStringLiteral("+15551234567"));
+    form->addRow(QStringLiteral("Phone or Apple ID"), address_);
+    body_ = new QLineEdit(QStringLiteral("TARVO iMessage host test"), this);
+    body_->setObjectName(QStringLiteral("tarvo.hub.imessage.test_body"));
+    body_->setMaxLength(kBodyLimit);
+    form->addRow(QStringLiteral("Body"), body_);
+    auto* counter = new QLabel(this);
+    counter->setAlignment(Qt::AlignRight);
+    const auto count = [this, counter] {
+        counter->setText(QString::number(body_->text().size()) + u'/' +
+                         QString::number(kBodyLimit));
+    };
+    connect(body_, &QLineEdit::textChanged, this, count);
+    count();
+    form->addRow(QString(), counter);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* send = buttons->addButton(QStringLiteral("Send"), QDialogButtonBox::AcceptRole);
+    send->setObjectName(QStringLiteral("tarvo.hub.imessage.test_send_button"));
+    send->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    address_->setFocus(Qt::OtherFocusReason);
+}
+
+QString IMessageTestDialog::address() const {
+    return address_->text();
+}
+
+QString IMessageTestDialog::body() const {
+    return body_->text();
+}
+
+} // namespace tarvo

@@ -1,0 +1,250 @@
+// The native hub against the real host channels on one engine bus: the iMessage host (a
+// Messages database fixture, a keyring nobody can reach), the media device channel, and the
+// Hermes bridge probing a real loopback server on Hermes' port inside a private network.
+
+#include "engine/binary_messenger.h"
+#include "imessage/imessage_channel.h"
+#include "imessage/secret_keyring.h"
+#include "media/media_device_channel.h"
+#include "platform/preferences/preference_store.h"
+#include "support/fake_clock.h"
+#include "support/loopback_http_server.h"
+#include "support/messages_fixture.h"
+#include "support/standin_namespace.h"
+#include "ui/hub/hermes_card.h"
+#include "ui/hub/imessage_card.h"
+#include "ui/hub/imessage_test_dialog.h"
+#include "ui/hub/native_hub_page.h"
+
+#include <QApplication>
+#include <QAudioDevice>
+#include <QCameraDevice>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMediaDevices>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace tarvo;
+using host::SecretKeyring;
+
+namespace {
+
+class UnreachableKeyring : public SecretKeyring {
+public:
+    QCoro::Task<ReadResult> read(QString) override {
+        co_return ReadResult{Status::Unreachable, {}};
+    }
+    QCoro::Task<bool> write(QString, QString) override { co_return false; }
+};
+
+int ping(const QString& apiUrl, const QString& password) {
+    QNetworkAccessManager network;
+    QUrl url(apiUrl + QStringLiteral("/api/v1/ping"));
+    url.setQuery(QUrlQuery{{QStringLiteral("password"), password}});
+    QNetworkReply* reply = network.get(QNetworkRequest(url));
+    QElapsedTimer timer;
+    timer.start();
+    while (!reply->isFinished() && timer.elapsed() < 10000)
+        QTest::qWait(10);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    reply->deleteLater();
+    return status;
+}
+
+QPushButton* button(QWidget* page, const char* name) {
+    return page->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+QString text(QWidget* page, const char* name) {
+    auto* label = page->findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("<missing>");
+}
+
+} // namespace
+
+class NativeHubTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    test::FakeClock clock_;
+    std::unique_ptr<platform::PreferenceStore> prefs_;
+    std::unique_ptr<engine::ChannelBus> bus_;
+    std::unique_ptr<host::IMessageChannel> imessage_;
+    std::unique_ptr<host::MediaDeviceChannel> media_;
+    std::unique_ptr<HermesBridge> hermes_;
+    std::unique_ptr<NativeHubPage> page_;
+    QList<HermesBridgeStatus> handed_;
+    QStringList copied_;
+
+    void openHub(bool focusHermes = false) {
+        NativeHubConfig config;
+        config.hermes = hermes_.get();
+        config.messenger = bus_->appEnd();
+        config.store = prefs_.get();
+        config.clock = &clock_;
+        config.focusHermes = focusHermes;
+        config.copyText = [this](const QString& t) { copied_ << t; };
+        config.onHermesStatus = [this](const HermesBridgeStatus& s) { handed_ << s; };
+        config.channelRoute = QStringLiteral("/~product");
+        page_ = std::make_unique<NativeHubPage>(std::move(config), nullptr, [] {});
+        page_->resize(1280, 840);
+        page_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+    }
+
+private Q_SLOTS:
+    void init() {
+        prefs_ = std::make_unique<platform::PreferenceStore>(
+            dir_.filePath(QStringLiteral("tarvo-%1.conf").arg(QTest::currentTestFunction())));
+        testing::MessagesFixture messages(dir_.filePath(QStringLiteral("chat.db")));
+        messages.addChat(QStringLiteral("iMessage;-;+15550001"), QStringLiteral("+15550001"));
+        bus_ = std::make_unique<engine::ChannelBus>();
+        host::IMessageChannel::Options options;
+        options.databasePath = messages.path();
+        options.keyring = std::make_shared<UnreachableKeyring>();
+        options.preferredPort = 0;
+        imessage_ = std::make_unique<host::IMessageChannel>(bus_->hostEnd(), *prefs_, options);
+        media_ = std::make_unique<host::MediaDeviceChannel>(bus_->hostEnd());
+        HermesBridge::Options hermes;
+        hermes.environment = HermesEnvironment{QProcessEnvironment()};
+        hermes.clock = &clock_;
+        if (!test::inPrivateNetwork())
+            hermes.serveOrigin = QUrl(QStringLiteral("http://127.0.0.1:9"));
+        hermes.gatewayOrigin = QUrl(QStringLiteral("http://127.0.0.1:9"));
+        hermes_ = std::make_unique<HermesBridge>(hermes);
+        handed_.clear();
+        copied_.clear();
+    }
+    void cleanup() {
+        page_.reset();
+        hermes_.reset();
+        media_.reset();
+        imessage_.reset();
+        bus_.reset();
+    }
+
+    // The switch starts and stops the loopback API, which answers to the password the card shows.
+    void imessageSwitchDrivesTheApi() {
+        openHub();
+        // The probe after the first frame fills the card and the status line.
+        QTRY_VERIFY(!page_->statusText().isEmpty());
+        auto* card = page_->findChild<IMessageCard*>();
+        QCOMPARE(text(page_.get(), "tarvo.hub.imessage.switch_subtitle"),
+                 QStringLiteral(
+                     "Off by default. Speaks the BlueBubbles API so Hermes / Tarvo can send."));
+        card->enableSwitch()->click();
+        QTRY_VERIFY(text(page_.get(), "tarvo.hub.imessage.switch_subtitle")
+                        .startsWith(QLatin1String("TARVO is the host at http://127.0.0.1:")));
+        const QString apiUrl =
+            text(page_.get(), "tarvo.hub.imessage.switch_subtitle").section(u' ', 5, 5);
+        QCOMPARE(page_->statusText(), QStringLiteral("iMessage host ") + apiUrl);
+        QVERIFY(card->enableSwitch()->isChecked());
+
+        // No keyring: the password lives in memory until the user keeps it in the file.
+        QVERIFY(text(page_.get(), "tarvo.hub.imessage.password_storage")
+                    .startsWith(QLatin1String("No keyring answered")));
+        button(page_.get(), "tarvo.hub.imessage.reveal")->click();
+        QTRY_VERIFY(!card->shownPassword().isEmpty());
+        const QString password = card->shownPassword();
+        QCOMPARE(ping(apiUrl, password), 200);
+        QCOMPARE(ping(apiUrl, QStringLiteral("wrong")), 401);
+        button(page_.get(), "tarvo.hub.imessage.copy_password")->click();
+        QTRY_COMPARE(copied_, QStringList{password});
+        button(page_.get(), "tarvo.hub.imessage.keep_in_config")->click();
+        QTRY_COMPARE(page_->statusText(), QStringLiteral("API password kept in the config file"));
+        QCOMPARE(prefs_->getString(QStringLiteral("tarvo.imessage.apiPassword")),
+                 std::optional<QString>(password));
+
+        // A new password takes over at once; the old one is refused.
+        button(page_.get(), "tarvo.hub.imessage.new_password")->click();
+        QTRY_VERIFY(!card->shownPassword().isEmpty() && card->shownPassword() != password);
+        QCOMPARE(ping(apiUrl, card->shownPassword()), 200);
+        QCOMPARE(ping(apiUrl, password), 401);
+        QCOMPARE(prefs_->getString(QStringLiteral("tarvo.imessage.apiPassword")),
+                 std::optional<QString>(card->shownPassword()));
+
+        card->enableSwitch()->click();
+        QTRY_COMPARE(page_->statusText(),
+                     QStringLiteral("iMessage host off — agents will not text this Apple ID"));
+        QTcpSocket socket;
+        socket.connectToHost(QUrl(apiUrl).host(), quint16(QUrl(apiUrl).port()));
+        QVERIFY(!socket.waitForConnected(2000));
+    }
+
+    // Cancelling the test dialog sends nothing and leaves the status line as it was.
+    void testDialogCancelled() {
+        openHub();
+        QTRY_VERIFY(!page_->statusText().isEmpty());
+        const QString before = page_->statusText();
+        button(page_.get(), "tarvo.hub.imessage.test_send")->click();
+        IMessageTestDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = page_->findChild<IMessageTestDialog*>()) && dialog->isVisible());
+        QCOMPARE(dialog->bodyField()->text(), QStringLiteral("TARVO iMessage host test"));
+        QCOMPARE(dialog->focusWidget(), dialog->addressField());
+        dialog->reject();
+        QTest::qWait(50);
+        QCOMPARE(page_->statusText(), before);
+    }
+
+    // "Probe" finds the gateway on Hermes' serve port and hands the status to home.
+    void hermesProbeShowsServe() {
+        test::LoopbackHttpServer serve([](const test::LoopbackHttpServer::Request&) {
+            return test::LoopbackHttpServer::Response{200};
+        });
+        const quint16 port = serve.start(test::inPrivateNetwork() ? 9119 : 0);
+        QVERIFY(port);
+        if (!test::inPrivateNetwork()) {
+            HermesBridge::Options hermes;
+            hermes.environment = HermesEnvironment{QProcessEnvironment()};
+            hermes.serveOrigin = serve.url(QString());
+            hermes.gatewayOrigin = QUrl(QStringLiteral("http://127.0.0.1:9"));
+            hermes_ = std::make_unique<HermesBridge>(hermes);
+        }
+        openHub(true);
+        QCOMPARE(text(page_.get(), "tarvo.hub.hermes.summary"),
+                 QStringLiteral("Not probed yet — detect Hermes.app, CLI, and local gateway."));
+        QTRY_VERIFY(page_->hermesCard()->hasFocus());
+        button(page_.get(), "tarvo.hub.hermes_probe")->click();
+        QTRY_COMPARE(handed_.size(), 1);
+        QCOMPARE(text(page_.get(), "tarvo.hub.hermes.summary"),
+                 QStringLiteral("Hermes not found · serve online"));
+        QVERIFY(page_->findChild<QLabel*>(QStringLiteral("tarvo.hub.hermes.serve"))->isVisible());
+        QCOMPARE(page_->statusText(), QStringLiteral("Hermes not found · serve online"));
+    }
+
+    // The scan shows what this machine has (possibly nothing) as the badge.
+    void mediaScanShowsTheBadge() {
+        openHub();
+        auto* scan = button(page_.get(), "tarvo.hub.media.button");
+        QCOMPARE(scan->text(), QStringLiteral("Discover devices"));
+        QVERIFY(!page_->findChild<QLabel*>(QStringLiteral("tarvo.hub.media.badge"))->isVisible());
+        scan->click();
+        const QString expected =
+            QString::number(QMediaDevices::audioInputs().size()) + QStringLiteral(" mic · ") +
+            QString::number(QMediaDevices::audioOutputs().size()) + QStringLiteral(" speaker · ") +
+            QString::number(QMediaDevices::videoInputs().size()) + QStringLiteral(" camera");
+        QTRY_COMPARE(text(page_.get(), "tarvo.hub.media.badge"), expected);
+        QCOMPARE(scan->text(), QStringLiteral("Re-scan devices"));
+        QVERIFY(page_->statusText().startsWith(QStringLiteral("Huddle-ready: ") + expected));
+        QCOMPARE(page_->findChild<QWidget*>(QStringLiteral("tarvo.hub.discovered"))->isVisible(),
+                 !QMediaDevices::audioInputs().isEmpty() ||
+                     !QMediaDevices::audioOutputs().isEmpty() ||
+                     !QMediaDevices::videoInputs().isEmpty());
+        // The health card cannot be pressed; the docs button copies the address.
+        QVERIFY(!button(page_.get(), "tarvo.hub.health.button")->isEnabled());
+        button(page_.get(), "tarvo.hub.docs")->click();
+        QCOMPARE(page_->statusText(), QStringLiteral("Docs path copied"));
+        QCOMPARE(copied_.size(), 1);
+    }
+};
+
+TARVO_PRIVATE_NETWORK_TEST_MAIN(NativeHubTest)
+#include "test_native_hub.moc"
