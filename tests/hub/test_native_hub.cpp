@@ -7,6 +7,7 @@
 #include "imessage/secret_keyring.h"
 #include "media/media_device_channel.h"
 #include "platform/preferences/preference_store.h"
+#include "support/clipped_text.h"
 #include "support/fake_clock.h"
 #include "support/loopback_http_server.h"
 #include "support/messages_fixture.h"
@@ -27,6 +28,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -179,10 +181,14 @@ private Q_SLOTS:
         QVERIFY(!socket.waitForConnected(2000));
     }
 
-    // Cancelling the test dialog sends nothing and leaves the status line as it was.
+    // Cancelling the test dialog sends nothing and leaves the status line as it was; at the
+    // smallest window no text of the page is cut.
     void testDialogCancelled() {
         openHub();
         QTRY_VERIFY(!page_->statusText().isEmpty());
+        page_->resize(880, 600);
+        QTest::qWait(50);
+        QCOMPARE(test::firstClippedText(page_->scrollArea()->widget()), QString());
         const QString before = page_->statusText();
         button(page_.get(), "tarvo.hub.imessage.test_send")->click();
         IMessageTestDialog* dialog = nullptr;

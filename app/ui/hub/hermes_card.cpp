@@ -1,5 +1,7 @@
 #include "hermes_card.h"
 
+#include "theme/daypart_controller.h"
+#include "theme/tarvo_palette.h"
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
 #include "ui/hub/hub_cards.h"
@@ -40,7 +42,7 @@ HermesCard::HermesCard(DaypartController* daypart, Actions actions, QWidget* par
     auto* header = new QHBoxLayout;
     auto* icon = new QLabel(card);
     icon->setPixmap(
-        tarvoIcon(TarvoIconKind::sparkle, palette().color(QPalette::Text)).pixmap(20, 20));
+        tarvoIcon(TarvoIconKind::sparkle, color(tarvoPalette(daypart).accent)).pixmap(20, 20));
     header->addWidget(icon);
     auto* title = new QLabel(QStringLiteral("Hermes Desktop"), card);
     setTextRole(title, TarvoTextRole::titleMedium);

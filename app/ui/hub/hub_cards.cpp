@@ -35,7 +35,9 @@ QWidget* hubCardFrame(DaypartController* daypart, const QString& id, QWidget* pa
     const TarvoPalette& palette = tarvoPalette(daypart);
     auto* frame = new QFrame(parent);
     frame->setObjectName(id);
-    frame->setStyleSheet(QStringLiteral("QFrame#") + id + QStringLiteral(" { background: ") +
+    // By property: object names with dots are not valid style-sheet ids.
+    frame->setProperty("hubCard", true);
+    frame->setStyleSheet(QStringLiteral("QFrame[hubCard=\"true\"] { background: ") +
                          cssColor(color(palette.surface)) + QStringLiteral("; border: 1px solid ") +
                          cssColor(color(palette.hairline)) +
                          QStringLiteral("; border-radius: 14px; }"));

@@ -1,5 +1,7 @@
 #include "imessage_card.h"
 
+#include "theme/daypart_controller.h"
+#include "theme/tarvo_palette.h"
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
 #include "ui/hub/hub_cards.h"
@@ -69,7 +71,7 @@ IMessageCard::IMessageCard(DaypartController* daypart, Actions actions, QWidget*
     auto* header = new QHBoxLayout;
     auto* icon = new QLabel(card);
     icon->setPixmap(
-        tarvoIcon(TarvoIconKind::conversation, palette().color(QPalette::Text)).pixmap(20, 20));
+        tarvoIcon(TarvoIconKind::conversation, color(tarvoPalette(daypart).accent)).pixmap(20, 20));
     header->addWidget(icon);
     header->addWidget(label(QStringLiteral("iMessage"), TarvoTextRole::titleMedium, card), 1);
     hostPill_ = statusChip(daypart, QStringLiteral("host"), true, card);
@@ -97,6 +99,9 @@ IMessageCard::IMessageCard(DaypartController* daypart, Actions actions, QWidget*
 
     switch_ = new QCheckBox(QStringLiteral("Enable agent prompts on iMessage"), card);
     switch_->setObjectName(QStringLiteral("tarvo.hub.imessage.switch"));
+    setTextRole(switch_, TarvoTextRole::bodyLarge);
+    switch_->setStyleSheet(QStringLiteral("QCheckBox { color: ") +
+                           cssColor(color(tarvoPalette(daypart).ink)) + QStringLiteral("; }"));
     connect(switch_, &QCheckBox::clicked, this, [this](bool on) {
         if (actions_.setEnabled)
             actions_.setEnabled(on);
