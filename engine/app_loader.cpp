@@ -15,7 +15,9 @@ QString AppLoader::defaultLibraryPath() {
 
 bool AppLoader::load(const QString& path) {
     library_.setFileName(path);
-    library_.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    // Bound lazily: binding every symbol of the app and of the libraries it pulls in at once
+    // held up the first paint, and the app is built with the program, so none goes missing.
+    library_.setLoadHints({});
     if (!library_.load()) {
         error_ = library_.errorString();
         return false;

@@ -13,6 +13,7 @@
 #include "ui/navigator.h"
 #include "ui/onboarding/google_workspace_onboarding.h"
 #include "ui/onboarding/tarvo_auth_shell.h"
+#include "ui/ready_marks.h"
 #include "ui/settings/notification_settings_page.h"
 #include "ui/workspace/workspace_shell_page.h"
 #include "ui/workspace_picker_page.h"
@@ -110,6 +111,10 @@ void HomePage::rebuild() {
     }
     current_ = next;
     layout_->addWidget(current_, 1);
+    if (!homeMarked_ && screen != HomeController::Screen::Welcome) {
+        homeMarked_ = true;
+        markWhenPainted(current_, "home");
+    }
     if (hadFocus || !QApplication::focusWidget())
         current_->setFocus(Qt::OtherFocusReason);
 }

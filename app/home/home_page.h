@@ -63,6 +63,7 @@ private:
     QWidget* current_ = nullptr;
     QPointer<GoogleWorkspaceOnboarding> onboarding_;
     bool rebuildQueued_ = false;
+    bool homeMarked_ = false;
     const TarvoPalette* shownPalette_ = nullptr;
     WorkspaceShellServices shellServices_;
 };

@@ -1,7 +1,7 @@
 // Serves the iMessage API on 127.0.0.1 for load tests:
-//   imessage_api_bench_server <db> <port> <password> [<messages> <chats>]
-// With a message count, first writes a fixture of that size at <db>. Prints the port, then serves
-// until stopped.
+//   imessage_api_bench_server <db> <port> <password> [<messages> <chats> [<typed-every>]]
+// With a message count, first writes a fixture of that size at <db> (every <typed-every>-th
+// message stored only as a typed-stream body). Prints the port, then serves until stopped.
 
 #include "imessage/apple_script_runner.h"
 #include "imessage/imessage_api_server.h"
@@ -16,12 +16,15 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 4) {
-        std::fprintf(stderr, "usage: %s <db> <port> <password> [<messages> <chats>]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s <db> <port> <password> [<messages> <chats> [<typed-every>]]\n",
+                     argv[0]);
         return 2;
     }
     if (args.size() >= 6) {
         tarvo::testing::MessagesFixture fixture(args[1]);
-        fixture.fillBulk(args[4].toLongLong(), args[5].toInt());
+        fixture.fillBulk(args[4].toLongLong(), args[5].toInt(),
+                         args.size() >= 7 ? args[6].toInt() : 0);
     }
     tarvo::host::IMessageStore store(args[1]);
     tarvo::host::IMessageSender sender(std::make_shared<tarvo::host::OsascriptRunner>());

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Loads the iMessage API with wrk on loopback and compares it with nginx serving the same JSON
 # bytes from files, in the same run. Both close the connection after each answer, as the API does.
+# The database: 500,000 messages in 1,000 chats, a third of them stored only as typed bodies.
+# Prints one line per route with both figures and their ratio.
 #   bench/imessage/run_api_bench.sh [build-dir] [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -21,7 +23,7 @@ trap cleanup EXIT
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
 password=bench-password
-"$server" "$work/chat.db" "$(free_port)" "$password" 100000 200 >"$work/port" &
+"$server" "$work/chat.db" "$(free_port)" "$password" 500000 1000 3 >"$work/port" &
 pids+=($!)
 for _ in $(seq 1 600); do [[ -s "$work/port" ]] && break; sleep 0.1; done
 api_port="$(cat "$work/port")"
@@ -61,10 +63,13 @@ measure() { # url -> "rps p99"
   echo "$rps $p99"
 }
 
-printf '%-28s %12s %10s %12s %10s %7s\n' route "api req/s" "api p99" "nginx req/s" "nginx p99" ratio
-for route in ping chat; do
-  read -r api_rps api_p99 < <(measure "http://127.0.0.1:$api_port/api/v1/$route?password=$password")
-  read -r ngx_rps ngx_p99 < <(measure "http://127.0.0.1:$nginx_port/api/v1/$route")
-  ratio="$(awk -v a="$api_rps" -v b="$ngx_rps" 'BEGIN {printf "%.2f", a / b}')"
-  printf '%-28s %12s %10s %12s %10s %7s\n' "/api/v1/$route" "$api_rps" "$api_p99" "$ngx_rps" "$ngx_p99" "$ratio"
-done
+report() { # route, goal
+  local api_rps api_p99 ngx_rps ngx_p99 ratio
+  read -r api_rps api_p99 < <(measure "http://127.0.0.1:$api_port/api/v1/$1?password=$password")
+  read -r ngx_rps ngx_p99 < <(measure "http://127.0.0.1:$nginx_port/api/v1/$1")
+  ratio="$(awk -v a="$api_rps" -v b="$ngx_rps" 'BEGIN {printf "%.3f", a / b}')"
+  echo "loopback API GET /api/v1/$1: $api_rps req/s (p99 $api_p99), nginx on the same bytes" \
+    "$ngx_rps req/s (p99 $ngx_p99), ratio ${ratio}x (goal $2)"
+}
+report ping ">= 1.0x"
+report chat ">= 0.5x"

@@ -10,14 +10,13 @@
 #include "native/signin/native_login_gate.h"
 #include "platform/links/link_listener.h"
 #include "platform/preferences/preference_store.h"
+#include "process_memory.h"
 #include "support/clock.h"
 #include "ui/navigator.h"
 #include "ui/workspace/web_view_factory.h"
 #include "ui/workspace/workspace_shell_page.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,39 +26,6 @@
 using namespace tarvo;
 
 namespace {
-
-// Proportional set size in KiB of `pid` and everything it started, from /proc.
-qint64 treePssKiB(qint64 pid) {
-    QList<qint64> tree{pid};
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (int i = 0; i < tree.size(); ++i) {
-        for (const QString& entry : entries) {
-            bool numeric = false;
-            const qint64 child = entry.toLongLong(&numeric);
-            if (!numeric || tree.contains(child))
-                continue;
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
-            if (!stat.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray line = stat.readAll();
-            // pid (comm) state ppid ...: the command may hold spaces, so read after ')'.
-            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-            if (fields.size() > 1 && fields[1].toLongLong() == tree[i])
-                tree << child;
-        }
-    }
-    qint64 total = 0;
-    for (const qint64 p : tree) {
-        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(p));
-        if (!rollup.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& line : rollup.readAll().split('\n')) {
-            if (line.startsWith("Pss:"))
-                total += line.mid(4).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return total;
-}
 
 int workspacePages(const Navigator& navigator) {
     return int(navigator.names().count(QStringLiteral("workspace")));
@@ -113,7 +79,7 @@ int main(int argc, char** argv) {
                               QStringLiteral("Ada"), host);
     QTest::qWait(4000);
     const qint64 pid = getpid();
-    const qint64 start = treePssKiB(pid);
+    const qint64 start = bench::treePssKiB(pid);
     std::printf("after sign-in: %6.1f MiB, %d workspace page(s)\n", start / 1024.0,
                 workspacePages(*navigator));
 
@@ -126,13 +92,13 @@ int main(int argc, char** argv) {
             QTest::qWait(600);
             if (i % 10 == 0)
                 std::printf("%s, %3d links: %6.1f MiB, %d workspace page(s)\n", what, i,
-                            treePssKiB(pid) / 1024.0, workspacePages(*navigator));
+                            bench::treePssKiB(pid) / 1024.0, workspacePages(*navigator));
         }
     };
     deliver(links, false, "same space   ");
     deliver(links, true, "two spaces   ");
     QTest::qWait(3000);
-    const qint64 end = treePssKiB(pid);
+    const qint64 end = bench::treePssKiB(pid);
     std::printf("after %d links: %.1f MiB (%+.1f MiB since sign-in), %d workspace page(s)\n",
                 2 * links, end / 1024.0, (end - start) / 1024.0, workspacePages(*navigator));
     return 0;

@@ -3,6 +3,7 @@
 #include "imessage_sender.h"
 #include "imessage_store.h"
 #include "json_value.h"
+#include "rendered_answers.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,6 +40,8 @@ Value::Map success(Value data) {
 
 } // namespace
 
+ApiRouter::~ApiRouter() = default;
+
 bool constantTimeEquals(const QByteArray& a, const QByteArray& b) {
     // Walk the longer text whole so the time never tells how much of a guess was right.
     const qsizetype length = qMax(a.size(), b.size());
@@ -54,7 +57,8 @@ bool constantTimeEquals(const QByteArray& a, const QByteArray& b) {
 ApiRouter::ApiRouter(const IMessageStore& store, const IMessageSender& sender, QString password)
     : store_(store)
     , sender_(sender)
-    , password_(password.toUtf8()) {
+    , password_(password.toUtf8())
+    , chatAnswers_(std::make_unique<RenderedAnswers>()) {
     pingAnswer_ = json(200, success(serverInfo()));
     unauthorizedAnswer_ = errorAnswer(401, QStringLiteral("Unauthorized"),
                                       QStringLiteral("Missing or invalid server password"));
@@ -122,7 +126,8 @@ QByteArray ApiRouter::chatList(int limit) const {
     if (!chats.ok())
         return json(500, {{QStringLiteral("status"), 500},
                           {QStringLiteral("message"), chats.error().text}});
-    return json(200, success(chats.value()));
+    return chatAnswers_->answer(chats.value(),
+                                [](const Value::List& list) { return json(200, success(list)); });
 }
 
 QByteArray ApiRouter::sendMessage(const HttpRequest& request) const {

@@ -5,18 +5,24 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace tarvo::host {
 
 class IMessageSender;
 class IMessageStore;
+class RenderedAnswers;
 
-// Answers the BlueBubbles-style routes. Reads only its immutable fields and calls the store and
-// the sender, which keep no per-call state, so it may serve several threads at once.
+// Answers the BlueBubbles-style routes. Reads only its immutable fields, its thread-safe cache of
+// rendered chat lists, and calls the store and the sender, so it may serve several threads at
+// once.
 class ApiRouter {
 public:
     ApiRouter(const IMessageStore& store, const IMessageSender& sender, QString password);
+    ~ApiRouter();
+    ApiRouter(const ApiRouter&) = delete;
+    ApiRouter& operator=(const ApiRouter&) = delete;
 
     // True for the routes that read the database or run a script: they go to a worker.
     bool isSlow(const HttpRequest& request) const;
@@ -43,6 +49,7 @@ private:
     QByteArray pingAnswer_;
     QByteArray unauthorizedAnswer_;
     QByteArray notFoundAnswer_;
+    std::unique_ptr<RenderedAnswers> chatAnswers_;
 };
 
 // Equal texts in time that depends only on their lengths, not on where they first differ.

@@ -2,6 +2,7 @@
 
 #include "attributed_body.h"
 #include "messages_connection.h"
+#include "messages_read_pool.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,6 +59,9 @@ constexpr char messagesAfterSql[] = "SELECT\n"
 
 constexpr int lastBodyLength = 280;
 constexpr int watchBatch = 50;
+// Readers kept open for the chat list: one per worker of the loopback API.
+constexpr std::size_t keptReaders = 4;
+constexpr qsizetype cachedLimits = 4;
 
 QString bodyOf(const MessagesStatement& row, int textColumn, int attributedColumn) {
     if (!row.isNull(textColumn)) {
@@ -105,7 +109,8 @@ IMessageStore::IMessageStore(QString databasePath, std::chrono::milliseconds wat
                              QObject* parent)
     : QObject(parent)
     , path_(QFileInfo(databasePath).absoluteFilePath())
-    , watchInterval_(watchInterval) {}
+    , watchInterval_(watchInterval)
+    , readers_(std::make_unique<MessagesReadPool>(path_, keptReaders)) {}
 
 IMessageStore::~IMessageStore() = default;
 
@@ -140,12 +145,16 @@ Value::Map IMessageStore::probeAccess() const {
 }
 
 StoreResult<Value::List> IMessageStore::listRecentChats(int limit) const {
-    auto connection = MessagesConnection::open(path_);
-    if (!connection.ok())
-        return connection.error();
+    auto lease = readers_->acquire();
+    if (!lease.ok())
+        return lease.error();
+    MessagesReader& reader = *lease.value();
     const int clamped = limit < 2 ? 1 : (limit > 200 ? 200 : limit);
+    const auto cached = reader.chatLists.constFind(clamped);
+    if (cached != reader.chatLists.cend())
+        return *cached;
     auto statement =
-        connection.value()->prepare(QByteArray(recentChatsSql) + QByteArray::number(clamped) + ';');
+        reader.connection->prepare(QByteArray(recentChatsSql) + QByteArray::number(clamped) + ';');
     if (!statement.ok())
         return statement.error();
     auto& row = *statement.value();
@@ -163,6 +172,10 @@ StoreResult<Value::List> IMessageStore::listRecentChats(int limit) const {
             {QStringLiteral("handle"), row.text(9)},
         });
     }
+    // A few limits per reader: a client walking through every limit keeps no more than this.
+    if (reader.chatLists.size() >= cachedLimits)
+        reader.chatLists.clear();
+    reader.chatLists.insert(clamped, chats);
     return chats;
 }
 

@@ -8,14 +8,18 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class QTimer;
 
 namespace tarvo::host {
 
-// Reads the local Messages database (never writes it) and turns rows into channel maps. Every
-// call opens and closes its own connection, so the chat list may be read from any thread; the
-// watcher state belongs to the thread the store lives on.
+class MessagesReadPool;
+
+// Reads the local Messages database (never writes it) and turns rows into channel maps. The chat
+// list may be read from any thread: it reads through connections kept open for it and answers
+// from what it read until the database changes. Other calls open and close their own
+// connection; the watcher state belongs to the thread the store lives on.
 class IMessageStore : public QObject {
     Q_OBJECT
 public:
@@ -59,6 +63,7 @@ private:
     QTimer* watchTimer_ = nullptr;
     qint64 lastRowId_ = 0;
     MessageCallback onMessage_;
+    std::unique_ptr<MessagesReadPool> readers_;
 };
 
 // Instants in Messages are counted from 2001-01-01 in seconds or, in newer databases, nanoseconds.

@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 #include <sys/socket.h>
 
 using tarvo::host::ApiRouter;
@@ -510,6 +511,31 @@ private Q_SLOTS:
         QCOMPARE(exchange(server.port(), get("/api/v1/ping?password=" + password)).status, 200);
         server.stop();
         QVERIFY(!server.running());
+    }
+
+    void chatListFollowsTheDatabase() {
+        // Asked again and again: the same answer, byte for byte.
+        const QByteArray request = get("/api/v1/chat?password=" + password);
+        const Answer first = exchange(port_, request);
+        QCOMPARE(first.status, 200);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(exchange(port_, request).json, first.json);
+
+        // Messages writes a newer message: the next answer has it on top.
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(store_->databasePath().toUtf8().constData(), &db), SQLITE_OK);
+        const char* write =
+            "INSERT INTO message (guid, text, handle_id, is_from_me, date, service) "
+            "VALUES ('d2', 'back again', 1, 0, 700000900, 'iMessage');"
+            "INSERT INTO chat_message_join (chat_id, message_id, message_date) "
+            "SELECT ROWID, last_insert_rowid(), 700000900 FROM chat WHERE guid = "
+            "'iMessage;-;+15551230001';";
+        QCOMPARE(sqlite3_exec(db, write, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const QJsonArray chats = exchange(port_, request).json.value("data").toArray();
+        QCOMPARE(chats.size(), 2);
+        QCOMPARE(chats[0].toObject().value("lastGuid").toString(), QStringLiteral("d2"));
+        QCOMPARE(chats[0].toObject().value("lastBody").toString(), QStringLiteral("back again"));
     }
 
     void cleanupTestCase() {

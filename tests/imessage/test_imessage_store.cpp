@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
+#include <thread>
+#include <vector>
 
 using tarvo::engine::Value;
 using tarvo::host::IMessageStore;
@@ -119,6 +122,63 @@ private Q_SLOTS:
         const auto messages = store.messagesAfter(0, 50);
         QVERIFY(messages.ok());
         QCOMPARE(messages.value().last()["body"], Value(longBody));
+    }
+
+    void chatListSeesEveryCommitAndReplacedFile() {
+        auto fixture = std::make_unique<MessagesFixture>(dbPath());
+        const qint64 a = fixture->addChat("iMessage;-;a", "a");
+        const qint64 b = fixture->addChat("iMessage;-;b", "b");
+        fixture->addMessage({"a1", QStringLiteral("first"), {}, 0, false, 100, {a}});
+        fixture->addMessage({"b1", QStringLiteral("second"), {}, 0, false, 200, {b}});
+        IMessageStore store(dbPath());
+        const auto lastGuids = [&store](int limit) {
+            QStringList guids;
+            const auto chats = store.listRecentChats(limit);
+            if (chats.ok()) {
+                for (const Value& chat : chats.value())
+                    guids << chat["lastGuid"].toString();
+            }
+            return guids;
+        };
+        QCOMPARE(lastGuids(40), QStringList({"b1", "a1"}));
+        QCOMPARE(lastGuids(40), QStringList({"b1", "a1"}));
+        QCOMPARE(lastGuids(1), QStringList({"b1"}));
+
+        // Another connection commits: the next list has it, for every limit read before.
+        fixture->addMessage({"a2", QStringLiteral("third"), {}, 0, false, 300, {a}});
+        QCOMPARE(lastGuids(40), QStringList({"a2", "b1"}));
+        QCOMPARE(lastGuids(1), QStringList({"a2"}));
+
+        // Read from several threads at once, so several connections stay open with their lists;
+        // after the next commit every one of them answers with it.
+        const auto readTogether = [&] {
+            std::vector<QStringList> seen(4);
+            std::vector<std::thread> threads;
+            for (int t = 0; t < 4; ++t) {
+                threads.emplace_back([&, t] {
+                    for (int i = 0; i < 20; ++i)
+                        seen[t] = lastGuids(40);
+                });
+            }
+            for (auto& thread : threads)
+                thread.join();
+            return seen;
+        };
+        readTogether();
+        fixture->addMessage({"b2", QStringLiteral("fourth"), {}, 0, false, 400, {b}});
+        for (const QStringList& guids : readTogether())
+            QCOMPARE(guids, QStringList({"b2", "a2"}));
+
+        // A new database in the file's place, as when the file is restored: the new one is read.
+        fixture.reset();
+        MessagesFixture replaced(dbPath());
+        const qint64 c = replaced.addChat("iMessage;-;c", "c");
+        replaced.addMessage({"c1", QStringLiteral("fresh"), {}, 0, false, 50, {c}});
+        QCOMPARE(lastGuids(40), QStringList({"c1"}));
+
+        // Gone altogether: an error, not the last list read.
+        QVERIFY(QFile::remove(dbPath()));
+        QVERIFY(!store.listRecentChats(40).ok());
     }
 
     void lastBodyCutKeepsWholeCharacters() {

@@ -181,7 +181,7 @@ qint64 MessagesFixture::addMessage(const Message& message) {
     return rowId;
 }
 
-void MessagesFixture::fillBulk(qint64 messages, int chats) {
+void MessagesFixture::fillBulk(qint64 messages, int chats, int typedBodyEvery) {
     exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN;");
     for (int c = 1; c <= chats; ++c) {
         const QString phone = QStringLiteral("+1555%1").arg(c, 7, 10, QLatin1Char('0'));
@@ -193,8 +193,8 @@ void MessagesFixture::fillBulk(qint64 messages, int chats) {
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* join = nullptr;
     sqlite3_prepare_v2(db_,
-                       "INSERT INTO message (guid, text, handle_id, is_from_me, date, service) "
-                       "VALUES (?, ?, ?, ?, ?, 'iMessage')",
+                       "INSERT INTO message (guid, text, handle_id, is_from_me, date, service, "
+                       "attributedBody) VALUES (?, ?, ?, ?, ?, 'iMessage', ?)",
                        -1, &insert, nullptr);
     sqlite3_prepare_v2(db_,
                        "INSERT INTO chat_message_join (chat_id, message_id, message_date) "
@@ -208,7 +208,16 @@ void MessagesFixture::fillBulk(qint64 messages, int chats) {
         const QByteArray text = "Message number " + QByteArray::number(i) +
                                 " in a conversation that goes on for a while.";
         sqlite3_bind_text(insert, 1, guid.constData(), int(guid.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        const bool typedOnly = typedBodyEvery > 0 && i % typedBodyEvery == 0;
+        const QByteArray body = typedOnly ? typedStreamBody(text) : QByteArray();
+        if (typedOnly)
+            sqlite3_bind_null(insert, 2);
+        else
+            sqlite3_bind_text(insert, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        if (typedOnly)
+            sqlite3_bind_blob(insert, 6, body.constData(), int(body.size()), SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_null(insert, 6);
         sqlite3_bind_int64(insert, 3, chat);
         sqlite3_bind_int(insert, 4, int(i % 3 == 0));
         sqlite3_bind_int64(insert, 5, date);

@@ -38,7 +38,8 @@ public:
 
     // `messages` rows spread over `chats` conversations and as many handles, newest last, with
     // dates in nanoseconds one second apart. One transaction; a million rows take a few seconds.
-    void fillBulk(qint64 messages, int chats);
+    // With `typedBodyEvery` n > 0, every n-th message has no text, only its typed-stream body.
+    void fillBulk(qint64 messages, int chats, int typedBodyEvery = 0);
 
     // An archived attributed string in the typed-stream format holding `text`.
     static QByteArray typedStreamBody(const QByteArray& text);

@@ -13,6 +13,7 @@
 #include "ui/layout/haptics.h"
 #include "ui/nugget/nugget_parser.h"
 #include "ui/nugget/nugget_stage.h"
+#include "ui/ready_marks.h"
 #include "ui/workspace/brief_dialogs.h"
 #include "ui/workspace/native_shell_script.h"
 #include "ui/workspace/page_share.h"
@@ -440,6 +441,10 @@ void WorkspaceShellPage::handlePageFinished(const QUrl& url) {
     if (finished) {
         if (const auto path = shell::reportedPath(*finished); path && config_.onPathChanged)
             config_.onPathChanged(*path);
+        if (!pageMarked_ && !shell::isHandoffPath(finished->path())) {
+            pageMarked_ = true;
+            printReadyMark("workspace");
+        }
     }
     markNativeChrome();
     if (!sessionProbed_ && finished && !shell::isHandoffPath(finished->path()))

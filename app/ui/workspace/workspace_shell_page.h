@@ -114,6 +114,7 @@ private:
     std::optional<QString> pageTitle_;
     bool loading_ = true;
     bool firstLoadDone_ = false;
+    bool pageMarked_ = false;
     std::optional<QString> loadError_;
     bool sessionProbed_ = false;
     bool sessionHealthy_ = false;

@@ -1,0 +1,40 @@
+// The floor for launch to shown workspace page: a bare QWebEngineView that loads the hand-off
+// link given as its argument and marks when the page it lands on has finished loading.
+// Usage: launch_floor_view URL LANDING-PATH
+
+#include "floor_mark.h"
+
+#include <QApplication>
+#include <QWebEngineCertificateError>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+int main(int argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    if (argc < 3)
+        return 2;
+    const QUrl url(QString::fromUtf8(argv[1]));
+    const QString landing = QString::fromUtf8(argv[2]);
+    QWebEngineView view;
+    auto* page = new QWebEnginePage(&view);
+    // The stand-in's certificate, accepted as the app does in developer mode.
+    QObject::connect(
+        page, &QWebEnginePage::certificateError, page,
+        [](const QWebEngineCertificateError& e) {
+            QWebEngineCertificateError(e).acceptCertificate();
+        },
+        Qt::DirectConnection);
+    bool marked = false;
+    QObject::connect(page, &QWebEnginePage::loadFinished, page, [&](bool ok) {
+        if (ok && !marked && page->url().path() == landing) {
+            marked = true;
+            tarvo::bench::printFloorMark("workspace");
+        }
+    });
+    view.setPage(page);
+    view.resize(1280, 840);
+    view.show();
+    page->load(url);
+    return app.exec();
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds with the benchmarks and runs the ones measured against a floor. Each prints one line per
+# figure: TARVO's number, the floor's, their ratio and the goal.
+#   scripts/bench.sh [--quick]     (--quick: fewer rounds, shorter loads, no memory pass)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${TARVO_BUILD_DIR:-$root/build}"
+quick=0
+[[ "${1:-}" == "--quick" ]] && quick=1
+
+"$root/scripts/deps.sh"
+cmake -S "$root" -B "$build" -G Ninja -DTARVO_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" --target launch_bench imessage_api_bench_server
+
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+if ((quick)); then
+  "$build/bench/launch_bench" 3
+  "$root/bench/imessage/run_api_bench.sh" "$build" 5
+else
+  "$build/bench/launch_bench" 9 --memory 50
+  "$build/bench/launch_bench" 5 --under-load
+  "$root/bench/imessage/run_api_bench.sh" "$build" 15
+fi
