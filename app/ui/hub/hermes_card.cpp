@@ -39,18 +39,11 @@ HermesCard::HermesCard(DaypartController* daypart, Actions actions, QWidget* par
     outer->addWidget(card);
     auto* layout = static_cast<QVBoxLayout*>(card->layout());
 
-    auto* header = new QHBoxLayout;
-    auto* icon = new QLabel(card);
-    icon->setPixmap(
-        tarvoIcon(TarvoIconKind::sparkle, color(tarvoPalette(daypart).accent)).pixmap(20, 20));
-    header->addWidget(icon);
-    auto* title = new QLabel(QStringLiteral("Hermes Desktop"), card);
-    setTextRole(title, TarvoTextRole::titleMedium);
-    header->addWidget(title, 1);
+    QHBoxLayout* header =
+        hubCardHeader(daypart, card, TarvoIconKind::sparkle, QStringLiteral("Hermes Desktop"));
     servePill_ = statusChip(daypart, QStringLiteral("serve"), true, card);
     servePill_->setObjectName(QStringLiteral("tarvo.hub.hermes.serve"));
     header->addWidget(servePill_);
-    layout->addLayout(header);
 
     const auto text = [card](const QString& id, TarvoTextRole role) {
         auto* label = new QLabel(card);

@@ -22,14 +22,28 @@ QLabel* iconLabel(const QIcon& icon, QWidget* parent) {
     return label;
 }
 
-QLabel* text(const QString& value, TarvoTextRole role, QWidget* parent) {
-    auto* label = new QLabel(value, parent);
+} // namespace
+
+QLabel* hubLabel(const QString& text, TarvoTextRole role, QWidget* parent, const QString& id) {
+    auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
     setTextRole(label, role);
+    if (!id.isEmpty())
+        label->setObjectName(id);
     return label;
 }
 
-} // namespace
+QHBoxLayout* hubCardHeader(DaypartController* daypart, QWidget* card, TarvoIconKind icon,
+                           const QString& title, bool available) {
+    const TarvoPalette& palette = tarvoPalette(daypart);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    header->addWidget(iconLabel(
+        tarvoIcon(icon, available ? color(palette.accent) : color(palette.inkFaint)), card));
+    header->addWidget(hubLabel(title, TarvoTextRole::titleMedium, card), 1);
+    static_cast<QVBoxLayout*>(card->layout())->addLayout(header);
+    return header;
+}
 
 QWidget* hubCardFrame(DaypartController* daypart, const QString& id, QWidget* parent) {
     const TarvoPalette& palette = tarvoPalette(daypart);
@@ -50,22 +64,16 @@ QWidget* hubCardFrame(DaypartController* daypart, const QString& id, QWidget* pa
 ActionCard actionCard(DaypartController* daypart, const QString& id, TarvoIconKind icon,
                       const QString& title, const QString& body, const QString& buttonLabel,
                       bool available, QWidget* parent) {
-    const TarvoPalette& palette = tarvoPalette(daypart);
     ActionCard card;
     card.card = hubCardFrame(daypart, id, parent);
     auto* layout = static_cast<QVBoxLayout*>(card.card->layout());
-    auto* header = new QHBoxLayout;
-    header->setSpacing(10);
-    header->addWidget(iconLabel(
-        tarvoIcon(icon, available ? color(palette.accent) : color(palette.inkFaint)), card.card));
-    header->addWidget(text(title, TarvoTextRole::titleMedium, card.card), 1);
-    card.badge = text(QString(), TarvoTextRole::bodySmall, card.card);
+    QHBoxLayout* header = hubCardHeader(daypart, card.card, icon, title, available);
+    card.badge = hubLabel(QString(), TarvoTextRole::bodySmall, card.card);
     card.badge->setObjectName(id + QStringLiteral(".badge"));
     card.badge->setWordWrap(false);
     card.badge->setVisible(false);
     header->addWidget(card.badge);
-    layout->addLayout(header);
-    layout->addWidget(text(body, TarvoTextRole::bodyMedium, card.card));
+    layout->addWidget(hubLabel(body, TarvoTextRole::bodyMedium, card.card));
     card.button = new QPushButton(buttonLabel, card.card);
     card.button->setObjectName(id + QStringLiteral(".button"));
     setButtonKind(card.button, TarvoButtonKind::filled);
@@ -76,15 +84,10 @@ ActionCard actionCard(DaypartController* daypart, const QString& id, TarvoIconKi
 
 CapabilityCard capabilityCard(DaypartController* daypart, const QString& id, TarvoIconKind icon,
                               const QString& title, const QStringList& lines, QWidget* parent) {
-    const TarvoPalette& palette = tarvoPalette(daypart);
     CapabilityCard card;
     card.card = hubCardFrame(daypart, id, parent);
     auto* layout = static_cast<QVBoxLayout*>(card.card->layout());
-    auto* header = new QHBoxLayout;
-    header->setSpacing(10);
-    header->addWidget(iconLabel(tarvoIcon(icon, color(palette.accent)), card.card));
-    header->addWidget(text(title, TarvoTextRole::titleMedium, card.card), 1);
-    layout->addLayout(header);
+    hubCardHeader(daypart, card.card, icon, title);
     card.lines = new QVBoxLayout;
     card.lines->setSpacing(4);
     layout->addLayout(card.lines);
@@ -98,7 +101,7 @@ void setCapabilityLines(const CapabilityCard& card, const QStringList& lines) {
         delete item;
     }
     for (const QString& line : lines) {
-        QLabel* label = text(line, TarvoTextRole::bodySmall, card.card);
+        QLabel* label = hubLabel(line, TarvoTextRole::bodySmall, card.card);
         label->setObjectName(card.card->objectName() + QStringLiteral(".line"));
         card.lines->addWidget(label);
     }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "theme/tarvo_text_style.h"
 #include "ui/tarvo_icon.h"
 
 #include <QString>
 #include <QStringList>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -38,6 +40,13 @@ void setCapabilityLines(const CapabilityCard& card, const QStringList& lines);
 // Tinted with the accent when `holds`, grey when not.
 QLabel* statusChip(DaypartController* daypart, const QString& text, bool holds, QWidget* parent);
 void setChip(QLabel* chip, DaypartController* daypart, const QString& text, bool holds);
+
+// A word-wrapped text in a role of the theme.
+QLabel* hubLabel(const QString& text, TarvoTextRole role, QWidget* parent, const QString& id = {});
+// A card's first row: its icon (accent, or faint when unavailable) and title; the caller may add
+// a badge or pill after them.
+QHBoxLayout* hubCardHeader(DaypartController* daypart, QWidget* card, TarvoIconKind icon,
+                           const QString& title, bool available = true);
 
 // A card's frame: rounded, hairline border, the surface colour of the day part.
 QWidget* hubCardFrame(DaypartController* daypart, const QString& id, QWidget* parent);

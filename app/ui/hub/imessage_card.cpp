@@ -34,15 +34,6 @@ const QString kFooter =
     QStringLiteral("Optional agent-prompt channel for Mac operators. Dedicated Apple ID is "
                    "recommended. Only threads you bind later leave this Mac.");
 
-QLabel* label(const QString& text, TarvoTextRole role, QWidget* parent, const QString& id = {}) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    setTextRole(l, role);
-    if (!id.isEmpty())
-        l->setObjectName(id);
-    return l;
-}
-
 QPushButton* button(const QString& text, const QString& id, TarvoButtonKind kind, QWidget* parent,
                     std::function<void()> action) {
     auto* b = new QPushButton(text, parent);
@@ -68,19 +59,14 @@ IMessageCard::IMessageCard(DaypartController* daypart, Actions actions, QWidget*
     outer->addWidget(card);
     auto* layout = static_cast<QVBoxLayout*>(card->layout());
 
-    auto* header = new QHBoxLayout;
-    auto* icon = new QLabel(card);
-    icon->setPixmap(
-        tarvoIcon(TarvoIconKind::conversation, color(tarvoPalette(daypart).accent)).pixmap(20, 20));
-    header->addWidget(icon);
-    header->addWidget(label(QStringLiteral("iMessage"), TarvoTextRole::titleMedium, card), 1);
+    QHBoxLayout* header =
+        hubCardHeader(daypart, card, TarvoIconKind::conversation, QStringLiteral("iMessage"));
     hostPill_ = statusChip(daypart, QStringLiteral("host"), true, card);
     hostPill_->setObjectName(QStringLiteral("tarvo.hub.imessage.host"));
     header->addWidget(hostPill_);
-    layout->addLayout(header);
 
-    summary_ = label(kIntro, TarvoTextRole::bodyMedium, card,
-                     QStringLiteral("tarvo.hub.imessage.summary"));
+    summary_ = hubLabel(kIntro, TarvoTextRole::bodyMedium, card,
+                        QStringLiteral("tarvo.hub.imessage.summary"));
     layout->addWidget(summary_);
 
     auto* chips = new QHBoxLayout;
@@ -107,8 +93,8 @@ IMessageCard::IMessageCard(DaypartController* daypart, Actions actions, QWidget*
             actions_.setEnabled(on);
     });
     layout->addWidget(switch_);
-    switchSubtitle_ = label(kOffSubtitle, TarvoTextRole::bodySmall, card,
-                            QStringLiteral("tarvo.hub.imessage.switch_subtitle"));
+    switchSubtitle_ = hubLabel(kOffSubtitle, TarvoTextRole::bodySmall, card,
+                               QStringLiteral("tarvo.hub.imessage.switch_subtitle"));
     switchSubtitle_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(switchSubtitle_);
 
@@ -130,7 +116,7 @@ IMessageCard::IMessageCard(DaypartController* daypart, Actions actions, QWidget*
 
     auto* account = new QHBoxLayout;
     account->setSpacing(8);
-    account->addWidget(label(QStringLiteral("Apple ID"), TarvoTextRole::bodyMedium, card));
+    account->addWidget(hubLabel(QStringLiteral("Apple ID"), TarvoTextRole::bodyMedium, card));
     dedicated_ = button(QStringLiteral("Dedicated"), QStringLiteral("tarvo.hub.imessage.dedicated"),
                         TarvoButtonKind::outlined, card, [this] {
                             if (actions_.setAccountMode)
@@ -150,9 +136,10 @@ IMessageCard::IMessageCard(DaypartController* daypart, Actions actions, QWidget*
 
     auto* passwordRow = new QHBoxLayout;
     passwordRow->setSpacing(8);
-    passwordRow->addWidget(label(QStringLiteral("API password"), TarvoTextRole::bodyMedium, card));
-    password_ = label(kMasked, TarvoTextRole::bodyMedium, card,
-                      QStringLiteral("tarvo.hub.imessage.password"));
+    passwordRow->addWidget(
+        hubLabel(QStringLiteral("API password"), TarvoTextRole::bodyMedium, card));
+    password_ = hubLabel(kMasked, TarvoTextRole::bodyMedium, card,
+                         QStringLiteral("tarvo.hub.imessage.password"));
     password_->setWordWrap(false);
     password_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     passwordRow->addWidget(password_);
@@ -173,8 +160,8 @@ IMessageCard::IMessageCard(DaypartController* daypart, Actions actions, QWidget*
     passwordRow->addStretch(1);
     layout->addLayout(passwordRow);
     auto* storageRow = new QHBoxLayout;
-    storage_ = label(QString(), TarvoTextRole::bodySmall, card,
-                     QStringLiteral("tarvo.hub.imessage.password_storage"));
+    storage_ = hubLabel(QString(), TarvoTextRole::bodySmall, card,
+                        QStringLiteral("tarvo.hub.imessage.password_storage"));
     storageRow->addWidget(storage_, 1);
     keepInConfig_ = button(QStringLiteral("Keep in config file"),
                            QStringLiteral("tarvo.hub.imessage.keep_in_config"),
@@ -188,7 +175,7 @@ IMessageCard::IMessageCard(DaypartController* daypart, Actions actions, QWidget*
     threadLines_->setSpacing(4);
     layout->addWidget(threads_);
 
-    layout->addWidget(label(kFooter, TarvoTextRole::bodySmall, card));
+    layout->addWidget(hubLabel(kFooter, TarvoTextRole::bodySmall, card));
     show(std::nullopt, {});
 }
 
@@ -239,8 +226,8 @@ void IMessageCard::show(const std::optional<IMessageHostStatus>& status,
     threads_->setVisible(!chats.isEmpty());
     if (chats.isEmpty())
         return;
-    threadLines_->addWidget(label(QStringLiteral("Recent threads (not synced until bound)"),
-                                  TarvoTextRole::labelLarge, threads_));
+    threadLines_->addWidget(hubLabel(QStringLiteral("Recent threads (not synced until bound)"),
+                                     TarvoTextRole::labelLarge, threads_));
     for (const IMessageChatPreview& chat : chats.mid(0, 5)) {
         auto* line = new QLabel(threads_);
         line->setObjectName(QStringLiteral("tarvo.hub.imessage.thread"));

@@ -126,16 +126,6 @@ QStringList mediaLines(const MediaDeviceInventory& inventory) {
     return lines;
 }
 
-QLabel* paragraph(const QString& text, TarvoTextRole role, QWidget* parent,
-                  const QString& id = {}) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    setTextRole(label, role);
-    if (!id.isEmpty())
-        label->setObjectName(id);
-    return label;
-}
-
 } // namespace
 
 NativeHubPage::NativeHubPage(NativeHubConfig config, DaypartController* daypart,
@@ -155,9 +145,9 @@ NativeHubPage::NativeHubPage(NativeHubConfig config, DaypartController* daypart,
     layout->setContentsMargins(48, 28, 48, 32);
     layout->setSpacing(14);
 
-    layout->addWidget(paragraph(QStringLiteral("Deep OS integration"), TarvoTextRole::headlineSmall,
-                                body, QStringLiteral("tarvo.hub.heading")));
-    layout->addWidget(paragraph(
+    layout->addWidget(hubLabel(QStringLiteral("Deep OS integration"), TarvoTextRole::headlineSmall,
+                               body, QStringLiteral("tarvo.hub.heading")));
+    layout->addWidget(hubLabel(
         QStringLiteral("Sharing, ") + healthWord(caps) +
             QStringLiteral(", notifications, Hermes Desktop, optional iMessage / SMS hosts, media "
                            "device discovery, deep links — computer integration the browser "
@@ -288,7 +278,7 @@ NativeHubPage::NativeHubPage(NativeHubConfig config, DaypartController* daypart,
             .card);
 
     status_ =
-        paragraph(QString(), TarvoTextRole::bodyMedium, body, QStringLiteral("tarvo.hub.status"));
+        hubLabel(QString(), TarvoTextRole::bodyMedium, body, QStringLiteral("tarvo.hub.status"));
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     status_->setStyleSheet(QStringLiteral("QLabel { color: ") +
                            cssColor(color(tarvoPalette(daypart).accent)) + QStringLiteral("; }"));
