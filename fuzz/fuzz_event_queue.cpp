@@ -5,6 +5,7 @@
 #include "platform/preferences/preference_store.h"
 #include "support/fake_clock.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -12,8 +13,15 @@ using namespace tarvo;
 
 namespace {
 
+// The store syncs its file on every write; in memory that costs nothing.
+QString scratchTemplate() {
+    return QDir(QStringLiteral("/dev/shm")).exists()
+               ? QStringLiteral("/dev/shm/tarvo-fuzz-XXXXXX")
+               : QDir::tempPath() + QStringLiteral("/tarvo-fuzz-XXXXXX");
+}
+
 struct Fixture {
-    QTemporaryDir dir;
+    QTemporaryDir dir{scratchTemplate()};
     platform::PreferenceStore prefs{dir.filePath(QStringLiteral("tarvo.conf"))};
     test::FakeClock clock;
 };
