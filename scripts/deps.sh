@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config git clang-format
+  # the sanitizer build and the fuzz targets (libFuzzer is in clang's runtime package)
+  clang libclang-rt-14-dev
   # Qt 6 and friends
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev
