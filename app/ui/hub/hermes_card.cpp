@@ -68,11 +68,11 @@ HermesCard::HermesCard(DaypartController* daypart, Actions actions, QWidget* par
     };
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    for (const LaunchButton& spec : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(spec.text), card);
-        button->setObjectName(QString::fromUtf8(spec.id));
-        button->setAccessibleName(QString::fromUtf8(spec.accessibleName));
-        const QString surface = QString::fromUtf8(spec.surface);
+    for (const LaunchButton& entry : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(entry.text), card);
+        button->setObjectName(QString::fromUtf8(entry.id));
+        button->setAccessibleName(QString::fromUtf8(entry.accessibleName));
+        const QString surface = QString::fromUtf8(entry.surface);
         // "Desktop" is the tonal one: filled in the theme's softer accent.
         setButtonKind(button, surface == QLatin1String("desktop") ? TarvoButtonKind::filled
                                                                   : TarvoButtonKind::outlined);
