@@ -18,6 +18,8 @@ packages=(
   xvfb xauth dbus dbus-x11 dunst openssl util-linux iproute2 xdg-utils
   fonts-dejavu-core fonts-noto-core libgl1-mesa-dri
   sqlite3 curl
+  # spell check: hunspell dictionaries, converted for the web engine at build time
+  hunspell-en-us
   # benchmarks
   libbenchmark-dev wrk nginx-light
 )
