@@ -113,6 +113,10 @@ NotificationSettingsPage::NotificationSettingsPage(Config config, DaypartControl
         layout->addWidget(line);
     }
 
+    for (const auto& section : std::as_const(config_.sections)) {
+        if (QWidget* widget = section ? section(body) : nullptr)
+            layout->addWidget(widget);
+    }
     layout->addWidget(new TarvoDaypartControl(daypart, body));
     layout->addStretch(1);
     scroll->setWidget(body);

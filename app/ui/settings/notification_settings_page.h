@@ -31,6 +31,8 @@ public:
         std::function<QCoro::Task<bool>()> onRequestPermission;
         // Why permission could not be given, when the desktop says.
         std::function<QString()> permissionProblem;
+        // More sections below the switches, each made with the page's body as its parent.
+        QList<std::function<QWidget*(QWidget* parent)>> sections;
     };
 
     NotificationSettingsPage(Config config, DaypartController* daypart,
