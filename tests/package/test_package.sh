@@ -45,6 +45,12 @@ if grep -E 'standin|/test_|bench|fuzz|\.a$|/include/' "$work/contents"; then
   fail "the package holds files of the stand-in, tests, benchmarks or development"
 fi
 
+# Dependencies as dpkg-shlibdeps found them, down to the web engine the app library pulls in.
+depends="$(dpkg-deb -f "$deb" Depends)"
+for dep in libc6 libqt6widgets6 libqt6webenginecore6; do
+  [[ "$depends" =~ (^|, )$dep\  ]] || fail "Depends lacks $dep: $depends"
+done
+
 # Every ELF file stripped and each of its libraries found, ours inside the unpacked root.
 while IFS= read -r elf; do
   file "$elf" | grep -q 'not stripped' && fail "$elf is not stripped"
