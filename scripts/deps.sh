@@ -20,6 +20,8 @@ packages=(
   sqlite3 curl
   # spell check: hunspell dictionaries, converted for the web engine at build time
   hunspell-en-us
+  # the Debian package (scripts/package.sh) and its checks
+  dpkg-dev file librsvg2-bin lintian desktop-file-utils appstream libglib2.0-bin
   # benchmarks
   libbenchmark-dev wrk nginx-light
 )
