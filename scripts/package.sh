@@ -24,7 +24,7 @@ output="$(cd "$output" && pwd)"
 if ! $reuse; then
   "$root/scripts/deps.sh"
   cmake -S "$root" -B "$build" -G Ninja >/dev/null
-  cmake --build "$build" --target tarvo tarvo_app tarvo_analytics tarvo_package_files
+  cmake --build "$build" --target tarvo tarvo_app tarvo_analytics tarvo_package_files tarvo_dictionaries
 fi
 
 # The staging tree goes to the output folder too, so packaging never writes into a shared tree.

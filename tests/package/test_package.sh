@@ -30,7 +30,8 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
 expected=(/usr/bin/tarvo /usr/share/applications/tarvo.desktop
   /usr/share/metainfo/com.halvern.tarvo.metainfo.xml /usr/share/doc/tarvo/copyright
   /usr/share/doc/tarvo/changelog.gz /usr/share/man/man1/tarvo.1.gz
-  /usr/share/icons/hicolor/scalable/apps/tarvo.svg)
+  /usr/share/icons/hicolor/scalable/apps/tarvo.svg
+  /usr/share/tarvo/qtwebengine_dictionaries/en-US.bdic)
 libdir="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/tarvo"
 for lib in app engine platform analytics; do expected+=("$libdir/libtarvo_$lib.so"); done
 for size in 16 22 24 32 48 64 128 256 512; do

@@ -20,17 +20,12 @@ QString dictionariesDir() {
 void locateDictionaries() {
     if (!qEnvironmentVariableIsEmpty(kPathVariable))
         return;
-    // Built beside the programs (bin/ and share/ side by side), installed under the data folder.
-    const QDir program(QCoreApplication::applicationDirPath());
-    for (const QString& candidate :
-         {QStringLiteral("../share/tarvo/qtwebengine_dictionaries"),
-          QStringLiteral("../../../share/tarvo/qtwebengine_dictionaries")}) {
-        const QString dir = QDir::cleanPath(program.filePath(candidate));
-        if (QDir(dir).exists()) {
-            qputenv(kPathVariable, QFile::encodeName(dir));
-            return;
-        }
-    }
+    // bin/ and share/ side by side, in the build tree as where it is installed.
+    const QString dir =
+        QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                            .filePath(QStringLiteral("../share/tarvo/qtwebengine_dictionaries")));
+    if (QDir(dir).exists())
+        qputenv(kPathVariable, QFile::encodeName(dir));
 }
 
 QStringList availableLanguages() {
