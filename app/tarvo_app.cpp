@@ -25,6 +25,8 @@
 #include "ui/layout/haptics.h"
 #include "ui/navigator.h"
 #include "ui/update_banner.h"
+#include "ui/web/web_notifications.h"
+#include "ui/workspace/web_profile.h"
 #include "ui/workspace/web_view_factory.h"
 #include "updates/app_update_monitor.h"
 #include "updates/update_banner_binding.h"
@@ -118,7 +120,24 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     shell.messenger = context.messenger;
     shell.daypart = daypart_.get();
     shell.gate = gate_.get();
-    shell.webViewFactory = [](QWidget* shellPage) { return createWebView(shellPage); };
+    webAlerts_ = std::make_unique<DesktopNotificationService>(localNotifications, nullptr, nullptr,
+                                                              QString());
+    webAlerts_->onActivate = [this](const QString& token) { bringToFront(window(), token); };
+    webAlerts_->onPayload = [](const QString& payload) {
+        if (const int id = WebNotifications::idFromPayload(payload))
+            WebNotifications::of(WebProfile::app())->click(id);
+    };
+    shell.webViewFactory = [alerts = webAlerts_.get()](QWidget* shellPage) {
+        std::unique_ptr<WebView> view = createWebView(shellPage);
+        // The profile outlives this app object; its presenter must not outlive the alerts.
+        WebNotifications::of(WebProfile::app())
+            ->setPresenter([alerts = QPointer<DesktopNotificationService>(alerts)](
+                               const QString& title, const QString& body, int id) {
+                if (alerts)
+                    alerts->showWorkspaceAlert(title, body, id, WebNotifications::payloadFor(id));
+            });
+        return view;
+    };
     shell.updateBanner = [monitor = updates_.get(), daypart = daypart_.get()](QWidget* slot) {
         return createUpdateBanner(monitor, daypart, slot);
     };

@@ -11,6 +11,7 @@ namespace tarvo {
 
 class AppUpdateMonitor;
 class DaypartController;
+class DesktopNotificationService;
 class DeveloperModeValue;
 class HapticFeedback;
 class HomePage;
@@ -66,6 +67,8 @@ private:
     std::unique_ptr<NativeLoginGate> gate_;
     std::unique_ptr<DaypartController> daypart_;
     std::unique_ptr<AppUpdateMonitor> updates_;
+    // The alerts of the workspace pages' own notifications.
+    std::unique_ptr<DesktopNotificationService> webAlerts_;
     Navigator* navigator_ = nullptr;
     HomePage* home_ = nullptr;
     const TarvoPalette* appliedPalette_ = nullptr;

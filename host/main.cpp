@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("screenshot-click"),
                       QStringLiteral("Before the screenshot, click the button of this name."),
                       QStringLiteral("name")});
+    parser.addOption({QStringLiteral("screenshot-type"),
+                      QStringLiteral("After the click, type this text into what has the focus."),
+                      QStringLiteral("text")});
     parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("A tarvo:// or web link."),
                                  QStringLiteral("[url]"));
     parser.process(app);
@@ -104,7 +107,8 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, &window, [&window] { window.bringToFront(); });
 
     if (parser.isSet(QStringLiteral("screenshot-click")))
-        tarvo::host::clickWhenShown(&window, parser.value(QStringLiteral("screenshot-click")));
+        tarvo::host::clickWhenShown(&window, parser.value(QStringLiteral("screenshot-click")),
+                                    parser.value(QStringLiteral("screenshot-type")));
     if (parser.isSet(QStringLiteral("screenshot")))
         tarvo::host::saveScreenshotLater(
             &window, parser.value(QStringLiteral("screenshot")),

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPixmap>
 #include <QScreen>
@@ -62,30 +63,56 @@ void save(QWidget* window, const QImage& shot, const QString& path) {
     QApplication::quit();
 }
 
+void typeIntoFocus(const QString& text) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || text.isEmpty())
+        return;
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(focus, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(focus, &release);
+    }
+}
+
 } // namespace
 
-void clickWhenShown(QWidget* window, const QString& objectName) {
+void clickWhenShown(QWidget* window, const QString& objectName, const QString& text) {
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     auto* poll = new QTimer(window);
     poll->setInterval(100);
-    QObject::connect(poll, &QTimer::timeout, window, [poll, clock, objectName] {
+    const auto done = [poll, window, text] {
+        poll->stop();
+        if (!text.isEmpty())
+            QTimer::singleShot(300, window, [text] { typeIntoFocus(text); });
+    };
+    QObject::connect(poll, &QTimer::timeout, window, [clock, objectName, done] {
         for (QWidget* w : QApplication::allWidgets()) {
             auto* button = qobject_cast<QAbstractButton*>(w);
             if (button && button->objectName() == objectName && button->isVisible()) {
-                poll->stop();
+                done();
                 button->click();
                 return;
             }
             // "menu/key": the item whose data is `key` in the menu named `menu`, which builds
             // its items when it is about to show.
             auto* menu = qobject_cast<QMenu*>(w);
+            if (menu) {
+                for (QAction* action : menu->actions()) {
+                    if (action->objectName() == objectName && action->isEnabled()) {
+                        done();
+                        action->trigger();
+                        return;
+                    }
+                }
+            }
             const QString menuName = objectName.section(u'/', 0, 0);
             if (menu && objectName.contains(u'/') && menu->objectName() == menuName) {
                 QMetaObject::invokeMethod(menu, "aboutToShow");
                 for (QAction* action : menu->actions()) {
                     if (action->data().toString() == objectName.section(u'/', 1)) {
-                        poll->stop();
+                        done();
                         action->trigger();
                         return;
                     }
@@ -94,7 +121,7 @@ void clickWhenShown(QWidget* window, const QString& objectName) {
         }
         if (clock->elapsed() > 15000) {
             qWarning("tarvo: no button %s to click", qPrintable(objectName));
-            poll->stop();
+            done();
         }
     });
     poll->start();

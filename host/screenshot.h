@@ -9,8 +9,9 @@ namespace tarvo::host {
 // For the headless demo: once the window has painted, and then stands still (a page has
 // loaded, no spinner turns; at most 30 s), save it as a PNG, print the path and quit.
 void saveScreenshotLater(QWidget* window, const QString& path, int settleMs = 1500);
-// For the demo's screenshots of inner screens: clicks the visible button named `objectName` as
-// soon as it is shown (at most 15 s after start).
-void clickWhenShown(QWidget* window, const QString& objectName);
+// For the demo's screenshots of inner screens: clicks the visible button named `objectName` (or
+// triggers the menu item of that name, "View/Find in Page…") as soon as it is shown (at most
+// 15 s after start), then types `text`, if any, into what has the focus.
+void clickWhenShown(QWidget* window, const QString& objectName, const QString& text = {});
 
 } // namespace tarvo::host

@@ -132,6 +132,30 @@ link="$(curl -s -d '{"email":"ada@halvern.io","workspaceHost":"tarvo.halvern.loc
   http://127.0.0.1:8444/control/codes | sed -n 's/.*"link":"\([^"]*\)".*/\1/p')"
 shot workspace "$work/shell" "$link"
 
+# Find in page over the open workspace, and the downloads panel after a page saved two files, one
+# of which broke off on the way.
+shell_at() { # name, callback path, extra arguments...
+  local name="$1" path="$2"
+  shift 2
+  mkdir -p "$work/$name/tarvo"
+  cp "$work/home/tarvo/tarvo.conf" "$work/$name/tarvo/tarvo.conf"
+  echo "tarvo.auth.browser_started_at=$(($(date +%s) * 1000))" >>"$work/$name/tarvo/tarvo.conf"
+  # Downloads land in the run's own folder, never in the user's.
+  echo "XDG_DOWNLOAD_DIR=\"$work/$name/Downloads\"" >"$work/$name/user-dirs.dirs"
+  local link
+  link="$(curl -s -d "{\"email\":\"ada@halvern.io\",\"workspaceHost\":\"tarvo.halvern.localhost\",\"path\":\"$path\"}" \
+    http://127.0.0.1:8444/control/codes | sed -n 's/.*"link":"\([^"]*\)".*/\1/p')"
+  shot "$name" "$work/$name" "$link" "$@"
+}
+shell_at find-in-page /~general --screenshot-click "View/Find in Page…" --screenshot-type "the"
+route() { curl -s -o /dev/null -d "$1" http://127.0.0.1:8444/control/routes; }
+route '{"host":"tarvo.halvern.localhost","path":"/files/board-notes.pdf","contentType":"application/pdf","body":"%PDF-1.4 board notes","headers":{"Content-Disposition":"attachment; filename=\"Board notes.pdf\""}}'
+route '{"host":"tarvo.halvern.localhost","path":"/files/roadmap.zip","contentType":"application/zip","body":"PK","declaredLength":2000000,"headers":{"Content-Disposition":"attachment; filename=\"roadmap.zip\""}}'
+route '{"host":"tarvo.halvern.localhost","path":"/~files","contentType":"text/html","body":"<!doctype html><title>Files</title><script>for (const f of [\"/files/board-notes.pdf\", \"/files/roadmap.zip\"]) { const a = document.createElement(\"a\"); a.href = f; a.download = \"\"; document.documentElement.append(a); a.click(); } setTimeout(() => location.replace(\"/~general\"), 1500);</script>"}'
+shell_at downloads /~files
+shell_at downloads-880x600 /~files -geometry 880x600+0+0
+curl -s -o /dev/null -X DELETE http://127.0.0.1:8444/control/routes
+
 # 5. The native hub from the home menu (its top), and from a Hermes link (scrolled to Hermes).
 mkdir -p "$work/hub/tarvo"
 cp "$work/home/tarvo/tarvo.conf" "$work/hub/tarvo/tarvo.conf"

@@ -10,6 +10,7 @@
 #include "ui/downloads/downloads_panel.h"
 #include "ui/web/site_permissions.h"
 #include "ui/web/site_settings_store.h"
+#include "ui/web/web_notifications.h"
 #include "ui/workspace/find_bar.h"
 #include "ui/workspace/qt_web_view.h"
 #include "ui/workspace/web_page.h"
@@ -304,8 +305,21 @@ private Q_SLOTS:
     }
 
     void permissionsAskedOncePerProductHost() {
-        auto page = openShell();
-        auto* web = static_cast<QtWebView*>(page->webView());
+        // A plain view of the engine's profile: the page's own policy, with no shell around it.
+        standin_.control("POST", "/control/routes",
+                         QJsonObject{{"host", workspaceHost},
+                                     {"path", "/permission-probe"},
+                                     {"body", "<!doctype html><title>probe</title><p>probe</p>"},
+                                     {"contentType", "text/html"}});
+        auto view = std::make_unique<QtWebView>(WebProfile::app(), nullptr);
+        QtWebView* web = view.get();
+        const auto open = [&] {
+            QSignalSpy finished(web, &WebView::pageFinished);
+            web->load(QUrl(QStringLiteral("https://") + workspaceHost +
+                           QStringLiteral("/permission-probe")));
+            return QTest::qWaitFor([&] { return !finished.isEmpty(); }, 30000);
+        };
+        QVERIFY(open());
         SitePermissions* permissions = web->webPage()->permissions();
         QStringList questions;
         bool allow = true;
@@ -319,14 +333,42 @@ private Q_SLOTS:
         QCOMPARE(questions, QStringList{QStringLiteral("Allow ") + workspaceHost +
                                         QStringLiteral(" to show notifications?")});
         // Kept: a reload asks nothing again.
-        page->reload();
-        QTRY_VERIFY_WITH_TIMEOUT(!page->loading(), 30000);
+        QVERIFY(open());
         QCOMPARE(QCoro::waitFor(web->runAsyncScript(ask, 20000)),
                  std::optional<QString>(QStringLiteral("granted")));
         QCOMPARE(questions.size(), 1);
         const auto kept = SiteSettingsStore(WebProfile::siteSettingsPath(WebProfile::app()))
                               .permission(workspaceHost, QStringLiteral("notifications"));
         QCOMPARE(kept, std::optional<bool>(true));
+
+        // Its notifications become the app's alerts, and a click on one reaches the page.
+        struct Alert {
+            QString title, body;
+            int id;
+        };
+        QList<Alert> alerts;
+        WebNotifications* notifications = WebNotifications::of(WebProfile::app());
+        notifications->setPresenter([&](const QString& title, const QString& body, int id) {
+            alerts.append({title, body, id});
+        });
+        evaluate(web, QStringLiteral("window.clicked = 0; var n = new Notification('Deploy "
+                                     "waiting', {body: 'billing-api needs you', tag: 'deploy'}); "
+                                     "n.onclick = function () { window.clicked++; }; 'ok'"));
+        QTRY_COMPARE_WITH_TIMEOUT(alerts.size(), 1, 10000);
+        QCOMPARE(alerts[0].title, QStringLiteral("Deploy waiting"));
+        QCOMPARE(alerts[0].body, QStringLiteral("billing-api needs you"));
+        QCOMPARE(WebNotifications::idFromPayload(WebNotifications::payloadFor(alerts[0].id)),
+                 alerts[0].id);
+        QVERIFY(notifications->click(alerts[0].id));
+        QTRY_COMPARE(evaluate(web, QStringLiteral("String(window.clicked)")),
+                     std::optional<QString>(QStringLiteral("1")));
+        // The same tag again replaces the alert rather than adding one.
+        evaluate(web, QStringLiteral("new Notification('Deploy waiting', {tag: 'deploy'}); 'ok'"));
+        QTRY_COMPARE_WITH_TIMEOUT(alerts.size(), 2, 10000);
+        QCOMPARE(alerts[1].id, alerts[0].id);
+        QCOMPARE(notifications->shownCount(), 1);
+        QVERIFY(!notifications->click(12345));
+        notifications->setPresenter({});
 
         // Another host of the same engine is refused without a question.
         test::LoopbackHttpServer foreign(test::LoopbackHttpServer::page(

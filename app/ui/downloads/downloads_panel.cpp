@@ -4,6 +4,7 @@
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
 #include "ui/downloads/download_names.h"
+#include "ui/transparent_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,13 +70,10 @@ DownloadsPanel::DownloadsPanel(DownloadList* list, Actions actions, DaypartContr
     header->addWidget(close);
     column->addLayout(header);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    QScrollArea* scroll = transparentScrollArea();
+    scroll->setParent(this);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget(scroll);
-    body->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
     rows_ = new QVBoxLayout(body);
     rows_->setContentsMargins(0, 0, 4, 0);
     rows_->setSpacing(12);
@@ -86,6 +84,8 @@ DownloadsPanel::DownloadsPanel(DownloadList* list, Actions actions, DaypartContr
     rows_->addWidget(empty_);
     rows_->addStretch(1);
     scroll->setWidget(body);
+    // The scroll area paints its widget's background; the panel's shows through instead.
+    body->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
     connect(clear, &QPushButton::clicked, this, [this] {

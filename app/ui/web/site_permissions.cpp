@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QWebEngineView>
 
 namespace tarvo {
@@ -97,10 +98,16 @@ void SitePermissions::request(const QUrl& origin, QWebEnginePage::Feature featur
 }
 
 void SitePermissions::answer(const QUrl& origin, QWebEnginePage::Feature feature, bool allowed) {
-    if (page_)
-        page_->setFeaturePermission(origin, feature,
-                                    allowed ? QWebEnginePage::PermissionGrantedByUser
-                                            : QWebEnginePage::PermissionDeniedByUser);
+    if (!page_)
+        return;
+    // On the next turn: an answer given inside the engine's own request call can be lost, and
+    // the page then waits for good.
+    QTimer::singleShot(0, page_, [page = page_, origin, feature, allowed] {
+        if (page)
+            page->setFeaturePermission(origin, feature,
+                                       allowed ? QWebEnginePage::PermissionGrantedByUser
+                                               : QWebEnginePage::PermissionDeniedByUser);
+    });
 }
 
 void SitePermissions::askUser(const QString& text, std::function<void(bool)> done) {
