@@ -11,6 +11,7 @@ namespace tarvo {
 
 class AppUpdateMonitor;
 class DaypartController;
+class DesktopIntegration;
 class DeveloperModeValue;
 class HapticFeedback;
 class HomePage;
@@ -65,6 +66,7 @@ private:
     std::unique_ptr<HapticFeedback> haptics_;
     std::unique_ptr<NativeLoginGate> gate_;
     std::unique_ptr<DaypartController> daypart_;
+    std::unique_ptr<DesktopIntegration> desktop_;
     std::unique_ptr<AppUpdateMonitor> updates_;
     Navigator* navigator_ = nullptr;
     HomePage* home_ = nullptr;

@@ -1,6 +1,7 @@
 #include "home_page.h"
 
 #include "config/tarvo_config.h"
+#include "desktop/desktop_integration.h"
 #include "home/home_screens.h"
 #include "native/deep_link_service.h"
 #include "native/sharing_service.h"
@@ -37,7 +38,8 @@ HomePage::HomePage(HomeServices services, Navigator* navigator, DaypartControlle
     : QWidget(parent)
     , navigator_(navigator)
     , daypart_(daypart)
-    , store_(services.preferences) {
+    , store_(services.preferences)
+    , desktop_(services.desktop) {
     setObjectName(QStringLiteral("tarvo.home"));
     controller_ = std::make_unique<HomeController>(std::move(services), *this);
     layout_ = new QVBoxLayout(this);
@@ -173,6 +175,8 @@ void HomePage::pushNotificationSettings() {
     config.onChanged = [this](const OnboardingState& s) { controller_->assignOnboarding(s); };
     config.onRequestPermission = [this] { return controller_->requestNotificationPermission(); };
     config.permissionProblem = [this] { return controller_->notificationProblem(); };
+    if (desktop_)
+        config.desktop = desktop_->settings();
     auto* page = new NotificationSettingsPage(std::move(config), daypart_, [this] {
         if (navigator_)
             navigator_->pop();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/onboarding/onboarding_state.h"
+#include "ui/settings/desktop_settings.h"
 #include "ui/sub_page.h"
 
 #include <QPointer>
@@ -31,6 +32,8 @@ public:
         std::function<QCoro::Task<bool>()> onRequestPermission;
         // Why permission could not be given, when the desktop says.
         std::function<QString()> permissionProblem;
+        // The desktop section, when the app runs on a desktop that has one.
+        std::optional<DesktopSettings> desktop;
     };
 
     NotificationSettingsPage(Config config, DaypartController* daypart,
