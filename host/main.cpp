@@ -89,6 +89,8 @@ int main(int argc, char** argv) {
     }
 
     tarvo::host::MainWindow window;
+    // A capture shows the window as a first run would, and leaves the user's place alone.
+    window.setRemembersPlacement(!parser.isSet(QStringLiteral("screenshot")));
     if (!links.isEmpty())
         window.linkListener()->setInitialLink(links.first());
     QObject::connect(&instance, &SingleInstance::activated, &window,

@@ -100,7 +100,8 @@ bool MainWindow::startApp(const QStringList& arguments) {
 }
 
 void MainWindow::restorePlacement() {
-    const std::optional<WindowPlacement> saved = WindowPlacement::load(*preferences_);
+    const std::optional<WindowPlacement> saved =
+        remembersPlacement_ ? WindowPlacement::load(*preferences_) : std::nullopt;
     if (!saved)
         return;
     QList<ScreenArea> screens;
@@ -122,7 +123,7 @@ void MainWindow::restorePlacement() {
 }
 
 bool MainWindow::savePlacement() {
-    if (!isVisible())
+    if (!remembersPlacement_ || !isVisible())
         return false;
     WindowPlacement placement;
     placement.maximized = isMaximized();

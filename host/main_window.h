@@ -48,6 +48,8 @@ public:
     void restorePlacement();
     // Kept for the next run while the window is shown; false when it was not saved.
     bool savePlacement();
+    // Off: the window neither restores nor saves its place (a one-off capture).
+    void setRemembersPlacement(bool remembers) { remembersPlacement_ = remembers; }
     TrayChannel* tray() const { return trayChannel_.get(); }
 
 protected:
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<MediaDeviceChannel> mediaChannel_;
     std::unique_ptr<TrayChannel> trayChannel_;
     QString error_;
+    bool remembersPlacement_ = true;
 };
 
 } // namespace tarvo::host
