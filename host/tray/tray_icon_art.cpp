@@ -28,8 +28,10 @@ const Facet kFacets[] = {
 constexpr QRgb kBackground = 0xFF0C0C0E;
 constexpr QRgb kBadge = 0xFFDC4C3E;
 
-QString badgeText(int count) {
-    return count > 99 ? QStringLiteral("99+") : QString::number(count);
+// Three characters do not read below 32 px: small icons stop at "9+".
+QString badgeText(int count, int side) {
+    const int most = side < 32 ? 9 : 99;
+    return count > most ? QString::number(most) + u'+' : QString::number(count);
 }
 
 } // namespace
@@ -60,7 +62,7 @@ QImage trayIconImage(int side, int count) {
     if (count <= 0)
         return image;
     // A round badge (a pill for more digits) over the top right, large enough to read at 16 px.
-    const QString text = badgeText(count);
+    const QString text = badgeText(count, side);
     const double height = side * 0.56;
     const double width = text.size() == 1 ? height : height * (0.5 + 0.32 * text.size());
     const QRectF badge(side - qMin(width, double(side)), 0, qMin(width, double(side)), height);
