@@ -76,6 +76,10 @@ void MainWindow::createChannels() {
     intelligenceChannel_ = std::make_unique<OnDeviceIntelligenceChannel>(bus_.hostEnd());
     mediaChannel_ = std::make_unique<MediaDeviceChannel>(bus_.hostEnd());
     trayChannel_ = std::make_unique<TrayChannel>(bus_.hostEnd(), [this] { bringToFront(); });
+    trayChannel_->onTrayLost = [this] {
+        if (isHidden())
+            bringToFront();
+    };
 }
 
 bool MainWindow::startApp(const QStringList& arguments) {

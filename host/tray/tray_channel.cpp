@@ -3,6 +3,8 @@
 #include "tray_icon_art.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -97,6 +99,15 @@ void TrayChannel::ensureIcon() {
             });
     refresh();
     icon_->show();
+
+    // Qt's tray icon says nothing when the tray host leaves; the session bus does.
+    hostWatcher_ = std::make_unique<QDBusServiceWatcher>(
+        QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus(),
+        QDBusServiceWatcher::WatchForUnregistration);
+    connect(hostWatcher_.get(), &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+        if (onTrayLost)
+            onTrayLost();
+    });
 }
 
 void TrayChannel::refresh() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QDBusServiceWatcher;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -41,6 +42,8 @@ public:
     // Null until App's first call.
     QSystemTrayIcon* icon() const { return icon_.get(); }
     int count() const { return count_; }
+    // The desktop's tray host went away (a window hidden in it would be out of reach).
+    std::function<void()> onTrayLost;
 
 private:
     void handle(const engine::MethodCall& call, const engine::MethodResult& result);
@@ -53,6 +56,7 @@ private:
     std::optional<engine::EventSink> sink_;
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> icon_;
+    std::unique_ptr<QDBusServiceWatcher> hostWatcher_;
     int count_ = 0;
     QString tooltip_;
     bool keepInTray_ = false;

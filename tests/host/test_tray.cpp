@@ -289,9 +289,12 @@ private Q_SLOTS:
         QVERIFY(window.isHidden());
         window.bringToFront();
         QVERIFY(window.isVisible());
+        QVERIFY(!window.close());
+        QVERIFY(window.isHidden());
 
-        // The tray host goes away: closing quits again.
+        // The tray host goes away: the hidden window comes back, and closing quits again.
         watcherBus_.unregisterService(kWatcherService);
+        QTRY_VERIFY(window.isVisible());
         QTRY_VERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
         QVERIFY(!window.tray()->keepsRunning());
         QVERIFY(window.close());
