@@ -2,15 +2,34 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <dlfcn.h>
 
 namespace tarvo::engine {
+
+namespace {
+
+const char appLibraryName[] = "libtarvo_app.so";
+
+// Any code of this library: its address tells where the dynamic linker found us.
+void engineAnchor() {}
+
+} // namespace
 
 QString AppLoader::defaultLibraryPath() {
     const QString fromEnv = qEnvironmentVariable("TARVO_APP_LIBRARY");
     if (!fromEnv.isEmpty())
         return fromEnv;
+    // The app is installed beside the engine, in whatever directory the program's RPATH names
+    // (lib/ in the build tree, a private lib/<multiarch>/tarvo/ in the package): one place decides.
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&engineAnchor), &info) != 0 && info.dli_fname)
+        return QFileInfo(QFile::decodeName(info.dli_fname))
+            .absoluteDir()
+            .absoluteFilePath(QLatin1String(appLibraryName));
     return QDir(QCoreApplication::applicationDirPath())
-        .absoluteFilePath(QStringLiteral("../lib/libtarvo_app.so"));
+        .absoluteFilePath(QStringLiteral("../lib/") + QLatin1String(appLibraryName));
 }
 
 bool AppLoader::load(const QString& path) {

@@ -10,7 +10,7 @@ namespace tarvo::engine {
 // Loads libtarvo_app.so and runs its entry point.
 class AppLoader {
 public:
-    // $TARVO_APP_LIBRARY when set, else <program dir>/../lib/libtarvo_app.so.
+    // $TARVO_APP_LIBRARY when set, else libtarvo_app.so beside the loaded engine library.
     static QString defaultLibraryPath();
 
     bool load(const QString& path);

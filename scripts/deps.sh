@@ -18,6 +18,10 @@ packages=(
   xvfb xauth dbus dbus-x11 dunst openssl util-linux iproute2 xdg-utils
   fonts-dejavu-core fonts-noto-core libgl1-mesa-dri
   sqlite3 curl
+  # spell check: hunspell dictionaries, converted for the web engine at build time
+  hunspell-en-us
+  # the Debian package (scripts/package.sh) and its checks
+  dpkg-dev file librsvg2-bin lintian desktop-file-utils appstream libglib2.0-bin
   # benchmarks
   libbenchmark-dev wrk nginx-light
 )

@@ -40,6 +40,18 @@ std::variant<int, QString> RouteOverrides::add(const QJsonObject& fields) {
         o.body = QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
     else if (!body.isUndefined() && !body.isNull())
         return QStringLiteral("\"body\" must be a text, an object or an array");
+    const QJsonObject headers = fields.value("headers").toObject();
+    for (auto it = headers.begin(); it != headers.end(); ++it) {
+        if (!it.value().isString())
+            return QStringLiteral("\"headers\" must be an object of texts");
+        o.headers.append({it.key().toLatin1(), it.value().toString().toUtf8()});
+    }
+    if (fields.contains("declaredLength")) {
+        const qint64 declared = qint64(fields.value("declaredLength").toDouble());
+        if (declared <= o.body.size())
+            return QStringLiteral("\"declaredLength\" must be larger than the body");
+        o.declaredLength = declared;
+    }
     if (fields.contains("times")) {
         if (fields.value("times").toInt() < 1)
             return QStringLiteral("\"times\" must be a positive number");
@@ -61,6 +73,10 @@ std::optional<HttpResponse> RouteOverrides::answer(const HttpRequest& request) {
         if (!it->contentType.isEmpty())
             r.setHeader("Content-Type", it->contentType);
         r.setHeader("Cache-Control", "no-store");
+        for (const auto& [name, value] : std::as_const(it->headers))
+            r.setHeader(name, value);
+        if (it->declaredLength > 0)
+            r.setHeader("Content-Length", QByteArray::number(it->declaredLength));
         if (it->remaining > 0 && --it->remaining == 0)
             overrides_.erase(it);
         return r;

@@ -19,14 +19,18 @@ struct RouteOverride {
     int status = 200;
     QByteArray contentType = "application/json";
     QByteArray body;
-    int remaining = -1; // answers left; -1: until cleared
+    HeaderList headers;         // sent as given
+    qint64 declaredLength = -1; // a Content-Length larger than the body: the answer breaks off
+    int remaining = -1;         // answers left; -1: until cleared
 
     bool matches(const HttpRequest& request) const;
 };
 
 class RouteOverrides {
 public:
-    // Reads {"path", "status", "method"?, "host"?, "body"?, "contentType"?, "times"?}.
+    // Reads {"path", "status", "method"?, "host"?, "body"?, "contentType"?, "headers"? (an
+    // object of texts), "declaredLength"? (more bytes than the body: the connection closes
+    // after the body), "times"?}.
     // Returns the new override's id, or an error text.
     std::variant<int, QString> add(const QJsonObject& fields);
     std::optional<HttpResponse> answer(const HttpRequest& request);

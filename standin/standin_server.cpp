@@ -48,8 +48,14 @@ void RequestServer::write(const QHttpServerRequest& request, QTcpSocket* socket,
     responder.writeStatusLine(QHttpServerResponder::StatusCode(response.status));
     for (const auto& [name, value] : response.headers)
         responder.writeHeader(name, value);
-    responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
+    // A declared length beyond the body is a test's broken answer: send what there is, then
+    // hang up.
+    const QByteArray declared = response.header("Content-Length");
+    if (declared.isEmpty())
+        responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
     responder.writeBody(response.body);
+    if (!declared.isEmpty() && declared.toLongLong() > response.body.size())
+        socket->disconnectFromHost();
 }
 
 RequestServer::RequestServer(Handler handler, QObject* parent)

@@ -15,7 +15,12 @@
 #include "ui/onboarding/google_workspace_onboarding.h"
 #include "ui/onboarding/tarvo_auth_shell.h"
 #include "ui/ready_marks.h"
+#include "ui/settings/desktop_settings_section.h"
 #include "ui/settings/notification_settings_page.h"
+#include "ui/settings/site_permissions_section.h"
+#include "ui/web/site_permissions.h"
+#include "ui/web/site_settings_store.h"
+#include "ui/workspace/web_profile.h"
 #include "ui/workspace/workspace_shell_page.h"
 #include "ui/workspace_picker_page.h"
 
@@ -175,8 +180,27 @@ void HomePage::pushNotificationSettings() {
     config.onChanged = [this](const OnboardingState& s) { controller_->assignOnboarding(s); };
     config.onRequestPermission = [this] { return controller_->requestNotificationPermission(); };
     config.permissionProblem = [this] { return controller_->notificationProblem(); };
-    if (desktop_)
-        config.desktop = desktop_->settings();
+    if (desktop_) {
+        config.sections << [settings = desktop_->settings()](QWidget* parent) -> QWidget* {
+            return new DesktopSettingsSection(settings, parent);
+        };
+    }
+    config.sections << [daypart = daypart_](QWidget* parent) -> QWidget* {
+        // The answers of the current mode's browsing profile, read without starting the engine.
+        const QString path = WebProfile::siteSettingsPathIn(WebProfile::appStorageDir());
+        SitePermissionsSection::Actions actions;
+        actions.load = [path] {
+            QList<SitePermissionsSection::Answer> answers;
+            for (const auto& kept : SiteSettingsStore(path).permissions())
+                answers.append({kept.host, kept.feature,
+                                SitePermissions::featureTitle(kept.feature), kept.allowed});
+            return answers;
+        };
+        actions.revoke = [path](const QString& host, const QString& feature) {
+            SiteSettingsStore(path).forgetPermission(host, feature);
+        };
+        return new SitePermissionsSection(std::move(actions), daypart, parent);
+    };
     auto* page = new NotificationSettingsPage(std::move(config), daypart_, [this] {
         if (navigator_)
             navigator_->pop();

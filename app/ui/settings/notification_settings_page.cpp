@@ -6,7 +6,6 @@
 #include "theme/tarvo_palette.h"
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
-#include "ui/settings/desktop_settings_section.h"
 #include "ui/tarvo_icon.h"
 #include "ui/transparent_scroll_area.h"
 
@@ -114,8 +113,10 @@ NotificationSettingsPage::NotificationSettingsPage(Config config, DaypartControl
         layout->addWidget(line);
     }
 
-    if (config_.desktop)
-        layout->addWidget(new DesktopSettingsSection(*config_.desktop, body));
+    for (const auto& section : std::as_const(config_.sections)) {
+        if (QWidget* widget = section ? section(body) : nullptr)
+            layout->addWidget(widget);
+    }
     layout->addWidget(new TarvoDaypartControl(daypart, body));
     layout->addStretch(1);
     scroll->setWidget(body);

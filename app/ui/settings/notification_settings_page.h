@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/onboarding/onboarding_state.h"
-#include "ui/settings/desktop_settings.h"
 #include "ui/sub_page.h"
 
 #include <QPointer>
@@ -32,8 +31,8 @@ public:
         std::function<QCoro::Task<bool>()> onRequestPermission;
         // Why permission could not be given, when the desktop says.
         std::function<QString()> permissionProblem;
-        // The desktop section, when the app runs on a desktop that has one.
-        std::optional<DesktopSettings> desktop;
+        // More sections below the switches, each made with the page's body as its parent.
+        QList<std::function<QWidget*(QWidget* parent)>> sections;
     };
 
     NotificationSettingsPage(Config config, DaypartController* daypart,

@@ -1,22 +1,29 @@
 #include "ui/workspace/qt_web_view.h"
 
 #include "config/tarvo_config.h"
+#include "ui/downloads/download_list.h"
+#include "ui/web/page_zoom.h"
 #include "ui/workspace/page_bridge.h"
 #include "ui/workspace/script_waiter.h"
 #include "ui/workspace/web_page.h"
+#include "ui/workspace/web_profile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMenu>
 #include <QTimer>
 #include <QUuid>
 #include <QWebChannel>
+#include <QWebEngineContextMenuRequest>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
+#include <QWheelEvent>
 #include <qcorosignal.h>
 
 namespace tarvo {
@@ -80,8 +87,23 @@ QtWebView::QtWebView(QWebEngineProfile* profile, QWidget* parent)
     , view_(new QWebEngineView(parent))
     , page_(new WebPage(profile, this))
     , channel_(new QWebChannel(this))
-    , bridge_(new PageBridge(this)) {
+    , bridge_(new PageBridge(this))
+    , siteSettings_(WebProfile::siteSettingsPath(profile)) {
     view_->setPage(page_);
+    // Ctrl+wheel zooms: the engine's render widget, which gets the wheel, comes and goes with
+    // the page's renderer.
+    view_->installEventFilter(this);
+    for (QObject* child : view_->children())
+        watchForWheel(child);
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (!view_)
+            return;
+        QMenu* menu = createContextMenu(view_);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(view_->mapToGlobal(at));
+    });
+    connect(page_, &QWebEnginePage::urlChanged, this, [this] { applyHostZoom(); });
     channel_->registerObject(PageBridge::objectName(), bridge_);
     page_->setWebChannel(channel_, QWebEngineScript::MainWorld);
     installBootstrap();
@@ -192,6 +214,91 @@ QCoro::Task<std::optional<QString>> QtWebView::runAsyncScript(QString script, in
                                  waiter->finish(std::nullopt);
                          });
     co_return co_await awaitAnswer(waiter.data());
+}
+
+void QtWebView::zoom(Zoom step) {
+    const double factor =
+        step == Zoom::reset ? 1.0 : zoom::step(page_->zoomFactor(), step == Zoom::in ? 1 : -1);
+    page_->setZoomFactor(factor);
+    siteSettings_.setZoom(page_->url().host(), factor);
+    Q_EMIT zoomChanged(factor);
+}
+
+double QtWebView::zoomFactor() const {
+    return page_->zoomFactor();
+}
+
+void QtWebView::applyHostZoom() {
+    const double factor = siteSettings_.zoomFor(page_->url().host());
+    if (std::abs(page_->zoomFactor() - factor) < 0.001)
+        return;
+    page_->setZoomFactor(factor);
+    Q_EMIT zoomChanged(factor);
+}
+
+void QtWebView::watchForWheel(QObject* child) {
+    if (child->isWidgetType())
+        child->installEventFilter(this);
+}
+
+bool QtWebView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ChildAdded && watched == view_) {
+        watchForWheel(static_cast<QChildEvent*>(event)->child());
+    } else if (event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers().testFlag(Qt::ControlModifier)) {
+            const int delta = wheel->angleDelta().y();
+            if (delta != 0)
+                zoom(delta > 0 ? Zoom::in : Zoom::out);
+            return true;
+        }
+    }
+    return WebView::eventFilter(watched, event);
+}
+
+void QtWebView::findText(const QString& text, bool backward) {
+    const QPointer<QtWebView> self(this);
+    page_->findText(text, backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags(),
+                    [self, text](const QWebEngineFindTextResult& result) {
+                        if (self)
+                            Q_EMIT self->findResult(text, result.activeMatch(),
+                                                    result.numberOfMatches());
+                    });
+}
+
+DownloadList* QtWebView::downloads() const {
+    return DownloadList::of(page_->profile());
+}
+
+QMenu* QtWebView::createContextMenu(QWidget* parent) {
+    QMenu* menu = view_ ? view_->createStandardContextMenu() : new QMenu;
+    menu->setParent(parent, menu->windowFlags());
+    menu->setObjectName(QStringLiteral("tarvo.web.contextMenu"));
+    const QWebEngineContextMenuRequest* request = view_ ? view_->lastContextMenuRequest() : nullptr;
+    if (!request || request->misspelledWord().isEmpty())
+        return menu;
+    QAction* first = menu->actions().value(0);
+    const QStringList suggestions = request->spellCheckerSuggestions();
+    for (const QString& word : suggestions.mid(0, 6)) {
+        auto* replace = new QAction(word, menu);
+        QFont bold = replace->font();
+        bold.setBold(true);
+        replace->setFont(bold);
+        connect(replace, &QAction::triggered, page_,
+                [page = QPointer<QWebEnginePage>(page_), word] {
+                    if (page)
+                        page->replaceMisspelledWord(word);
+                });
+        menu->insertAction(first, replace);
+    }
+    if (suggestions.isEmpty()) {
+        auto* none = new QAction(QStringLiteral("No spelling suggestions"), menu);
+        none->setEnabled(false);
+        menu->insertAction(first, none);
+    }
+    if (first)
+        menu->insertSeparator(first);
+    return menu;
 }
 
 QString QtWebView::title() const {

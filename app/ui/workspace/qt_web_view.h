@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ui/web/site_settings_store.h"
 #include "ui/workspace/web_view.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
 
+class QMenu;
 class QWebChannel;
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
@@ -42,14 +44,27 @@ public:
     QCoro::Task<std::optional<QString>> runAsyncScript(QString script, int timeoutMs) override;
     QString title() const override;
     QUrl url() const override;
+    void zoom(Zoom step) override;
+    double zoomFactor() const override;
+    void findText(const QString& text, bool backward) override;
+    DownloadList* downloads() const override;
 
     QWebEnginePage* page() const;
+    WebPage* webPage() const { return page_; }
+    // The menu of the last context-menu request: spelling suggestions for a misspelled word
+    // first, then the engine's own items.
+    QMenu* createContextMenu(QWidget* parent);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void onMessagePosted(const QString& channel, const QString& text);
     void installBootstrap();
     ScriptWaiter* newWaiter(const QString& id);
+    void applyHostZoom();
+    void watchForWheel(QObject* child);
 
     QPointer<QWebEngineView> view_;
     WebPage* page_ = nullptr;
@@ -58,6 +73,7 @@ private:
     QStringList channelNames_;
     QHash<QString, ChannelHandler> channelHandlers_;
     QHash<QString, QPointer<ScriptWaiter>> waiters_;
+    SiteSettingsStore siteSettings_;
 };
 
 } // namespace tarvo

@@ -96,6 +96,16 @@ QMenuBar* buildShellMenuBar(const ShellCommands& c, QWidget* parent) {
     // Alt+Home, as in browsers: no key of the window's map or of the page's own editing.
     addItem(go, QStringLiteral("Home"), QKeySequence(Qt::ALT | Qt::Key_Home), c.goHome);
 
+    QMenu* view = bar->addMenu(QStringLiteral("View"));
+    // Ctrl+= is where Ctrl++ is on most layouts; both zoom in, as in browsers.
+    addItem(view, QStringLiteral("Zoom In"), QKeySequence::ZoomIn, c.zoomIn)
+        ->setShortcuts({QKeySequence::ZoomIn, ctrl(Qt::Key_Equal)});
+    addItem(view, QStringLiteral("Zoom Out"), QKeySequence::ZoomOut, c.zoomOut);
+    addItem(view, QStringLiteral("Actual Size"), ctrl(Qt::Key_0), c.zoomReset);
+    view->addSeparator();
+    addItem(view, QStringLiteral("Find in Page…"), QKeySequence::Find, c.find);
+    addItem(view, QStringLiteral("Downloads"), ctrlShift(Qt::Key_Y), c.downloads);
+
     QMenu* agents = bar->addMenu(QStringLiteral("Agents"));
     // Ctrl+1-3 open channels from the window's map, so these items show no key.
     addItem(agents, QStringLiteral("ChatGPT"), {}, open(c, QStringLiteral("/talk/openai")));

@@ -22,6 +22,11 @@ struct ShellCommands {
     std::function<void()> switchSpace;
     std::function<void()> goHome;
     std::function<void()> about;
+    std::function<void()> zoomIn;
+    std::function<void()> zoomOut;
+    std::function<void()> zoomReset;
+    std::function<void()> find;
+    std::function<void()> downloads;
 };
 
 // One binding of the window's shortcut map: the key and the path it opens, or a command name
@@ -33,7 +38,7 @@ struct ShellShortcut {
 };
 const QList<ShellShortcut>& shellShortcutMap();
 
-// The menus "TARVO", "Go", "Agents", "Conversation", "Window". A menu key that the window's
+// The menus "TARVO", "Go", "View", "Agents", "Conversation", "Window". A menu key that the window's
 // shortcut map also binds only works while its menu is open (inside the shell the window's map
 // answers first), so a menu shows only keys that do what its item says.
 QMenuBar* buildShellMenuBar(const ShellCommands& commands, QWidget* parent);

@@ -1,10 +1,13 @@
 #include "ui/workspace/web_page.h"
 
 #include "config/tarvo_config.h"
+#include "ui/web/site_permissions.h"
 #include "ui/workspace/certificate_policy.h"
+#include "ui/workspace/web_profile.h"
 
 #include <QWebEngineCertificateError>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineSettings>
 
 namespace tarvo {
 
@@ -24,6 +27,18 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
         Qt::DirectConnection);
     connect(this, &QWebEnginePage::newWindowRequested, this, &WebPage::onNewWindowRequested,
             Qt::DirectConnection);
+    permissions_ = new SitePermissions(WebProfile::siteSettingsPath(profile), this);
+    connect(this, &QWebEnginePage::featurePermissionRequested, permissions_,
+            &SitePermissions::request);
+    connect(this, &QWebEnginePage::urlChanged, this, &WebPage::applyClipboardPolicy);
+    applyClipboardPolicy(QUrl());
+}
+
+void WebPage::applyClipboardPolicy(const QUrl& url) {
+    // The engine has no question for the clipboard: the product's pages have it, no other.
+    const bool product = TarvoConfig::isAllowedInAppUri(url);
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, product);
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, product);
 }
 
 void WebPage::setNavigationHandler(WebView::NavigationHandler handler) {

@@ -1,9 +1,12 @@
 #include "ui/workspace/web_profile.h"
 
 #include "config/tarvo_config.h"
+#include "ui/downloads/download_list.h"
+#include "ui/web/spell_check.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QWebEngineProfile>
@@ -34,6 +37,8 @@ QString WebProfile::defaultStorageDir() {
 QWebEngineProfile* WebProfile::create(const QString& storageDir, QObject* parent,
                                       const QString& storageName) {
     QDir().mkpath(storageDir);
+    // The engine reads where its dictionaries are once, when it starts.
+    spellcheck::locateDictionaries();
     // A storage name makes the profile disk-based; the paths below then decide where.
     auto* profile = new QWebEngineProfile(storageName, parent);
     profile->setPersistentStoragePath(storageDir + QStringLiteral("/storage"));
@@ -48,6 +53,9 @@ QWebEngineProfile* WebProfile::create(const QString& storageDir, QObject* parent
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
     settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
+
+    spellcheck::enable(profile);
+    DownloadList::of(profile);
     return profile;
 }
 
@@ -58,13 +66,26 @@ QWebEngineProfile* WebProfile::app() {
     const bool developer = TarvoConfig::isDeveloperMode();
     QPointer<QWebEngineProfile>& profile = developer ? state.developer : state.production;
     if (!profile) {
-        const QString dir = state.storageDir.isEmpty() ? defaultStorageDir() : state.storageDir;
-        profile = developer
-                      ? create(dir + QStringLiteral("-developer"), QCoreApplication::instance(),
-                               QStringLiteral("tarvo-developer"))
-                      : create(dir, QCoreApplication::instance());
+        profile = developer ? create(appStorageDir(), QCoreApplication::instance(),
+                                     QStringLiteral("tarvo-developer"))
+                            : create(appStorageDir(), QCoreApplication::instance());
     }
     return profile;
+}
+
+QString WebProfile::appStorageDir() {
+    const AppProfile& state = appProfile();
+    const QString dir = state.storageDir.isEmpty() ? defaultStorageDir() : state.storageDir;
+    return TarvoConfig::isDeveloperMode() ? dir + QStringLiteral("-developer") : dir;
+}
+
+QString WebProfile::siteSettingsPathIn(const QString& storageDir) {
+    return QDir(storageDir).filePath(QStringLiteral("site-settings.json"));
+}
+
+QString WebProfile::siteSettingsPath(const QWebEngineProfile* profile) {
+    // create() keeps the profile's storage in "<storageDir>/storage".
+    return siteSettingsPathIn(QFileInfo(profile->persistentStoragePath()).absolutePath());
 }
 
 void WebProfile::setAppStorageDir(const QString& dir) {

@@ -26,6 +26,12 @@ public:
     static QWebEngineProfile* app();
     // Where app() keeps its data; only before the first app() call (tests point it elsewhere).
     static void setAppStorageDir(const QString& dir);
+    // The storage directory app() uses in the current mode, made or not.
+    static QString appStorageDir();
+
+    // The per-host choices (zoom, permissions) of a profile made by create().
+    static QString siteSettingsPath(const QWebEngineProfile* profile);
+    static QString siteSettingsPathIn(const QString& storageDir);
 };
 
 } // namespace tarvo

@@ -11,6 +11,8 @@ class QWidget;
 
 namespace tarvo {
 
+class DownloadList;
+
 // The one web view of the workspace shell, shaped like the controller the shell drives. The app
 // uses the Qt WebEngine implementation; tests of the shell's decisions use a double.
 class WebView : public QObject {
@@ -54,11 +56,26 @@ public:
     virtual QString title() const = 0;
     virtual QUrl url() const = 0;
 
+    // Zoom by one level, or back to 100 %; each host keeps its own zoom.
+    enum class Zoom { in, out, reset };
+    virtual void zoom(Zoom) {}
+    virtual double zoomFactor() const { return 1.0; }
+    // Highlights the matches of `text` and moves to the next (or previous) one; empty text
+    // clears. The outcome arrives as findResult.
+    virtual void findText(const QString& text, bool backward) {
+        Q_UNUSED(text)
+        Q_UNUSED(backward)
+    }
+    // The downloads of the view's profile; none without a web engine.
+    virtual DownloadList* downloads() const { return nullptr; }
+
 Q_SIGNALS:
     void pageStarted(const QUrl& url);
     void pageFinished(const QUrl& url);
     // `url`: the page that could not be loaded, so it can be tried again.
     void loadError(const QUrl& url, const QString& description);
+    void findResult(const QString& text, int activeMatch, int matchCount);
+    void zoomChanged(double factor);
 };
 
 } // namespace tarvo

@@ -10,11 +10,14 @@
 #include "native/signin/session_bridge.h"
 #include "platform/launcher/url_launcher.h"
 #include "theme/tarvo_snack.h"
+#include "ui/downloads/download_list.h"
+#include "ui/downloads/downloads_panel.h"
 #include "ui/layout/haptics.h"
 #include "ui/nugget/nugget_parser.h"
 #include "ui/nugget/nugget_stage.h"
 #include "ui/ready_marks.h"
 #include "ui/workspace/brief_dialogs.h"
+#include "ui/workspace/find_bar.h"
 #include "ui/workspace/native_shell_script.h"
 #include "ui/workspace/page_share.h"
 #include "ui/workspace/session_probe.h"
@@ -26,8 +29,12 @@
 #include "ui/workspace/window_drag_region.h"
 #include "ui/workspace/workspace_shell_paths.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDialog>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStackedLayout>
@@ -137,6 +144,8 @@ WorkspaceShellPage::WorkspaceShellPage(WorkspacePageConfig config, WorkspaceShel
     connect(
         view_.get(), &WebView::loadError, this,
         [this](const QUrl& url, const QString& description) { handleLoadError(url, description); });
+    connect(view_.get(), &WebView::findResult, findBar_, &FindBar::showResult);
+    watchDownloads();
 
     // 6. A plain GET of the start page.
     view_->load(start);
@@ -188,6 +197,23 @@ void WorkspaceShellPage::buildChrome() {
         if (self && self->config_.onGoHome)
             self->config_.onGoHome();
     };
+    const auto zoomBy = [self](WebView::Zoom step) {
+        return [self, step] {
+            if (self && self->view_)
+                self->view_->zoom(step);
+        };
+    };
+    commands.zoomIn = zoomBy(WebView::Zoom::in);
+    commands.zoomOut = zoomBy(WebView::Zoom::out);
+    commands.zoomReset = zoomBy(WebView::Zoom::reset);
+    commands.find = [self] {
+        if (self)
+            self->openFind();
+    };
+    commands.downloads = [self] {
+        if (self)
+            self->toggleDownloads();
+    };
     commands.about = [self] {
         if (self)
             QMessageBox::about(self, QStringLiteral("About TARVO"),
@@ -214,6 +240,17 @@ void WorkspaceShellPage::buildChrome() {
         },
         services_.daypart, this);
     column->addWidget(banner_);
+
+    findBar_ = new FindBar({[self](const QString& text, bool backward) {
+                                if (self && self->view_)
+                                    self->view_->findText(text, backward);
+                            },
+                            [self] {
+                                if (self && self->view_)
+                                    self->view_->widget()->setFocus(Qt::OtherFocusReason);
+                            }},
+                           services_.daypart, this);
+    column->addWidget(findBar_);
 
     auto* main = new QWidget(this);
     mainStack_ = new QStackedLayout(main);
@@ -248,6 +285,17 @@ void WorkspaceShellPage::buildChrome() {
     auto* coverLayout = new QVBoxLayout(loadingCover_);
     coverLayout->addWidget(new ShellSpinner(22, QColor(0xE6, 0xE6, 0xEA), loadingCover_), 0,
                            Qt::AlignCenter);
+    downloadsPanel_ = new DownloadsPanel(view_ ? view_->downloads() : nullptr,
+                                         {[self](const QString& path) {
+                                              if (self)
+                                                  self->showInFolder(path);
+                                          },
+                                          [self] {
+                                              if (self)
+                                                  self->downloadsPanel_->hide();
+                                          }},
+                                         services_.daypart, pageArea_);
+    downloadsPanel_->hide();
     dragRegion_ = new WindowDragRegion(pageArea_);
     pageArea_->installEventFilter(this);
     mainStack_->addWidget(pageArea_);
@@ -288,6 +336,57 @@ void WorkspaceShellPage::placeOverlays() {
     loadingCover_->raise();
     dragRegion_->move(0, 0);
     dragRegion_->raise();
+    // Over the page's top-right corner, as tall as its rows need and the page allows.
+    constexpr int kInset = 12;
+    const int height =
+        std::min(downloadsPanel_->sizeHint().height() + 120, pageArea_->height() - 2 * kInset);
+    downloadsPanel_->setGeometry(pageArea_->width() - downloadsPanel_->width() - kInset, kInset,
+                                 downloadsPanel_->width(), std::max(height, 160));
+    downloadsPanel_->raise();
+}
+
+void WorkspaceShellPage::openFind() {
+    if (!view_ || nugget_)
+        return;
+    findBar_->open();
+}
+
+void WorkspaceShellPage::showDownloads() {
+    placeOverlays();
+    downloadsPanel_->show();
+    downloadsPanel_->raise();
+}
+
+void WorkspaceShellPage::toggleDownloads() {
+    if (downloadsPanel_->isVisible())
+        downloadsPanel_->hide();
+    else
+        showDownloads();
+}
+
+void WorkspaceShellPage::watchDownloads() {
+    DownloadList* list = view_ ? view_->downloads() : nullptr;
+    if (!list)
+        return;
+    // A download the page starts shows where it goes at once.
+    connect(list, &DownloadList::started, this, [this] { showDownloads(); });
+}
+
+void WorkspaceShellPage::showInFolder(const QString& path) {
+    // The desktop's file manager selects the file when it offers the freedesktop interface;
+    // otherwise its folder opens.
+    const QString service = QStringLiteral("org.freedesktop.FileManager1");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(service)) {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
+                                           service, QStringLiteral("ShowItems"));
+        call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+        bus.call(call, QDBus::NoBlock);
+        return;
+    }
+    if (services_.launcher)
+        services_.launcher->launch(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
 bool WorkspaceShellPage::eventFilter(QObject* watched, QEvent* event) {
@@ -427,6 +526,7 @@ void WorkspaceShellPage::handlePageStarted() {
 }
 
 void WorkspaceShellPage::handlePageFinished(const QUrl& url) {
+    findBar_->findAgain();
     const QString title = view_->title();
     std::optional<QUrl> finished;
     if (url.isValid() && !url.isEmpty())

@@ -19,6 +19,8 @@ class QVBoxLayout;
 
 namespace tarvo {
 
+class DownloadsPanel;
+class FindBar;
 class GoogleNativeAuth;
 class HapticFeedback;
 class ShellErrorPane;
@@ -56,6 +58,10 @@ public:
     void onNativeHaptic(const QString& gesture);
     // Where the share sheet points, in window coordinates.
     QRect shareOrigin() const;
+    void openFind();
+    void toggleDownloads();
+    void showDownloads();
+    void showInFolder(const QString& path);
 
     // State, read by tests and the update monitor.
     WebView* webView() const { return view_.get(); }
@@ -80,6 +86,8 @@ public:
     bool errorPaneShown() const;
     bool loadingCoverShown() const;
     NuggetStage* nuggetStage() const { return stage_; }
+    FindBar* findBar() const { return findBar_; }
+    DownloadsPanel* downloadsPanel() const { return downloadsPanel_; }
     // The page the shell loaded first.
     const QUrl& startUri() const { return startUri_; }
 
@@ -102,6 +110,7 @@ private:
     void buildChrome();
     void refresh();
     void placeOverlays();
+    void watchDownloads();
 
     WorkspacePageConfig config_;
     WorkspaceShellServices services_;
@@ -139,6 +148,8 @@ private:
     WindowDragRegion* dragRegion_ = nullptr;
     QWidget* stageHolder_ = nullptr;
     QPointer<NuggetStage> stage_;
+    FindBar* findBar_ = nullptr;
+    DownloadsPanel* downloadsPanel_ = nullptr;
 };
 
 } // namespace tarvo

@@ -1,0 +1,132 @@
+#include "ui/web/site_settings_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+
+namespace tarvo {
+
+namespace {
+
+const QString kHosts = QStringLiteral("hosts");
+const QString kZoom = QStringLiteral("zoom");
+const QString kPermissions = QStringLiteral("permissions");
+
+QJsonObject readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // A damaged file reads as empty: every question is asked again rather than guessed.
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+bool writeFile(const QString& path, const QJsonObject& root) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
+    return file.commit();
+}
+
+QString hostKey(const QString& host) {
+    return host.trimmed().toLower();
+}
+
+// Applies `change` to the host's entry, dropping entries left empty.
+template <typename Change>
+bool updateHost(const QString& path, const QString& host, Change change) {
+    QJsonObject root = readFile(path);
+    QJsonObject hosts = root.value(kHosts).toObject();
+    QJsonObject entry = hosts.value(hostKey(host)).toObject();
+    change(entry);
+    if (entry.value(kPermissions).toObject().isEmpty())
+        entry.remove(kPermissions);
+    if (entry.isEmpty())
+        hosts.remove(hostKey(host));
+    else
+        hosts.insert(hostKey(host), entry);
+    root.insert(kHosts, hosts);
+    return writeFile(path, root);
+}
+
+} // namespace
+
+SiteSettingsStore::SiteSettingsStore(QString path)
+    : path_(std::move(path)) {}
+
+double SiteSettingsStore::zoomFor(const QString& host) const {
+    const double zoom = readFile(path_)
+                            .value(kHosts)
+                            .toObject()
+                            .value(hostKey(host))
+                            .toObject()
+                            .value(kZoom)
+                            .toDouble(1.0);
+    // The engine's own range; anything else in the file is not ours.
+    return zoom >= 0.25 && zoom <= 5.0 ? zoom : 1.0;
+}
+
+bool SiteSettingsStore::setZoom(const QString& host, double factor) {
+    if (hostKey(host).isEmpty())
+        return false;
+    return updateHost(path_, host, [factor](QJsonObject& entry) {
+        if (std::abs(factor - 1.0) < 0.001)
+            entry.remove(kZoom);
+        else
+            entry.insert(kZoom, factor);
+    });
+}
+
+std::optional<bool> SiteSettingsStore::permission(const QString& host,
+                                                  const QString& feature) const {
+    const QJsonValue answer = readFile(path_)
+                                  .value(kHosts)
+                                  .toObject()
+                                  .value(hostKey(host))
+                                  .toObject()
+                                  .value(kPermissions)
+                                  .toObject()
+                                  .value(feature);
+    if (!answer.isBool())
+        return std::nullopt;
+    return answer.toBool();
+}
+
+bool SiteSettingsStore::setPermission(const QString& host, const QString& feature, bool allowed) {
+    if (hostKey(host).isEmpty() || feature.isEmpty())
+        return false;
+    return updateHost(path_, host, [&](QJsonObject& entry) {
+        QJsonObject permissions = entry.value(kPermissions).toObject();
+        permissions.insert(feature, allowed);
+        entry.insert(kPermissions, permissions);
+    });
+}
+
+bool SiteSettingsStore::forgetPermission(const QString& host, const QString& feature) {
+    return updateHost(path_, host, [&](QJsonObject& entry) {
+        QJsonObject permissions = entry.value(kPermissions).toObject();
+        permissions.remove(feature);
+        entry.insert(kPermissions, permissions);
+    });
+}
+
+QList<SiteSettingsStore::Permission> SiteSettingsStore::permissions() const {
+    QList<Permission> out;
+    const QJsonObject hosts = readFile(path_).value(kHosts).toObject();
+    for (auto host = hosts.begin(); host != hosts.end(); ++host) {
+        const QJsonObject kept = host.value().toObject().value(kPermissions).toObject();
+        for (auto it = kept.begin(); it != kept.end(); ++it) {
+            if (it.value().isBool())
+                out.append({host.key(), it.key(), it.value().toBool()});
+        }
+    }
+    return out;
+}
+
+} // namespace tarvo

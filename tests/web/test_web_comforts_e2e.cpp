@@ -1,0 +1,351 @@
+// Zoom, find in page, downloads, spell check and site permissions in the workspace shell, with
+// the real web engine against tarvo-standin.
+
+#include "config/tarvo_config.h"
+#include "platform/launcher/url_launcher.h"
+#include "support/loopback_http_server.h"
+#include "support/standin_fixture.h"
+#include "support/standin_namespace.h"
+#include "ui/downloads/download_list.h"
+#include "ui/downloads/downloads_panel.h"
+#include "ui/web/site_permissions.h"
+#include "ui/web/site_settings_store.h"
+#include "ui/workspace/find_bar.h"
+#include "ui/workspace/qt_web_view.h"
+#include "ui/workspace/web_page.h"
+#include "ui/workspace/web_profile.h"
+#include "ui/workspace/web_view_factory.h"
+#include "ui/workspace/workspace_shell_page.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+#include <QWebEngineContextMenuRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <QWheelEvent>
+#include <memory>
+#include <qcorotask.h>
+
+using namespace tarvo;
+
+namespace {
+
+const QString workspaceHost = QStringLiteral("tarvo.halvern.localhost");
+
+class RecordingLauncher : public platform::UrlLauncher {
+public:
+    QList<QUrl> launched;
+    bool launch(const QUrl& url) override {
+        launched << url;
+        return true;
+    }
+};
+
+std::optional<QString> evaluate(WebView* view, const QString& script) {
+    return QCoro::waitFor(view->runScriptWithResult(script, 30000));
+}
+
+QString pageWithWord(const QString& word, int times) {
+    QString body;
+    for (int i = 0; i < times; ++i)
+        body += QStringLiteral("<p>") + word + QStringLiteral(" number ") + QString::number(i) +
+                QStringLiteral("</p>");
+    return QStringLiteral("<!doctype html><html><head><title>probe</title></head><body>") + body +
+           QStringLiteral("</body></html>");
+}
+
+} // namespace
+
+class TestWebComfortsE2e : public QObject {
+    Q_OBJECT
+
+    test::StandinFixture standin_;
+    QTemporaryDir dir_;
+    RecordingLauncher launcher_;
+
+    // A signed-in shell on the workspace, shown and active.
+    std::unique_ptr<WorkspaceShellPage> openShell() {
+        const QJsonObject code =
+            standin_
+                .control("POST", "/control/codes", QJsonObject{{"workspaceHost", workspaceHost}})
+                .json();
+        WorkspacePageConfig config;
+        config.initialPath = QStringLiteral("/~general");
+        config.handoffCode = QUrlQuery(QUrl(code[QStringLiteral("link")].toString()))
+                                 .queryItemValue(QStringLiteral("code"));
+        config.workspaceHost = workspaceHost;
+        WorkspaceShellServices services;
+        services.launcher = &launcher_;
+        services.webViewFactory = [](QWidget* parent) { return createWebView(parent); };
+        auto page = std::make_unique<WorkspaceShellPage>(config, services);
+        page->resize(1100, 760);
+        page->show();
+        page->activateWindow();
+        if (!QTest::qWaitForWindowActive(page.get()))
+            qWarning("the shell's window did not become active");
+        if (!QTest::qWaitFor([&] { return page->firstLoadDone() && !page->loading(); }, 60000))
+            qWarning("the shell's first page did not load");
+        return page;
+    }
+
+    // Serves `html` at `path` on the workspace host and shows it in the shell.
+    bool show(WorkspaceShellPage& page, const QString& path, const QString& html) {
+        standin_.control("POST", "/control/routes",
+                         QJsonObject{{"host", workspaceHost},
+                                     {"path", path},
+                                     {"body", html},
+                                     {"contentType", "text/html; charset=utf-8"}});
+        page.navigatePath(path);
+        return QTest::qWaitFor(
+            [&] { return page.webView()->url().path() == path && !page.loading(); }, 30000);
+    }
+
+    static QWidget* renderWidget(WorkspaceShellPage& page) {
+        QWidget* view = page.webView()->widget();
+        return view->focusProxy() ? view->focusProxy() : view;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+        TARVO_START_STANDIN(standin_);
+        TarvoConfig::setLaunchDeveloperMode(true);
+        WebProfile::setAppStorageDir(dir_.filePath(QStringLiteral("web")));
+    }
+
+    void cleanup() { standin_.control("DELETE", "/control/routes"); }
+
+    void zoomKeysAreKeptPerHost() {
+        const QString settings = WebProfile::siteSettingsPath(WebProfile::app());
+        {
+            auto page = openShell();
+            WebView* view = page->webView();
+            QCOMPARE(view->zoomFactor(), 1.0);
+            QWidget* keys = renderWidget(*page);
+            QTest::keyClick(keys, Qt::Key_Equal, Qt::ControlModifier);
+            QTRY_COMPARE(view->zoomFactor(), 1.1);
+            QTest::keyClick(keys, Qt::Key_Minus, Qt::ControlModifier);
+            QTest::keyClick(keys, Qt::Key_Minus, Qt::ControlModifier);
+            QTRY_COMPARE(view->zoomFactor(), 0.9);
+            QCOMPARE(SiteSettingsStore(settings).zoomFor(workspaceHost), 0.9);
+
+            // Ctrl+wheel goes one level a notch.
+            QWidget* target = renderWidget(*page);
+            const QPointF at(200, 200);
+            QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &wheel);
+            QCOMPARE(view->zoomFactor(), 1.0);
+            QTest::keyClick(keys, Qt::Key_Equal, Qt::ControlModifier);
+            QTRY_COMPARE(view->zoomFactor(), 1.1);
+        }
+        // A new window on the same host starts at the kept zoom; Ctrl+0 forgets it.
+        auto page = openShell();
+        QTRY_COMPARE(page->webView()->zoomFactor(), 1.1);
+        QTest::keyClick(renderWidget(*page), Qt::Key_0, Qt::ControlModifier);
+        QTRY_COMPARE(page->webView()->zoomFactor(), 1.0);
+        QCOMPARE(SiteSettingsStore(settings).zoomFor(workspaceHost), 1.0);
+    }
+
+    void findCountsTheMatches() {
+        auto page = openShell();
+        QVERIFY(show(*page, QStringLiteral("/find-probe"),
+                     pageWithWord(QStringLiteral("lighthouse"), 7)));
+        FindBar* bar = page->findBar();
+        QVERIFY(!bar->isVisible());
+        QTest::keyClick(renderWidget(*page), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(bar->isVisible());
+        auto* field = bar->findChild<QLineEdit*>(QStringLiteral("tarvo.shell.findField"));
+        auto* count = bar->findChild<QLabel*>(QStringLiteral("tarvo.shell.findCount"));
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, QStringLiteral("lighthouse"));
+        // Typed letter by letter, the engine may move on a match while the word grows; the
+        // count is what matters.
+        QTRY_VERIFY(count->text().endsWith(QLatin1String(" of 7")));
+        const auto active = [&] { return count->text().section(u' ', 0, 0).toInt(); };
+        const int first = active();
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(active(), first % 7 + 1);
+        QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        QTRY_COMPARE(active(), first);
+        // From the first match, back wraps to the last.
+        field->setText(QStringLiteral("number 0"));
+        QTRY_COMPARE(count->text(), QStringLiteral("1 of 1"));
+        field->setText(QStringLiteral("lighthouse"));
+        QTRY_COMPARE(count->text(), QStringLiteral("1 of 7"));
+        QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        QTRY_COMPARE(count->text(), QStringLiteral("7 of 7"));
+        QTest::keyClicks(field, QStringLiteral("zzz"));
+        QTRY_COMPARE(count->text(), QStringLiteral("No matches"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(!bar->isVisible());
+        QTRY_VERIFY(renderWidget(*page)->hasFocus());
+    }
+
+    void downloadsLandUnderAUniqueName() {
+        auto page = openShell();
+        QTemporaryDir folder;
+        DownloadList* list = page->webView()->downloads();
+        QVERIFY(list);
+        list->setDirectory(folder.path());
+        {
+            QFile existing(folder.filePath(QStringLiteral("report.txt")));
+            QVERIFY(existing.open(QIODevice::WriteOnly));
+            existing.write("mine");
+        }
+        standin_.control(
+            "POST", "/control/routes",
+            QJsonObject{{"host", workspaceHost},
+                        {"path", "/files/report.txt"},
+                        {"body", "quarterly numbers"},
+                        {"contentType", "text/plain"},
+                        {"headers", QJsonObject{{"Content-Disposition",
+                                                 "attachment; filename=\"report.txt\""}}}});
+        const auto download = [&] {
+            evaluate(page->webView(),
+                     QStringLiteral("var a = document.createElement('a'); a.href = "
+                                    "'/files/report.txt'; document.body.appendChild(a); "
+                                    "a.click(); 'ok'"));
+        };
+        download();
+        QTRY_COMPARE_WITH_TIMEOUT(list->entries().size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(list->entries().at(0).state, DownloadList::State::done, 20000);
+        QCOMPARE(list->entries().at(0).fileName, QStringLiteral("report (1).txt"));
+        download();
+        QTRY_COMPARE_WITH_TIMEOUT(list->entries().size(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(list->entries().at(1).state, DownloadList::State::done, 20000);
+        QCOMPARE(list->entries().at(1).fileName, QStringLiteral("report (2).txt"));
+
+        QFile mine(folder.filePath(QStringLiteral("report.txt")));
+        QVERIFY(mine.open(QIODevice::ReadOnly));
+        QCOMPARE(mine.readAll(), QByteArray("mine"));
+        QFile theirs(folder.filePath(QStringLiteral("report (1).txt")));
+        QVERIFY(theirs.open(QIODevice::ReadOnly));
+        QCOMPARE(theirs.readAll(), QByteArray("quarterly numbers"));
+
+        // The panel opened by itself and offers the folder.
+        DownloadsPanel* panel = page->downloadsPanel();
+        QVERIFY(panel->isVisible());
+        const auto statuses =
+            panel->findChildren<QLabel*>(QStringLiteral("tarvo.downloads.status"));
+        QCOMPARE(statuses.size(), 2);
+        QVERIFY2(statuses.first()->text().startsWith(QLatin1String("Done")),
+                 qPrintable(statuses.first()->text()));
+        list->clearFinished();
+        QVERIFY(panel->findChildren<QLabel*>(QStringLiteral("tarvo.downloads.status")).isEmpty());
+    }
+
+    void aBrokenDownloadSaysSo() {
+        auto page = openShell();
+        QTemporaryDir folder;
+        DownloadList* list = page->webView()->downloads();
+        list->setDirectory(folder.path());
+        list->clearFinished();
+        standin_.control("POST", "/control/routes",
+                         QJsonObject{{"host", workspaceHost},
+                                     {"path", "/files/broken.bin"},
+                                     {"body", "only the start"},
+                                     {"contentType", "application/octet-stream"},
+                                     {"declaredLength", 500000}});
+        evaluate(page->webView(), QStringLiteral("location.href = '/files/broken.bin'; 'ok'"));
+        QTRY_COMPARE_WITH_TIMEOUT(list->entries().size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(list->entries().at(0).state, DownloadList::State::failed, 30000);
+        QVERIFY(!list->entries().at(0).error.isEmpty());
+        const auto statuses =
+            page->downloadsPanel()->findChildren<QLabel*>(QStringLiteral("tarvo.downloads.status"));
+        QCOMPARE(statuses.size(), 1);
+        QVERIFY2(statuses.first()->text().startsWith(QLatin1String("Failed: ")),
+                 qPrintable(statuses.first()->text()));
+        // The page stays where it was.
+        QCOMPARE(page->webView()->url().path(), QStringLiteral("/~general"));
+    }
+
+    void misspelledWordsGetSuggestions() {
+        auto page = openShell();
+        QVERIFY(show(*page, QStringLiteral("/spell-probe"),
+                     QStringLiteral("<!doctype html><html><body><textarea id=t spellcheck=true "
+                                    "style='position:absolute;left:20px;top:20px;width:400px;"
+                                    "height:80px;font-size:24px'>helo</textarea></body></html>")));
+        WebView* view = page->webView();
+        evaluate(view, QStringLiteral("var t = document.getElementById('t'); t.focus(); "
+                                      "t.setSelectionRange(4, 4); 'ok'"));
+        // The checker marks the word a moment after the field gets the focus.
+        QTest::qWait(1500);
+        auto* web = static_cast<QtWebView*>(view);
+        auto* engineView = qobject_cast<QWebEngineView*>(view->widget());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QTest::mouseClick(renderWidget(*page), Qt::RightButton, {}, QPoint(50, 45));
+                QTest::qWait(300);
+                const auto* request = engineView->lastContextMenuRequest();
+                return request && request->misspelledWord() == QLatin1String("helo");
+            }(),
+            20000);
+        std::unique_ptr<QMenu> menu(web->createContextMenu(nullptr));
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts << action->text();
+        QVERIFY2(texts.contains(QStringLiteral("hello")), qPrintable(texts.join(u'|')));
+        QVERIFY2(texts.indexOf(QStringLiteral("hello")) < texts.indexOf(QString()),
+                 "suggestions come before the engine's own items");
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* popup = qobject_cast<QMenu*>(w); popup && popup->isVisible())
+                popup->close();
+        }
+    }
+
+    void permissionsAskedOncePerProductHost() {
+        auto page = openShell();
+        auto* web = static_cast<QtWebView*>(page->webView());
+        SitePermissions* permissions = web->webPage()->permissions();
+        QStringList questions;
+        bool allow = true;
+        permissions->setAsker([&](const QString& question, std::function<void(bool)> answer) {
+            questions << question;
+            answer(allow);
+        });
+        const QString ask = QStringLiteral("Notification.requestPermission()");
+        QCOMPARE(QCoro::waitFor(web->runAsyncScript(ask, 20000)),
+                 std::optional<QString>(QStringLiteral("granted")));
+        QCOMPARE(questions, QStringList{QStringLiteral("Allow ") + workspaceHost +
+                                        QStringLiteral(" to show notifications?")});
+        // Kept: a reload asks nothing again.
+        page->reload();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->loading(), 30000);
+        QCOMPARE(QCoro::waitFor(web->runAsyncScript(ask, 20000)),
+                 std::optional<QString>(QStringLiteral("granted")));
+        QCOMPARE(questions.size(), 1);
+        const auto kept = SiteSettingsStore(WebProfile::siteSettingsPath(WebProfile::app()))
+                              .permission(workspaceHost, QStringLiteral("notifications"));
+        QCOMPARE(kept, std::optional<bool>(true));
+
+        // Another host of the same engine is refused without a question.
+        test::LoopbackHttpServer foreign(test::LoopbackHttpServer::page(
+            "<!doctype html><html><head><title>foreign</title></head><body>x</body></html>"));
+        QVERIFY(foreign.start() != 0);
+        QtWebView other(WebProfile::app(), nullptr);
+        int otherQuestions = 0;
+        other.webPage()->permissions()->setAsker([&](const QString&, std::function<void(bool)> a) {
+            ++otherQuestions;
+            a(true);
+        });
+        QSignalSpy finished(&other, &WebView::pageFinished);
+        other.load(foreign.url());
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 30000);
+        QCOMPARE(QCoro::waitFor(other.runAsyncScript(ask, 20000)),
+                 std::optional<QString>(QStringLiteral("denied")));
+        QCOMPARE(otherQuestions, 0);
+    }
+};
+
+TARVO_PRIVATE_NETWORK_TEST_MAIN(TestWebComfortsE2e)
+#include "test_web_comforts_e2e.moc"
