@@ -15,6 +15,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
 
 using namespace tarvo;
 using host::ScreenArea;
@@ -154,25 +156,40 @@ private Q_SLOTS:
         QTRY_COMPARE(window.screen()->name(), QStringLiteral("Primary"));
     }
 
-    // With the system's settings in use, Qt's network access goes through http_proxy.
-    void networkAccessFollowsTheSystemProxy() {
+    // With the system's settings in use, Qt's network access and the web engine both go
+    // through http_proxy, even where Qt was built not to use them by default.
+    void networkFollowsTheSystemProxy() {
         RecordingProxy proxy;
         QVERIFY(proxy.listen(QHostAddress::LocalHost));
         qputenv("http_proxy",
                 QStringLiteral("http://127.0.0.1:%1").arg(proxy.serverPort()).toUtf8());
         qunsetenv("no_proxy");
         qunsetenv("NO_PROXY");
+        // Chromium reads the environment only when no desktop's own proxy settings apply.
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        qunsetenv("DESKTOP_SESSION");
+        QNetworkProxyFactory::setUseSystemConfiguration(false);
         host::useSystemProxy();
         QVERIFY(QNetworkProxyFactory::usesSystemConfiguration());
         QNetworkAccessManager network;
         std::unique_ptr<QNetworkReply> reply(
             network.get(QNetworkRequest(QUrl(QStringLiteral("http://updates.tarvo.invalid/x")))));
         QTRY_VERIFY(reply->isFinished());
-        qunsetenv("http_proxy");
         QCOMPARE(reply->error(), QNetworkReply::NoError);
         QCOMPARE(reply->readAll(), QByteArray("proxied"));
         QCOMPARE(proxy.requests,
                  QStringList{QStringLiteral("GET http://updates.tarvo.invalid/x HTTP/1.1")});
+
+        QWebEngineProfile profile; // off the record: nothing of it stays
+        QWebEnginePage page(&profile);
+        bool loaded = false;
+        connect(&page, &QWebEnginePage::loadFinished, &page, [&loaded](bool) { loaded = true; });
+        page.load(QUrl(QStringLiteral("http://pages.tarvo.invalid/")));
+        QTRY_VERIFY_WITH_TIMEOUT(loaded, 30000);
+        qunsetenv("http_proxy");
+        QVERIFY2(
+            proxy.requests.contains(QStringLiteral("GET http://pages.tarvo.invalid/ HTTP/1.1")),
+            qPrintable(proxy.requests.join(u'|')));
     }
 };
 
@@ -184,6 +201,8 @@ int main(int argc, char** argv) {
     screens.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     WindowTest test;
