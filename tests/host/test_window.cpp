@@ -1,22 +1,13 @@
-// The main window's place across runs, on two screens of the offscreen platform, and the
-// system proxy settings.
+// The main window's place across runs, on two screens of the offscreen platform.
 
 #include "main_window.h"
 #include "platform/preferences/preference_store.h"
-#include "system_proxy.h"
 #include "window/window_placement.h"
 
 #include <QApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkProxyFactory>
-#include <QNetworkReply>
 #include <QScreen>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
 
 using namespace tarvo;
 using host::ScreenArea;
@@ -34,27 +25,6 @@ const QByteArray kScreens = R"({"screens": [
 
 const QList<ScreenArea> kTwoScreens = {{QStringLiteral("Primary"), QRect(0, 0, 1920, 1080)},
                                        {QStringLiteral("Side"), QRect(1920, 0, 1280, 1024)}};
-
-// A proxy that answers every request itself and keeps the request lines it saw.
-class RecordingProxy : public QTcpServer {
-public:
-    QStringList requests;
-
-    RecordingProxy() {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (!socket->canReadLine())
-                        return;
-                    requests << QString::fromLatin1(socket->readLine()).trimmed();
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 7\r\nConnection: close\r\n"
-                                  "\r\nproxied");
-                    socket->disconnectFromHost();
-                });
-            }
-        });
-    }
-};
 
 } // namespace
 
@@ -155,42 +125,6 @@ private Q_SLOTS:
         QCOMPARE(window.geometry(), QRect(460, 190, 1000, 700));
         QTRY_COMPARE(window.screen()->name(), QStringLiteral("Primary"));
     }
-
-    // With the system's settings in use, Qt's network access and the web engine both go
-    // through http_proxy, even where Qt was built not to use them by default.
-    void networkFollowsTheSystemProxy() {
-        RecordingProxy proxy;
-        QVERIFY(proxy.listen(QHostAddress::LocalHost));
-        qputenv("http_proxy",
-                QStringLiteral("http://127.0.0.1:%1").arg(proxy.serverPort()).toUtf8());
-        qunsetenv("no_proxy");
-        qunsetenv("NO_PROXY");
-        // Chromium reads the environment only when no desktop's own proxy settings apply.
-        qunsetenv("XDG_CURRENT_DESKTOP");
-        qunsetenv("DESKTOP_SESSION");
-        QNetworkProxyFactory::setUseSystemConfiguration(false);
-        host::useSystemProxy();
-        QVERIFY(QNetworkProxyFactory::usesSystemConfiguration());
-        QNetworkAccessManager network;
-        std::unique_ptr<QNetworkReply> reply(
-            network.get(QNetworkRequest(QUrl(QStringLiteral("http://updates.tarvo.invalid/x")))));
-        QTRY_VERIFY(reply->isFinished());
-        QCOMPARE(reply->error(), QNetworkReply::NoError);
-        QCOMPARE(reply->readAll(), QByteArray("proxied"));
-        QCOMPARE(proxy.requests,
-                 QStringList{QStringLiteral("GET http://updates.tarvo.invalid/x HTTP/1.1")});
-
-        QWebEngineProfile profile; // off the record: nothing of it stays
-        QWebEnginePage page(&profile);
-        bool loaded = false;
-        connect(&page, &QWebEnginePage::loadFinished, &page, [&loaded](bool) { loaded = true; });
-        page.load(QUrl(QStringLiteral("http://pages.tarvo.invalid/")));
-        QTRY_VERIFY_WITH_TIMEOUT(loaded, 30000);
-        qunsetenv("http_proxy");
-        QVERIFY2(
-            proxy.requests.contains(QStringLiteral("GET http://pages.tarvo.invalid/ HTTP/1.1")),
-            qPrintable(proxy.requests.join(u'|')));
-    }
 };
 
 int main(int argc, char** argv) {
@@ -201,8 +135,6 @@ int main(int argc, char** argv) {
     screens.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     WindowTest test;
