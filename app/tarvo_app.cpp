@@ -2,6 +2,7 @@
 
 #include "analytics_setup.h"
 #include "config/tarvo_config.h"
+#include "desktop/desktop_integration.h"
 #include "desktop/window_activation.h"
 #include "engine/plugin_registry.h"
 #include "home/home_page.h"
@@ -93,6 +94,8 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     services.updates = updates_.get();
     services.gate = gate_.get();
     services.clock = &clock_;
+    desktop_ = std::make_unique<DesktopIntegration>(context.messenger, preferences);
+    services.desktop = desktop_.get();
     const QString deviceModel = services.device->model().value_or(QString());
     pushBootstrap_ = std::make_unique<PushBootstrap>(
         plugin(platform::plugins::pushMessaging, ownPushClient_), preferences);
@@ -148,6 +151,14 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
 
     connect(daypart_.get(), &DaypartController::changed, this, &TarvoApp::applyTheme);
     applyTheme();
+    // The tray counts what the home controller knows; its "Escalations" opens the sheet.
+    connect(&home_->controller(), &HomeController::escalationCountChanged, desktop_.get(),
+            &DesktopIntegration::setEscalationCount);
+    desktop_->onEscalations = [home = QPointer<HomePage>(home_)] {
+        if (home)
+            home->controller().openEscalations();
+    };
+    desktop_->start();
     home_->start();
 }
 
@@ -156,6 +167,7 @@ TarvoApp::~TarvoApp() {
     delete navigator_;
     navigator_ = nullptr;
     home_ = nullptr;
+    desktop_.reset();
     updates_->dispose();
     daypart_->dispose();
     if (&TarvoConfig::developerMode() == developerMode_.get())

@@ -11,6 +11,7 @@ namespace tarvo {
 
 class AppUpdateMonitor;
 class DaypartController;
+class DesktopIntegration;
 class DesktopNotificationService;
 class DeveloperModeValue;
 class HapticFeedback;
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<HapticFeedback> haptics_;
     std::unique_ptr<NativeLoginGate> gate_;
     std::unique_ptr<DaypartController> daypart_;
+    std::unique_ptr<DesktopIntegration> desktop_;
     std::unique_ptr<AppUpdateMonitor> updates_;
     // The alerts of the workspace pages' own notifications.
     std::unique_ptr<DesktopNotificationService> webAlerts_;

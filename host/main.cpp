@@ -4,6 +4,7 @@
 #include "platform/links/link_listener.h"
 #include "screenshot.h"
 #include "single_instance.h"
+#include "system_proxy.h"
 #include "tarvo_build_config.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QString::fromUtf8(tarvo::build::appVersion));
     QApplication::setDesktopFileName(QStringLiteral("tarvo"));
     QApplication::setQuitOnLastWindowClosed(true);
+    tarvo::host::useSystemProxy();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("TARVO desktop"));
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
     }
 
     tarvo::host::MainWindow window;
+    // A capture shows the window as a first run would, and leaves the user's place alone.
+    window.setRemembersPlacement(!parser.isSet(QStringLiteral("screenshot")));
     if (!links.isEmpty())
         window.linkListener()->setInitialLink(links.first());
     QObject::connect(&instance, &SingleInstance::activated, &window,

@@ -12,8 +12,12 @@
 #include "platform/preferences/preference_store.h"
 #include "platform/push/unified_push_client.h"
 #include "platform/share/share_sheet.h"
+#include "tray/tray_channel.h"
+#include "window/window_placement.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QScreen>
 #include <QTimer>
 
 namespace tarvo::host {
@@ -28,6 +32,9 @@ MainWindow::MainWindow(QWidget* parent)
     applyWindowSettings();
     registerPlugins();
     createChannels();
+    // A quit from the tray menu finds the window open; a window hidden in the tray was saved
+    // when it was hidden.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { savePlacement(); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -68,6 +75,11 @@ void MainWindow::createChannels() {
     iMessageChannel_ = std::make_unique<IMessageChannel>(bus_.hostEnd(), *preferences_);
     intelligenceChannel_ = std::make_unique<OnDeviceIntelligenceChannel>(bus_.hostEnd());
     mediaChannel_ = std::make_unique<MediaDeviceChannel>(bus_.hostEnd());
+    trayChannel_ = std::make_unique<TrayChannel>(bus_.hostEnd(), [this] { bringToFront(); });
+    trayChannel_->onTrayLost = [this] {
+        if (isHidden())
+            bringToFront();
+    };
 }
 
 bool MainWindow::startApp(const QStringList& arguments) {
@@ -86,7 +98,55 @@ bool MainWindow::startApp(const QStringList& arguments) {
         error_ = QStringLiteral("App entry failed with %1").arg(rc);
         return false;
     }
+    // App's entry sized and centred the window for a first run; the last run's place wins.
+    restorePlacement();
     return true;
+}
+
+void MainWindow::restorePlacement() {
+    const std::optional<WindowPlacement> saved =
+        remembersPlacement_ ? WindowPlacement::load(*preferences_) : std::nullopt;
+    if (!saved)
+        return;
+    QList<ScreenArea> screens;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        screens << ScreenArea{primary->name(), primary->availableGeometry()};
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen != primary)
+            screens << ScreenArea{screen->name(), screen->availableGeometry()};
+    }
+    // The frame is known once the window was shown (App's entry shows it); before, it is none.
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    setGeometry(placeOnScreens(*saved, screens, minimumSize(), margins));
+    if (saved->maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+bool MainWindow::savePlacement() {
+    if (!remembersPlacement_ || !isVisible())
+        return false;
+    WindowPlacement placement;
+    placement.maximized = isMaximized();
+    placement.normal = placement.maximized || isFullScreen() ? normalGeometry() : geometry();
+    if (!placement.normal.isValid())
+        placement.normal = geometry();
+    placement.screen = screen() ? screen()->name() : QString();
+    return placement.save(*preferences_);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    savePlacement();
+    if (trayChannel_->keepsRunning()) {
+        // The user chose the tray: the window goes, the program (and its alerts) stay.
+        event->ignore();
+        hide();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::bringToFront() {

@@ -22,6 +22,7 @@ namespace tarvo::host {
 class IMessageChannel;
 class OnDeviceIntelligenceChannel;
 class MediaDeviceChannel;
+class TrayChannel;
 
 // The single main window: the engine's view, the platform plug-ins and the host's channels.
 class MainWindow : public QMainWindow {
@@ -43,6 +44,17 @@ public:
     // Make the window key, bring it to the front and activate the program.
     void bringToFront();
 
+    // The geometry, maximised state and screen of the last run, clamped to the screens present.
+    void restorePlacement();
+    // Kept for the next run while the window is shown; false when it was not saved.
+    bool savePlacement();
+    // Off: the window neither restores nor saves its place (a one-off capture).
+    void setRemembersPlacement(bool remembers) { remembersPlacement_ = remembers; }
+    TrayChannel* tray() const { return trayChannel_.get(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void applyWindowSettings();
     void registerPlugins();
@@ -62,7 +74,9 @@ private:
     std::unique_ptr<IMessageChannel> iMessageChannel_;
     std::unique_ptr<OnDeviceIntelligenceChannel> intelligenceChannel_;
     std::unique_ptr<MediaDeviceChannel> mediaChannel_;
+    std::unique_ptr<TrayChannel> trayChannel_;
     QString error_;
+    bool remembersPlacement_ = true;
 };
 
 } // namespace tarvo::host

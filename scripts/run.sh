@@ -94,7 +94,7 @@ DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" shot update-banner "$work/home
 curl -s -o /dev/null -X DELETE http://127.0.0.1:8444/control/manifest
 
 # 3. A sign-in completion without a workspace: the picker with the stand-in's organisations.
-# The notification settings page, from the home screen's button.
+# The settings page (notifications, then the desktop section), from the home screen's button.
 shot notification-settings "$work/home" --screenshot-click tarvo.home.notifications
 shot notification-settings-880x600 "$work/home" --screenshot-click tarvo.home.notifications \
   -geometry 880x600+0+0

@@ -61,6 +61,7 @@ HomeController::HomeController(HomeServices services, HomePresenter& presenter, 
     router_ = std::make_unique<LinkRouter>(*this, *signIn_, *services_.clock);
     prompts_ = std::make_unique<NotificationPrompts>(*this, presenter_, *services_.notifications,
                                                      *services_.escalations);
+    prompts_->onEscalationCount = [this](int count) { Q_EMIT escalationCountChanged(count); };
     connect(&TarvoConfig::developerMode(), &DeveloperModeValue::changed, this,
             &HomeController::changed);
 }
@@ -346,6 +347,14 @@ QString HomeController::escalationTitle(int count) {
 
 QCoro::Task<> HomeController::maybeShowEscalationInbox() {
     return prompts_->maybeShowEscalationInbox();
+}
+
+QCoro::Task<> HomeController::openEscalations() {
+    return prompts_->showEscalationInbox(false);
+}
+
+int HomeController::escalationCount() const {
+    return prompts_->escalationCount();
 }
 
 QCoro::Task<bool> HomeController::requestNotificationPermission() {

@@ -25,6 +25,7 @@ namespace tarvo {
 
 class AppUpdateMonitor;
 class Clock;
+class DesktopIntegration;
 class LinkRouter;
 class NotificationPrompts;
 class NativeLoginGate;
@@ -40,6 +41,8 @@ struct HomeServices {
     AppUpdateMonitor* updates = nullptr;
     NativeLoginGate* gate = nullptr;
     const Clock* clock = nullptr;
+    // Tray and login settings; none on a run without a desktop.
+    DesktopIntegration* desktop = nullptr;
     std::unique_ptr<NotificationService> notifications;
     std::unique_ptr<GoogleNativeAuth> googleAuth;
     std::unique_ptr<HermesBridge> hermes;
@@ -81,6 +84,10 @@ public:
     static bool pathMatchesSpace(const QString& path, const WorkspaceTarget& target);
     QCoro::Task<> maybePromptNotifications();
     QCoro::Task<> maybeShowEscalationInbox() override;
+    // The escalations sheet on demand (the tray's "Escalations"): fetched now, no alert.
+    QCoro::Task<> openEscalations();
+    // The signed-in user's escalations waiting, as last fetched and acknowledged here.
+    int escalationCount() const;
     void openNotificationSettings();
     // "Enable notifications": asks, and on a yes starts push; the answer.
     QCoro::Task<bool> requestNotificationPermission();
@@ -114,6 +121,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void escalationCountChanged(int count);
 
 private:
     WorkspacePageConfig workspacePage(const QString& path, std::optional<QString> handoffCode,

@@ -1,6 +1,7 @@
 #include "home_page.h"
 
 #include "config/tarvo_config.h"
+#include "desktop/desktop_integration.h"
 #include "home/home_screens.h"
 #include "native/deep_link_service.h"
 #include "native/sharing_service.h"
@@ -14,6 +15,7 @@
 #include "ui/onboarding/google_workspace_onboarding.h"
 #include "ui/onboarding/tarvo_auth_shell.h"
 #include "ui/ready_marks.h"
+#include "ui/settings/desktop_settings_section.h"
 #include "ui/settings/notification_settings_page.h"
 #include "ui/settings/site_permissions_section.h"
 #include "ui/web/site_permissions.h"
@@ -41,7 +43,8 @@ HomePage::HomePage(HomeServices services, Navigator* navigator, DaypartControlle
     : QWidget(parent)
     , navigator_(navigator)
     , daypart_(daypart)
-    , store_(services.preferences) {
+    , store_(services.preferences)
+    , desktop_(services.desktop) {
     setObjectName(QStringLiteral("tarvo.home"));
     controller_ = std::make_unique<HomeController>(std::move(services), *this);
     layout_ = new QVBoxLayout(this);
@@ -177,6 +180,11 @@ void HomePage::pushNotificationSettings() {
     config.onChanged = [this](const OnboardingState& s) { controller_->assignOnboarding(s); };
     config.onRequestPermission = [this] { return controller_->requestNotificationPermission(); };
     config.permissionProblem = [this] { return controller_->notificationProblem(); };
+    if (desktop_) {
+        config.sections << [settings = desktop_->settings()](QWidget* parent) -> QWidget* {
+            return new DesktopSettingsSection(settings, parent);
+        };
+    }
     config.sections << [daypart = daypart_](QWidget* parent) -> QWidget* {
         // The answers of the current mode's browsing profile, read without starting the engine.
         const QString path = WebProfile::siteSettingsPathIn(WebProfile::appStorageDir());

@@ -58,6 +58,7 @@ private:
     QPointer<Navigator> navigator_;
     QPointer<DaypartController> daypart_;
     platform::PreferenceStore* store_;
+    DesktopIntegration* desktop_;
     std::unique_ptr<HomeController> controller_;
     QVBoxLayout* layout_;
     QWidget* current_ = nullptr;

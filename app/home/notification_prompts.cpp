@@ -55,15 +55,41 @@ QString NotificationPrompts::escalationTitle(int count) {
 }
 
 QCoro::Task<> NotificationPrompts::maybeShowEscalationInbox() {
+    return showEscalationInbox(true);
+}
+
+void NotificationPrompts::setEscalationCount(int count) {
+    count = qMax(0, count);
+    if (count == escalationCount_)
+        return;
+    escalationCount_ = count;
+    if (onEscalationCount)
+        onEscalationCount(count);
+}
+
+QCoro::Task<> NotificationPrompts::acknowledge(EscalationItem item) {
+    QPointer<NotificationPrompts> self(this);
+    const bool acked = co_await escalations_.ack(item.id, nonEmpty(home_.onboarding().userEmail),
+                                                 nonEmpty(home_.onboarding().userId));
+    if (self && acked)
+        setEscalationCount(escalationCount_ - 1);
+}
+
+QCoro::Task<> NotificationPrompts::showEscalationInbox(bool alert) {
     const auto email = nonEmpty(home_.onboarding().userEmail);
     const auto userId = nonEmpty(home_.onboarding().userId);
-    if (!email && !userId)
+    if (!email && !userId) {
+        setEscalationCount(0);
         co_return;
+    }
     QPointer<NotificationPrompts> self(this);
     const QList<EscalationItem> items = co_await escalations_.fetchUnacked(email, userId);
-    if (!self || items.isEmpty())
+    if (!self)
         co_return;
-    if (home_.onboarding().pushEscalations) {
+    setEscalationCount(int(items.size()));
+    if (items.isEmpty())
+        co_return;
+    if (alert && home_.onboarding().pushEscalations) {
         const QString body =
             items.first().bodyPreview.isEmpty() ? kAcknowledge : items.first().bodyPreview;
         co_await notifications_.showEscalationAlert(escalationTitle(int(items.size())), body,
@@ -75,9 +101,8 @@ QCoro::Task<> NotificationPrompts::maybeShowEscalationInbox() {
     HomePresenter::EscalationAction onAck = [this, self](const EscalationItem& item) {
         if (!self)
             return;
-        // The result is not shown: the card stays until the sheet is closed.
-        escalations_.ack(item.id, nonEmpty(home_.onboarding().userEmail),
-                         nonEmpty(home_.onboarding().userId));
+        // The result is not shown: the card stays until the sheet is closed. The count follows.
+        acknowledge(item);
     };
     HomePresenter::EscalationAction onOpen = [this, self](const EscalationItem& item) {
         if (self)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <qcorotask.h>
 
 namespace tarvo {
@@ -24,6 +25,12 @@ public:
     // Once per installation, after a workspace was left; `ready`: the start-up has finished.
     QCoro::Task<> maybePrompt(bool ready);
     QCoro::Task<> maybeShowEscalationInbox();
+    // The sheet of escalations waiting, fetched now; with `alert`, the summary alert too (when
+    // the user wants alerts on escalations).
+    QCoro::Task<> showEscalationInbox(bool alert);
+    // The escalations waiting, as last fetched and acknowledged here.
+    int escalationCount() const { return escalationCount_; }
+    std::function<void(int count)> onEscalationCount;
     // The title of the summary alert for `count` escalations.
     static QString escalationTitle(int count);
     // Where "Open" on an escalation goes.
@@ -32,10 +39,14 @@ public:
     QCoro::Task<bool> requestPermission();
 
 private:
+    QCoro::Task<> acknowledge(EscalationItem item);
+    void setEscalationCount(int count);
+
     HomeMoves& home_;
     HomePresenter& presenter_;
     NotificationService& notifications_;
     EscalationRepository& escalations_;
+    int escalationCount_ = 0;
 };
 
 } // namespace tarvo

@@ -126,6 +126,16 @@ QString buildStyleSheet(const TarvoPalette& p) {
                         "QMenu::item:disabled { color: %5; }\n"
                         "QMenu::separator { height: 1px; background: %2; margin: 4px 8px; }\n")
              .arg(raised, hairline, ink, hover, muted);
+    // The shell's menu bar sits on the canvas like the rest of the window, not on the style's
+    // light default.
+    s += QStringLiteral("QMenuBar { background: %1; color: %2; border: none;"
+                        " border-bottom: 1px solid %3; padding: 2px 8px; }\n"
+                        "QMenuBar::item { background: transparent; color: %2; padding: 6px 10px;"
+                        " border-radius: 8px; }\n"
+                        "QMenuBar::item:selected { background: %4; }\n"
+                        "QMenuBar::item:pressed { background: %5; }\n"
+                        "QMenuBar::item:disabled { color: %6; }\n")
+             .arg(canvas, ink, hairline, hover, press, muted);
     s += QStringLiteral("QDialog { background: %1; }\n").arg(raised);
     s += QStringLiteral("QToolTip { background: %1; color: %2; border: 1px solid %3;"
                         " border-radius: 8px; padding: 6px 8px; }\n")

@@ -6,6 +6,7 @@
 #include "platform/preferences/preference_store.h"
 #include "support/fake_clock.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -28,6 +29,34 @@ private:
     std::optional<QString> payload_;
 };
 
+// Escalations waiting on a pretend server; an ack removes one when the server takes it.
+class ScriptedEscalations : public EscalationRepository {
+public:
+    QList<EscalationItem> waiting;
+    bool acceptAcks = true;
+
+    QCoro::Task<QList<EscalationItem>> fetchUnacked(std::optional<QString>,
+                                                    std::optional<QString>) override {
+        co_return QList<EscalationItem>(waiting);
+    }
+    QCoro::Task<bool> ack(QString id, std::optional<QString>, std::optional<QString>) override {
+        const bool accepted = acceptAcks;
+        if (accepted)
+            waiting.removeIf([&id](const EscalationItem& item) { return item.id == id; });
+        co_return accepted;
+    }
+};
+
+// Counts the escalation alerts raised.
+class CountingAlerts : public NullNotificationService {
+public:
+    int alerts = 0;
+    QCoro::Task<> showEscalationAlert(QString, QString, int, QString) override {
+        ++alerts;
+        co_return;
+    }
+};
+
 struct Fixture {
     QTemporaryDir dir;
     platform::PreferenceStore prefs{dir.filePath(QStringLiteral("tarvo.conf"))};
@@ -38,6 +67,8 @@ struct Fixture {
     NativeLoginGate gate{clock, &prefs};
     std::unique_ptr<HomeController> controller;
     std::optional<QString> launchPayload;
+    std::unique_ptr<EscalationRepository> escalations;
+    std::unique_ptr<NotificationService> notifications;
 
     HomeController& make() {
         HomeServices services = homeServices(prefs, gate, clock);
@@ -45,6 +76,10 @@ struct Fixture {
         services.links = &links;
         if (launchPayload)
             services.notifications = std::make_unique<LaunchedByAlert>(launchPayload);
+        if (notifications)
+            services.notifications = std::move(notifications);
+        if (escalations)
+            services.escalations = std::move(escalations);
         controller = std::make_unique<HomeController>(std::move(services), presenter);
         return *controller;
     }
@@ -204,6 +239,50 @@ private Q_SLOTS:
     void escalationTitle() {
         QFETCH(int, count);
         QTEST(HomeController::escalationTitle(count), "title");
+    }
+
+    // The count the tray shows: what was fetched, less what the server took as acknowledged;
+    // the tray's "Escalations" shows the sheet without another alert.
+    void escalationCountFollowsFetchAndAck() {
+        Fixture f;
+        auto scripted = std::make_unique<ScriptedEscalations>();
+        ScriptedEscalations* server = scripted.get();
+        for (const char* id : {"e1", "e2", "e3"}) {
+            EscalationItem item;
+            item.id = QString::fromLatin1(id);
+            server->waiting << item;
+        }
+        f.escalations = std::move(scripted);
+        auto counting = std::make_unique<CountingAlerts>();
+        CountingAlerts* alerts = counting.get();
+        f.notifications = std::move(counting);
+        f.store(signedIn());
+        HomeController& c = f.boot();
+        QSignalSpy counts(&c, &HomeController::escalationCountChanged);
+        QVERIFY(f.presenter.inboxes.isEmpty()); // a start is not a sign-in
+
+        QCoro::waitFor(c.maybeShowEscalationInbox());
+        QCOMPARE(c.escalationCount(), 3);
+        QCOMPARE(alerts->alerts, 1);
+        QCOMPARE(f.presenter.inboxes.size(), 1);
+        const auto& inbox = f.presenter.inboxes.first();
+        inbox.onAck(inbox.items.at(0));
+        QTRY_COMPARE(c.escalationCount(), 2);
+        server->acceptAcks = false;
+        inbox.onAck(inbox.items.at(1));
+        QCoreApplication::processEvents();
+        QCOMPARE(c.escalationCount(), 2); // refused: still waiting
+
+        QCoro::waitFor(c.openEscalations());
+        QCOMPARE(f.presenter.inboxes.size(), 2);
+        QCOMPARE(f.presenter.inboxes.last().items.size(), 2);
+        QCOMPARE(alerts->alerts, 1);
+        server->waiting.clear();
+        QCoro::waitFor(c.openEscalations());
+        QCOMPARE(c.escalationCount(), 0);
+        QCOMPARE(f.presenter.inboxes.size(), 2); // nothing waiting, no sheet
+        QCOMPARE(counts.size(), 3);
+        QCOMPARE(counts.last().first().toInt(), 0);
     }
 
     void browserSignInIsGated() {

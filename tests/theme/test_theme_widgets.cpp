@@ -11,14 +11,31 @@
 #include "theme/theme_animator.h"
 
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace tarvo;
 
 namespace {
+
+// WCAG's relative luminance and contrast ratio.
+double luminance(const QColor& c) {
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
 
 QDateTime at(int hour) {
     return QDateTime(QDate(2026, 12, 14), QTime(hour, 0), Qt::LocalTime);
@@ -65,6 +82,38 @@ private Q_SLOTS:
         QCOMPARE(text, color(p.ink));
         // Dark themes carry light text on a dark canvas, light themes the opposite.
         QCOMPARE(text.lightnessF() > window.lightnessF(), dark);
+    }
+
+    // The shell's menu bar takes the day part's canvas and ink, not the style's grey bar, and
+    // its titles stay readable on it.
+    void menuBarFollowsPalette_data() { themeFollowsBrightness_data(); }
+    void menuBarFollowsPalette() {
+        QFETCH(int, hour);
+        const TarvoPalette& p = TarvoPalette::of(daypartForHour(hour));
+        QWidget root;
+        auto* layout = new QVBoxLayout(&root);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* bar = new QMenuBar(&root);
+        bar->addMenu(QStringLiteral("TARVO"))->addAction(QStringLiteral("About TARVO"));
+        bar->addMenu(QStringLiteral("Window"));
+        layout->addWidget(bar);
+        layout->addStretch(1);
+        applyTarvoTheme(&root, buildTarvoTheme(p));
+        root.resize(480, 120);
+        root.show();
+        const QImage image = bar->grab().toImage();
+        // Past the last title only the bar's background shows.
+        const QColor background = image.pixelColor(image.width() - 4, image.height() / 2);
+        QCOMPARE(background.rgb(), color(p.canvas).rgb());
+        // The inkiest pixel of the first title against that background.
+        const QRect title = bar->actionGeometry(bar->actions().first());
+        QVERIFY(!title.isEmpty());
+        double best = 1;
+        for (int y = title.top(); y <= title.bottom(); ++y) {
+            for (int x = title.left(); x <= title.right(); ++x)
+                best = qMax(best, contrast(image.pixelColor(x, y), background));
+        }
+        QVERIFY2(best >= 4.5, qPrintable(QString::number(best)));
     }
 
     void disabledFilledButtonIsMuted() {

@@ -1,0 +1,121 @@
+#include "autostart_entry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace tarvo {
+
+namespace {
+
+const QString kFileName = QStringLiteral("autostart/tarvo.desktop");
+
+// A value in the file is itself escaped: the backslashes of the Exec quoting double.
+QString escapeValue(const QString& value) {
+    QString out = value;
+    out.replace(u'\\', QStringLiteral("\\\\"));
+    out.replace(u'\n', QStringLiteral("\\n"));
+    return out;
+}
+
+} // namespace
+
+AutostartEntry::AutostartEntry(QString configHome)
+    : configHome_(std::move(configHome)) {
+    if (configHome_.isEmpty())
+        configHome_ = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+QString AutostartEntry::path() const {
+    return QDir(configHome_).filePath(kFileName);
+}
+
+QString AutostartEntry::execArgument(const QString& argument) {
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`=%");
+    bool quote = argument.isEmpty();
+    for (const QChar c : argument)
+        quote = quote || reserved.contains(c);
+    QString out;
+    for (const QChar c : argument) {
+        if (c == u'%')
+            out += QStringLiteral("%%");
+        else if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            out += QStringLiteral("\\") + c;
+        else
+            out += c;
+    }
+    return quote ? QStringLiteral("\"") + out + QStringLiteral("\"") : out;
+}
+
+QString AutostartEntry::contents(const QString& program, const QStringList& arguments) {
+    QStringList exec{execArgument(program)};
+    for (const QString& argument : arguments)
+        exec << execArgument(argument);
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=TARVO\n"
+                          "Comment=Escalations and workspaces of TARVO\n"
+                          "Exec=%1\n"
+                          "Icon=tarvo\n"
+                          "Terminal=false\n"
+                          "X-GNOME-Autostart-enabled=true\n"
+                          "Hidden=false\n")
+        .arg(escapeValue(exec.join(u' ')));
+}
+
+bool AutostartEntry::isEnabled() const {
+    QFile file(path());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    bool inEntry = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (!inEntry)
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if ((key == QLatin1String("Hidden") && value == QLatin1String("true")) ||
+            (key == QLatin1String("X-GNOME-Autostart-enabled") && value == QLatin1String("false")))
+            return false;
+    }
+    return true;
+}
+
+bool AutostartEntry::setEnabled(bool enabled, const QString& program,
+                                const QStringList& arguments) {
+    error_.clear();
+    const QString target = path();
+    if (!enabled) {
+        if (QFile::exists(target) && !QFile::remove(target)) {
+            error_ = QStringLiteral("could not remove %1").arg(target);
+            return false;
+        }
+        return true;
+    }
+    if (program.isEmpty()) {
+        error_ = QStringLiteral("no program to start");
+        return false;
+    }
+    if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+        error_ = QStringLiteral("could not create %1").arg(QFileInfo(target).absolutePath());
+        return false;
+    }
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) ||
+        file.write(contents(program, arguments).toUtf8()) < 0 || !file.commit()) {
+        error_ = QStringLiteral("could not write %1: %2").arg(target, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace tarvo

@@ -1,0 +1,75 @@
+#include "desktop_integration.h"
+
+#include "native/tray_bridge.h"
+#include "platform/preferences/preference_store.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace tarvo {
+
+const QString DesktopIntegration::keepInTrayKey = QStringLiteral("tarvo.desktop.keepInTray");
+
+DesktopIntegration::DesktopIntegration(engine::BinaryMessenger* messenger,
+                                       platform::PreferenceStore* store, AutostartEntry autostart,
+                                       QString program, QObject* parent)
+    : QObject(parent)
+    , tray_(std::make_unique<TrayBridge>(messenger))
+    , store_(store)
+    , autostart_(std::move(autostart))
+    , program_(program.isEmpty() ? QCoreApplication::applicationFilePath() : std::move(program)) {
+    tray_->onEscalations = [this] {
+        if (onEscalations)
+            onEscalations();
+    };
+}
+
+DesktopIntegration::~DesktopIntegration() = default;
+
+void DesktopIntegration::start() {
+    tray_->setEscalationCount(count_);
+    tray_->setKeepInTray(keepInTray());
+}
+
+void DesktopIntegration::setEscalationCount(int count) {
+    count = qMax(0, count);
+    if (count == count_)
+        return;
+    count_ = count;
+    tray_->setEscalationCount(count_);
+}
+
+bool DesktopIntegration::keepInTray() const {
+    return store_ && store_->getBool(keepInTrayKey).value_or(false);
+}
+
+bool DesktopIntegration::setKeepInTray(bool keep) {
+    if (!store_ || !store_->setBool(keepInTrayKey, keep))
+        return false;
+    tray_->setKeepInTray(keep);
+    return true;
+}
+
+bool DesktopIntegration::setOpenAtLogin(bool open) {
+    if (autostart_.setEnabled(open, program_))
+        return true;
+    qWarning("DesktopIntegration: open at login: %s", qPrintable(autostart_.errorString()));
+    return false;
+}
+
+std::optional<bool> DesktopIntegration::trayAvailable() const {
+    return tray_->trayAvailable();
+}
+
+DesktopSettings DesktopIntegration::settings() {
+    DesktopSettings settings;
+    settings.keepInTray = keepInTray();
+    settings.openAtLogin = openAtLogin();
+    settings.trayAvailable = trayAvailable();
+    const QPointer<DesktopIntegration> self(this);
+    settings.setKeepInTray = [self](bool keep) { return self && self->setKeepInTray(keep); };
+    settings.setOpenAtLogin = [self](bool open) { return self && self->setOpenAtLogin(open); };
+    return settings;
+}
+
+} // namespace tarvo

@@ -1,0 +1,61 @@
+#include "tray_bridge.h"
+
+namespace tarvo {
+
+const QString TrayBridge::channelName = QStringLiteral("com.halvern.tarvo/tray");
+const QString TrayBridge::actionsChannelName = QStringLiteral("com.halvern.tarvo/tray/actions");
+
+TrayBridge::TrayBridge(engine::BinaryMessenger* messenger)
+    : channel_(messenger, channelName)
+    , actions_(messenger, actionsChannelName) {
+    engine::EventChannel::Listener listener;
+    listener.onEvent = [this, alive = std::weak_ptr<bool>(alive_)](const engine::Value& event) {
+        if (alive.expired())
+            return;
+        if (event.isString() && event.toString() == QLatin1String("escalations") && onEscalations)
+            onEscalations();
+    };
+    actions_.listen({}, std::move(listener));
+}
+
+TrayBridge::~TrayBridge() {
+    if (actions_.isListening())
+        actions_.cancel();
+}
+
+QString TrayBridge::tooltipFor(int count) {
+    if (count <= 0)
+        return QStringLiteral("TARVO");
+    return QStringLiteral("TARVO — %1 escalation%2")
+        .arg(count)
+        .arg(count == 1 ? QString() : QStringLiteral("s"));
+}
+
+void TrayBridge::setEscalationCount(int count) {
+    count = qMax(0, count);
+    const engine::Value state(engine::Value::Map{{QStringLiteral("count"), qint64(count)},
+                                                 {QStringLiteral("tooltip"), tooltipFor(count)}});
+    channel_.invokeMethod(
+        QStringLiteral("setState"), state,
+        [this, alive = std::weak_ptr<bool>(alive_)](const engine::MethodReply& reply) {
+            if (!alive.expired())
+                remember(reply);
+        });
+}
+
+void TrayBridge::setKeepInTray(bool keep) {
+    channel_.invokeMethod(
+        QStringLiteral("setKeepInTray"), keep,
+        [this, alive = std::weak_ptr<bool>(alive_)](const engine::MethodReply& reply) {
+            if (!alive.expired())
+                remember(reply);
+        });
+}
+
+void TrayBridge::remember(const engine::MethodReply& reply) {
+    trayAvailable_ = reply.isSuccess() && reply.value.isTrue();
+    if (onAvailability)
+        onAvailability(*trayAvailable_);
+}
+
+} // namespace tarvo

@@ -1,0 +1,93 @@
+#include "desktop_settings_section.h"
+
+#include "theme/tarvo_text_style.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tarvo {
+
+namespace {
+
+const QString kNotSaved = QStringLiteral("The setting could not be saved; it is unchanged.");
+const QString kTrayHelp = QStringLiteral(
+    "Alerts keep arriving, and the tray icon shows how many escalations are waiting.");
+const QString kNoTray =
+    QStringLiteral("No system tray was found on this desktop, so closing the window quits TARVO.");
+
+} // namespace
+
+DesktopSettingsSection::DesktopSettingsSection(DesktopSettings settings, QWidget* parent)
+    : QWidget(parent)
+    , settings_(std::move(settings)) {
+    setObjectName(QStringLiteral("tarvo.settings.desktop"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setSpacing(4);
+
+    auto* heading = new QLabel(QStringLiteral("Desktop"), this);
+    setTextRole(heading, TarvoTextRole::titleLarge);
+    layout->addWidget(heading);
+
+    const bool noTray = settings_.trayAvailable == std::optional<bool>(false);
+    layout->addWidget(addRow("keep_in_tray",
+                             QStringLiteral("Keep TARVO running in the tray when the window is "
+                                            "closed"),
+                             noTray ? kNoTray : kTrayHelp, settings_.keepInTray,
+                             &DesktopSettings::keepInTray, &DesktopSettings::setKeepInTray));
+    layout->addWidget(addRow("open_at_login", QStringLiteral("Open at login"),
+                             QStringLiteral("Start TARVO when you sign in to this computer."),
+                             settings_.openAtLogin, &DesktopSettings::openAtLogin,
+                             &DesktopSettings::setOpenAtLogin));
+
+    problem_ = new QLabel(this);
+    problem_->setObjectName(QStringLiteral("tarvo.settings.desktop.problem"));
+    problem_->setWordWrap(true);
+    setTextRole(problem_, TarvoTextRole::bodySmall);
+    problem_->hide();
+    layout->addWidget(problem_);
+}
+
+QWidget* DesktopSettingsSection::addRow(const char* id, const QString& title,
+                                        const QString& subtitle, bool checked,
+                                        bool DesktopSettings::*field,
+                                        std::function<bool(bool)> DesktopSettings::*action) {
+    auto* line = new QWidget(this);
+    auto* lineLayout = new QHBoxLayout(line);
+    lineLayout->setContentsMargins(0, 4, 0, 4);
+    lineLayout->setSpacing(16);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* titleLabel = new QLabel(title, line);
+    titleLabel->setWordWrap(true);
+    setTextRole(titleLabel, TarvoTextRole::titleMedium);
+    auto* subtitleLabel = new QLabel(subtitle, line);
+    subtitleLabel->setWordWrap(true);
+    setTextRole(subtitleLabel, TarvoTextRole::bodySmall);
+    texts->addWidget(titleLabel);
+    texts->addWidget(subtitleLabel);
+    lineLayout->addLayout(texts, 1);
+    auto* toggle = new QCheckBox(line);
+    toggle->setObjectName(QString::fromLatin1(id));
+    toggle->setAccessibleName(title);
+    toggle->setAccessibleDescription(subtitle);
+    toggle->setChecked(checked);
+    connect(toggle, &QCheckBox::toggled, this, [this, toggle, field, action](bool on) {
+        const auto& change = settings_.*action;
+        if (!change || !change(on)) {
+            const QSignalBlocker block(toggle);
+            toggle->setChecked(!on);
+            problem_->setText(kNotSaved);
+            problem_->show();
+            return;
+        }
+        settings_.*field = on;
+        problem_->hide();
+    });
+    lineLayout->addWidget(toggle, 0, Qt::AlignVCenter);
+    return line;
+}
+
+} // namespace tarvo

@@ -1,0 +1,120 @@
+#include "tray_channel.h"
+
+#include "tray_icon_art.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace tarvo::host {
+
+using engine::Value;
+
+const QString TrayChannel::channelName = QStringLiteral("com.halvern.tarvo/tray");
+const QString TrayChannel::actionsChannelName = QStringLiteral("com.halvern.tarvo/tray/actions");
+
+TrayChannel::TrayChannel(engine::BinaryMessenger* messenger, std::function<void()> openWindow,
+                         QObject* parent)
+    : QObject(parent)
+    , openWindow_(std::move(openWindow))
+    , channel_(messenger, channelName)
+    , actions_(messenger, actionsChannelName) {
+    channel_.setMethodCallHandler([this](const engine::MethodCall& call,
+                                         engine::MethodResult result) { handle(call, result); });
+    engine::EventChannel::StreamHandler stream;
+    stream.onListen = [this](const Value&,
+                             engine::EventSink sink) -> std::optional<engine::MethodReply> {
+        sink_ = sink;
+        return std::nullopt;
+    };
+    stream.onCancel = [this](const Value&) { sink_.reset(); };
+    actions_.setStreamHandler(std::move(stream));
+}
+
+TrayChannel::~TrayChannel() = default;
+
+bool TrayChannel::trayAvailable() const {
+    return icon_ && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool TrayChannel::keepsRunning() const {
+    return keepInTray_ && trayAvailable() && icon_->isVisible();
+}
+
+void TrayChannel::handle(const engine::MethodCall& call, const engine::MethodResult& result) {
+    if (call.method == QLatin1String("setState")) {
+        const Value count = call.arguments[QStringLiteral("count")];
+        const Value tooltip = call.arguments[QStringLiteral("tooltip")];
+        if (!count.isInt() || count.toInt() < 0) {
+            result.error(QStringLiteral("bad_arguments"), QStringLiteral("count must be >= 0"));
+            return;
+        }
+        count_ = int(qMin<qint64>(count.toInt(), 1000000));
+        tooltip_ = tooltip.isString() ? tooltip.toString() : QString();
+        ensureIcon();
+        refresh();
+        result.success(trayAvailable());
+    } else if (call.method == QLatin1String("setKeepInTray")) {
+        if (!call.arguments.isBool()) {
+            result.error(QStringLiteral("bad_arguments"), QStringLiteral("expected a bool"));
+            return;
+        }
+        keepInTray_ = call.arguments.isTrue();
+        ensureIcon();
+        result.success(trayAvailable());
+    } else {
+        result.notImplemented();
+    }
+}
+
+void TrayChannel::ensureIcon() {
+    if (icon_)
+        return;
+    menu_ = std::make_unique<QMenu>();
+    menu_->setObjectName(QStringLiteral("tarvo.tray.menu"));
+    QAction* open = menu_->addAction(QStringLiteral("Open TARVO"));
+    connect(open, &QAction::triggered, this, [this] {
+        if (openWindow_)
+            openWindow_();
+    });
+    QAction* escalations = menu_->addAction(QStringLiteral("Escalations"));
+    connect(escalations, &QAction::triggered, this, [this] {
+        if (openWindow_)
+            openWindow_();
+        if (sink_)
+            sink_->success(QStringLiteral("escalations"));
+    });
+    menu_->addSeparator();
+    QAction* quit = menu_->addAction(QStringLiteral("Quit"));
+    connect(quit, &QAction::triggered, this, [] { QCoreApplication::quit(); });
+
+    icon_ = std::make_unique<QSystemTrayIcon>();
+    icon_->setContextMenu(menu_.get());
+    connect(icon_.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger && openWindow_)
+                    openWindow_();
+            });
+    refresh();
+    icon_->show();
+
+    // Qt's tray icon says nothing when the tray host leaves; the session bus does.
+    hostWatcher_ = std::make_unique<QDBusServiceWatcher>(
+        QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus(),
+        QDBusServiceWatcher::WatchForUnregistration);
+    connect(hostWatcher_.get(), &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+        if (onTrayLost)
+            onTrayLost();
+    });
+}
+
+void TrayChannel::refresh() {
+    if (!icon_)
+        return;
+    icon_->setIcon(trayIcon(count_));
+    icon_->setToolTip(tooltip_.isEmpty() ? QStringLiteral("TARVO") : tooltip_);
+}
+
+} // namespace tarvo::host

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/event_channel.h"
+#include "engine/method_channel.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QDBusServiceWatcher;
+class QMenu;
+class QSystemTrayIcon;
+
+namespace tarvo::host {
+
+// The tray icon on "com.halvern.tarvo/tray". App tells it what to show and whether the user
+// wants TARVO kept running there; the menu's "Escalations" goes back to App on
+// ".../actions". "Open TARVO" and "Quit" are the window's own and never leave the host.
+//
+//   setState {"count": int, "tooltip": text} -> bool   the escalations waiting and the tooltip
+//   setKeepInTray bool -> bool                          the user's choice
+//   actions: "escalations"
+//
+// Both calls answer whether a tray host is present, so the settings can say when the choice
+// has no effect. The icon is made at the first call, not at launch: asking the session bus for
+// a tray host takes round trips the first paint need not wait for.
+class TrayChannel : public QObject {
+    Q_OBJECT
+public:
+    static const QString channelName;
+    static const QString actionsChannelName;
+
+    TrayChannel(engine::BinaryMessenger* messenger, std::function<void()> openWindow,
+                QObject* parent = nullptr);
+    ~TrayChannel() override;
+
+    // Closing the window hides it: the user chose it and a tray shows the icon.
+    bool keepsRunning() const;
+    bool trayAvailable() const;
+    // Null until App's first call.
+    QSystemTrayIcon* icon() const { return icon_.get(); }
+    int count() const { return count_; }
+    // The desktop's tray host went away (a window hidden in it would be out of reach).
+    std::function<void()> onTrayLost;
+
+private:
+    void handle(const engine::MethodCall& call, const engine::MethodResult& result);
+    void ensureIcon();
+    void refresh();
+
+    std::function<void()> openWindow_;
+    engine::MethodChannel channel_;
+    engine::EventChannel actions_;
+    std::optional<engine::EventSink> sink_;
+    std::unique_ptr<QMenu> menu_;
+    std::unique_ptr<QSystemTrayIcon> icon_;
+    std::unique_ptr<QDBusServiceWatcher> hostWatcher_;
+    int count_ = 0;
+    QString tooltip_;
+    bool keepInTray_ = false;
+};
+
+} // namespace tarvo::host
