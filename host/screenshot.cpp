@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
-#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
 #include <QScreen>
@@ -63,16 +63,22 @@ void save(QWidget* window, const QImage& shot, const QString& path) {
     QApplication::quit();
 }
 
-void typeIntoFocus(const QString& text) {
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus || text.isEmpty())
-        return;
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(focus, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(focus, &release);
+void typeIntoFocus(QWidget* window, const QString& text) {
+    // Without a window manager the window is never active and nothing has the focus; the one
+    // field on screen is then the one meant.
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!field) {
+        QList<QLineEdit*> shown;
+        for (QLineEdit* candidate : window->findChildren<QLineEdit*>()) {
+            if (candidate->isVisible() && candidate->isEnabled() && !candidate->isReadOnly())
+                shown << candidate;
+        }
+        field = shown.size() == 1 ? shown.first() : nullptr;
     }
+    if (field)
+        field->insert(text);
+    else
+        qWarning("tarvo: no field to type into");
 }
 
 } // namespace
@@ -85,7 +91,7 @@ void clickWhenShown(QWidget* window, const QString& objectName, const QString& t
     const auto done = [poll, window, text] {
         poll->stop();
         if (!text.isEmpty())
-            QTimer::singleShot(300, window, [text] { typeIntoFocus(text); });
+            QTimer::singleShot(300, window, [window, text] { typeIntoFocus(window, text); });
     };
     QObject::connect(poll, &QTimer::timeout, window, [clock, objectName, done] {
         for (QWidget* w : QApplication::allWidgets()) {
@@ -98,7 +104,8 @@ void clickWhenShown(QWidget* window, const QString& objectName, const QString& t
             // "menu/key": the item whose data is `key` in the menu named `menu`, which builds
             // its items when it is about to show.
             auto* menu = qobject_cast<QMenu*>(w);
-            if (menu) {
+            // A menu of a menu bar on screen: the screen it belongs to is up.
+            if (menu && menu->parentWidget() && menu->parentWidget()->isVisible()) {
                 for (QAction* action : menu->actions()) {
                     if (action->objectName() == objectName && action->isEnabled()) {
                         done();

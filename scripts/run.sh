@@ -152,8 +152,11 @@ route() { curl -s -o /dev/null -d "$1" http://127.0.0.1:8444/control/routes; }
 route '{"host":"tarvo.halvern.localhost","path":"/files/board-notes.pdf","contentType":"application/pdf","body":"%PDF-1.4 board notes","headers":{"Content-Disposition":"attachment; filename=\"Board notes.pdf\""}}'
 route '{"host":"tarvo.halvern.localhost","path":"/files/roadmap.zip","contentType":"application/zip","body":"PK","declaredLength":2000000,"headers":{"Content-Disposition":"attachment; filename=\"roadmap.zip\""}}'
 route '{"host":"tarvo.halvern.localhost","path":"/~files","contentType":"text/html","body":"<!doctype html><title>Files</title><script>for (const f of [\"/files/board-notes.pdf\", \"/files/roadmap.zip\"]) { const a = document.createElement(\"a\"); a.href = f; a.download = \"\"; document.documentElement.append(a); a.click(); } setTimeout(() => location.replace(\"/~general\"), 1500);</script>"}'
+# The first picture is taken once the page has moved on to the channel.
+export TARVO_SCREENSHOT_SETTLE_MS=5000
 shell_at downloads /~files
 shell_at downloads-880x600 /~files -geometry 880x600+0+0
+unset TARVO_SCREENSHOT_SETTLE_MS
 curl -s -o /dev/null -X DELETE http://127.0.0.1:8444/control/routes
 
 # 5. The native hub from the home menu (its top), and from a Hermes link (scrolled to Hermes).

@@ -20,7 +20,7 @@ SitePermissionsSection::SitePermissionsSection(Actions actions, DaypartControlle
     column->setContentsMargins(0, 12, 0, 0);
     column->setSpacing(6);
     auto* title = new QLabel(QStringLiteral("Site permissions"), this);
-    setTextRole(title, TarvoTextRole::titleMedium);
+    setTextRole(title, TarvoTextRole::titleLarge);
     column->addWidget(title);
     auto* intro = new QLabel(QStringLiteral("What workspace pages may use. Revoke an answer and "
                                             "the page asks again the next time it needs it."),
