@@ -39,6 +39,7 @@ normal() {
 # The unit tests under ASan + UBSan. The end-to-end tests run only in the normal build: they
 # drive QtWebEngine, whose Chromium runs its own allocator and helper processes that the
 # sanitizer runtime does not see, so they would be slow there without checking our code better.
+# So does the tray test (label xcb): on X, libxkbcommon-x11 reads past its own buffer.
 sanitized() {
   cmake --preset sanitize -S "$root" -B "$sanitize_build" >/dev/null
   local tests
