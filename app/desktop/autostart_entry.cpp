@@ -1,5 +1,7 @@
 #include "autostart_entry.h"
 
+#include "support/desktop_entry_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,28 +68,11 @@ QString AutostartEntry::contents(const QString& program, const QStringList& argu
 }
 
 bool AutostartEntry::isEnabled() const {
-    QFile file(path());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const auto entry = readDesktopEntry(path());
+    if (!entry)
         return false;
-    bool inEntry = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(u'[')) {
-            inEntry = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        if (!inEntry)
-            continue;
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0)
-            continue;
-        const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1).trimmed();
-        if ((key == QLatin1String("Hidden") && value == QLatin1String("true")) ||
-            (key == QLatin1String("X-GNOME-Autostart-enabled") && value == QLatin1String("false")))
-            return false;
-    }
-    return true;
+    return entry->value(QStringLiteral("Hidden")) != QLatin1String("true") &&
+           entry->value(QStringLiteral("X-GNOME-Autostart-enabled")) != QLatin1String("false");
 }
 
 bool AutostartEntry::setEnabled(bool enabled, const QString& program,

@@ -1,5 +1,7 @@
 #include "desktop_entry_exec.h"
 
+#include "support/desktop_entry_file.h"
+
 #include <QFile>
 
 namespace tarvo {
@@ -49,24 +51,13 @@ QStringList splitExecLine(const QString& exec) {
 }
 
 QStringList desktopEntryCommand(const QString& desktopFile) {
-    QFile file(desktopFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const auto entry = readDesktopEntry(desktopFile);
+    if (!entry || !entry->contains(QStringLiteral("Exec")))
         return {};
-    bool inEntry = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(u'[')) {
-            inEntry = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        if (inEntry && line.startsWith(QLatin1String("Exec="))) {
-            // The format escapes backslashes in string values before quoting them.
-            QString value = line.mid(5);
-            value.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
-            return splitExecLine(value);
-        }
-    }
-    return {};
+    // The format escapes backslashes in string values before quoting them.
+    QString value = entry->value(QStringLiteral("Exec"));
+    value.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+    return splitExecLine(value);
 }
 
 } // namespace tarvo

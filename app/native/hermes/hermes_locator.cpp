@@ -1,5 +1,7 @@
 #include "hermes_locator.h"
 
+#include "support/desktop_entry_file.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -25,18 +27,8 @@ bool namesTheAgent(const QString& fileName) {
 }
 
 bool isHidden(const QString& desktopFile) {
-    QFile file(desktopFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return true;
-    bool inEntry = false;
-    while (!file.atEnd()) {
-        QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(u'['))
-            inEntry = line == QLatin1String("[Desktop Entry]");
-        else if (inEntry && line.remove(u' ') == QLatin1String("Hidden=true"))
-            return true;
-    }
-    return false;
+    const auto entry = readDesktopEntry(desktopFile);
+    return !entry || entry->value(QStringLiteral("Hidden")) == QLatin1String("true");
 }
 
 } // namespace
