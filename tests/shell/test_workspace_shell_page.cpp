@@ -6,12 +6,12 @@
 #include "native/intelligence/on_device_intelligence.h"
 #include "native/native_menu_bridge.h"
 #include "native/signin/native_login_gate.h"
-#include "platform/launcher/url_launcher.h"
 #include "platform/preferences/preference_store.h"
 #include "platform/share/share_sheet.h"
 #include "support/clipped_text.h"
 #include "support/clock.h"
 #include "support/fake_web_view.h"
+#include "support/recording_launcher.h"
 #include "theme/tarvo_snack.h"
 #include "ui/layout/haptics.h"
 #include "ui/nugget/nugget_stage.h"
@@ -38,15 +38,6 @@ namespace {
 
 using testing::FakeWebView;
 using Decision = WebView::NavigationDecision;
-
-class RecordingLauncher : public platform::UrlLauncher {
-public:
-    bool launch(const QUrl& url) override {
-        launched << url;
-        return true;
-    }
-    QList<QUrl> launched;
-};
 
 class RecordingShareSheet : public platform::ShareSheet {
 public:
@@ -109,7 +100,7 @@ struct Fixture {
     NativeLoginGate gate{clock, &store};
     engine::ChannelBus bus;
     std::unique_ptr<NativeMenuBridge> menu;
-    RecordingLauncher launcher;
+    test::RecordingLauncher launcher;
     RecordingShareSheet sheet;
     HapticFeedback haptics;
     QWidget window;

@@ -4,9 +4,9 @@
 #include "engine/binary_messenger.h"
 #include "home/home_presenter.h"
 #include "intelligence/on_device_intelligence_channel.h"
-#include "platform/launcher/url_launcher.h"
 #include "platform/share/share_dialog.h"
 #include "platform/share/share_sheet.h"
+#include "support/recording_launcher.h"
 #include "support/standin_client.h"
 #include "support/standin_fixture.h"
 #include "support/standin_namespace.h"
@@ -31,15 +31,6 @@
 using namespace tarvo;
 
 namespace {
-
-class RecordingLauncher : public platform::UrlLauncher {
-public:
-    QList<QUrl> launched;
-    bool launch(const QUrl& url) override {
-        launched << url;
-        return true;
-    }
-};
 
 std::optional<QString> evaluate(WebView* view, const QString& script) {
     return QCoro::waitFor(view->runScriptWithResult(script, 30000));
@@ -80,7 +71,7 @@ private Q_SLOTS:
 
         engine::ChannelBus bus;
         host::OnDeviceIntelligenceChannel intelligence(bus.hostEnd());
-        RecordingLauncher launcher;
+        test::RecordingLauncher launcher;
         platform::ShareSheet shareSheet;
         shareSheet.setDialogObserver([&](platform::ShareDialog& dialog) {
             QTimer::singleShot(0, &dialog, [&dialog] { dialog.copyButton()->click(); });

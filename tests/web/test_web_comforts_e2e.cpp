@@ -2,8 +2,8 @@
 // the real web engine against tarvo-standin.
 
 #include "config/tarvo_config.h"
-#include "platform/launcher/url_launcher.h"
 #include "support/loopback_http_server.h"
+#include "support/recording_launcher.h"
 #include "support/standin_fixture.h"
 #include "support/standin_namespace.h"
 #include "ui/downloads/download_list.h"
@@ -41,15 +41,6 @@ namespace {
 
 const QString workspaceHost = QStringLiteral("tarvo.halvern.localhost");
 
-class RecordingLauncher : public platform::UrlLauncher {
-public:
-    QList<QUrl> launched;
-    bool launch(const QUrl& url) override {
-        launched << url;
-        return true;
-    }
-};
-
 std::optional<QString> evaluate(WebView* view, const QString& script) {
     return QCoro::waitFor(view->runScriptWithResult(script, 30000));
 }
@@ -70,7 +61,7 @@ class TestWebComfortsE2e : public QObject {
 
     test::StandinFixture standin_;
     QTemporaryDir dir_;
-    RecordingLauncher launcher_;
+    test::RecordingLauncher launcher_;
 
     // A signed-in shell on the workspace, shown and active.
     std::unique_ptr<WorkspaceShellPage> openShell() {

@@ -7,6 +7,7 @@
 #include "ui/transparent_scroll_area.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -51,6 +52,7 @@ DownloadsPanel::DownloadsPanel(DownloadList* list, Actions actions, DaypartContr
                        "%2; border-radius: 12px; }")
             .arg(cssColor(color(palette.surfaceRaised)), cssColor(color(palette.hairline))));
     setFixedWidth(kWidth);
+    setFocusPolicy(Qt::StrongFocus);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 12, 12);
@@ -102,6 +104,14 @@ DownloadsPanel::DownloadsPanel(DownloadList* list, Actions actions, DaypartContr
         connect(list_, &DownloadList::cleared, this, &DownloadsPanel::rebuild);
     }
     rebuild();
+}
+
+void DownloadsPanel::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && actions_.close) {
+        actions_.close();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 void DownloadsPanel::rebuild() {

@@ -32,6 +32,9 @@ public:
     // The status line of an entry: "1.2 MB of 4 MB", "Done · 4 MB", "Failed: ...".
     static QString statusText(const DownloadList::Entry& entry);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     struct Row {
         QWidget* widget = nullptr;

@@ -103,8 +103,11 @@ void FindBar::showResult(const QString& text, int activeMatch, int matchCount) {
 }
 
 void FindBar::findAgain() {
-    if (isVisible() && !field_->text().isEmpty())
-        find(false);
+    if (!isVisible() || field_->text().isEmpty() || !actions_.find)
+        return;
+    // The same text again would move on to the next match; a new page starts from its top.
+    actions_.find(QString(), false);
+    actions_.find(field_->text(), false);
 }
 
 void FindBar::find(bool backward) {

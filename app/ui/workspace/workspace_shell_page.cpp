@@ -285,16 +285,20 @@ void WorkspaceShellPage::buildChrome() {
     auto* coverLayout = new QVBoxLayout(loadingCover_);
     coverLayout->addWidget(new ShellSpinner(22, QColor(0xE6, 0xE6, 0xEA), loadingCover_), 0,
                            Qt::AlignCenter);
-    downloadsPanel_ = new DownloadsPanel(view_ ? view_->downloads() : nullptr,
-                                         {[self](const QString& path) {
-                                              if (self)
-                                                  self->showInFolder(path);
-                                          },
-                                          [self] {
-                                              if (self)
-                                                  self->downloadsPanel_->hide();
-                                          }},
-                                         services_.daypart, pageArea_);
+    downloadsPanel_ =
+        new DownloadsPanel(view_ ? view_->downloads() : nullptr,
+                           {[self](const QString& path) {
+                                if (self)
+                                    self->showInFolder(path);
+                            },
+                            [self] {
+                                if (!self)
+                                    return;
+                                self->downloadsPanel_->hide();
+                                if (self->view_)
+                                    self->view_->widget()->setFocus(Qt::OtherFocusReason);
+                            }},
+                           services_.daypart, pageArea_);
     downloadsPanel_->hide();
     dragRegion_ = new WindowDragRegion(pageArea_);
     pageArea_->installEventFilter(this);
@@ -358,10 +362,13 @@ void WorkspaceShellPage::showDownloads() {
 }
 
 void WorkspaceShellPage::toggleDownloads() {
-    if (downloadsPanel_->isVisible())
+    if (downloadsPanel_->isVisible()) {
         downloadsPanel_->hide();
-    else
-        showDownloads();
+        return;
+    }
+    // Opened from the keyboard, it takes the keys, so Esc closes it again.
+    showDownloads();
+    downloadsPanel_->setFocus(Qt::ShortcutFocusReason);
 }
 
 void WorkspaceShellPage::watchDownloads() {

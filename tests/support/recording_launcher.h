@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/launcher/url_launcher.h"
+
+#include <QList>
+#include <QUrl>
+
+namespace tarvo::test {
+
+// A launcher that opens nothing and keeps what it was asked to open.
+class RecordingLauncher : public platform::UrlLauncher {
+public:
+    QList<QUrl> launched;
+    bool launch(const QUrl& url) override {
+        launched << url;
+        return true;
+    }
+};
+
+} // namespace tarvo::test
