@@ -54,6 +54,20 @@ EventChannel::~EventChannel() {
         messenger_->setMessageHandler(name_, {});
 }
 
+EventChannel::StreamHandler EventChannel::keepingSink(std::optional<EventSink>* sink,
+                                                      std::function<void()> onListen) {
+    StreamHandler handler;
+    handler.onListen = [sink, onListen = std::move(onListen)](
+                           const Value&, EventSink newSink) -> std::optional<MethodReply> {
+        *sink = std::move(newSink);
+        if (onListen)
+            onListen();
+        return std::nullopt;
+    };
+    handler.onCancel = [sink](const Value&) { sink->reset(); };
+    return handler;
+}
+
 void EventChannel::setStreamHandler(StreamHandler handler) {
     if (!messenger_)
         return;

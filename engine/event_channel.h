@@ -50,6 +50,10 @@ public:
 
     // Host end.
     void setStreamHandler(StreamHandler handler);
+    // The common host end: one listener at a time, whose sink stays in `*sink` until it cancels;
+    // `onListen`, if any, runs after each accepted listen.
+    static StreamHandler keepingSink(std::optional<EventSink>* sink,
+                                     std::function<void()> onListen = {});
 
     // App end: subscribe with arguments; the reply to the listen call reaches onListenReply.
     void listen(const Value& arguments, Listener listener,

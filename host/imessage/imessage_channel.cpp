@@ -53,13 +53,7 @@ IMessageChannel::IMessageChannel(engine::BinaryMessenger* messenger,
         [this](const engine::MethodCall& call, engine::MethodResult result) {
             handle(call, std::move(result));
         });
-    events_.setStreamHandler({
-        [this](const Value&, engine::EventSink sink) -> std::optional<engine::MethodReply> {
-            sink_ = std::move(sink);
-            return std::nullopt;
-        },
-        [this](const Value&) { sink_.reset(); },
-    });
+    events_.setStreamHandler(engine::EventChannel::keepingSink(&sink_));
     // Serves once the password is known; with a keyring that answers at once, before returning.
     if (preferences_.getBool(enabledKey).value_or(false))
         startApi();

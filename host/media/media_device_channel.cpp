@@ -55,15 +55,7 @@ MediaDeviceChannel::MediaDeviceChannel(engine::BinaryMessenger* messenger, QObje
     , changes_(messenger, changesChannelName) {
     channel_.setMethodCallHandler([this](const engine::MethodCall& call,
                                          engine::MethodResult result) { handle(call, result); });
-    engine::EventChannel::StreamHandler stream;
-    stream.onListen = [this](const Value&,
-                             engine::EventSink sink) -> std::optional<engine::MethodReply> {
-        sink_ = sink;
-        watch();
-        return std::nullopt;
-    };
-    stream.onCancel = [this](const Value&) { sink_.reset(); };
-    changes_.setStreamHandler(std::move(stream));
+    changes_.setStreamHandler(engine::EventChannel::keepingSink(&sink_, [this] { watch(); }));
 }
 
 void MediaDeviceChannel::watch() {

@@ -23,14 +23,7 @@ TrayChannel::TrayChannel(engine::BinaryMessenger* messenger, std::function<void(
     , actions_(messenger, actionsChannelName) {
     channel_.setMethodCallHandler([this](const engine::MethodCall& call,
                                          engine::MethodResult result) { handle(call, result); });
-    engine::EventChannel::StreamHandler stream;
-    stream.onListen = [this](const Value&,
-                             engine::EventSink sink) -> std::optional<engine::MethodReply> {
-        sink_ = sink;
-        return std::nullopt;
-    };
-    stream.onCancel = [this](const Value&) { sink_.reset(); };
-    actions_.setStreamHandler(std::move(stream));
+    actions_.setStreamHandler(engine::EventChannel::keepingSink(&sink_));
 }
 
 TrayChannel::~TrayChannel() = default;
