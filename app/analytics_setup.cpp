@@ -4,6 +4,7 @@
 #include "desktop/window_metrics.h"
 #include "morvena_analytics.h"
 #include "native/http/analytics_http.h"
+#include "ui/first_paint.h"
 #include "ui/navigator.h"
 
 namespace tarvo {
@@ -24,8 +25,9 @@ void startAnalytics(QWidget* window, platform::PreferenceStore& preferences, QOb
         delete metrics;
         return;
     }
-    // Nothing waits for the runtime, and nothing reads it yet.
-    MorvenaAnalytics::loadExtensions();
+    // Nothing waits for the runtime, and nothing reads it yet. Its request, the first of the
+    // launch, would set up TLS before the home screen is painted.
+    afterFirstPaint(window, [] { MorvenaAnalytics::loadExtensions(); });
 }
 
 void observeScreens(Navigator& navigator) {

@@ -23,20 +23,28 @@
 #include "platform/share/share_sheet.h"
 #include "theme/daypart_controller.h"
 #include "theme/tarvo_theme.h"
+#include "ui/first_paint.h"
 #include "ui/layout/haptics.h"
 #include "ui/navigator.h"
 #include "ui/update_banner.h"
-#include "ui/web/web_notifications.h"
-#include "ui/workspace/web_profile.h"
-#include "ui/workspace/web_view_factory.h"
+#include "ui/workspace/web_runtime.h"
 #include "updates/app_update_monitor.h"
 #include "updates/update_banner_binding.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tarvo {
+
+namespace {
+
+// After the home's first paint: long enough for the paint to reach the screen, shorter than
+// anyone takes to pick a workspace.
+constexpr int webPreloadDelayMs = 250;
+
+} // namespace
 
 template <typename T> T* TarvoApp::plugin(const char* name, std::unique_ptr<T>& fallback) {
     if (context_.registry) {
@@ -78,7 +86,6 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
         if (payload == QLatin1String("tarvo://update"))
             monitor->openInstaller();
     };
-    updates_->start();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -126,18 +133,25 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     webAlerts_ = std::make_unique<DesktopNotificationService>(localNotifications, nullptr, nullptr,
                                                               QString());
     webAlerts_->onActivate = [this](const QString& token) { bringToFront(window(), token); };
-    webAlerts_->onPayload = [](const QString& payload) {
-        if (const int id = WebNotifications::idFromPayload(payload))
-            WebNotifications::of(WebProfile::app())->click(id);
+    webAlerts_->onPayload = [this](const QString& payload) {
+        // No page raised an alert before the engine was loaded.
+        if (WebRuntime* runtime = webRuntime_.loaded())
+            runtime->clickAlert(payload);
     };
-    shell.webViewFactory = [alerts = webAlerts_.get()](QWidget* shellPage) {
-        std::unique_ptr<WebView> view = createWebView(shellPage);
+    shell.webViewFactory = [this](QWidget* shellPage) -> std::unique_ptr<WebView> {
+        WebRuntime* runtime = webRuntime_.runtime();
+        if (!runtime) {
+            qWarning("tarvo: the web engine could not be loaded: %s",
+                     qPrintable(webRuntime_.errorString()));
+            return nullptr;
+        }
+        std::unique_ptr<WebView> view = runtime->createView(shellPage);
         // The profile outlives this app object; its presenter must not outlive the alerts.
-        WebNotifications::of(WebProfile::app())
-            ->setPresenter([alerts = QPointer<DesktopNotificationService>(alerts)](
-                               const QString& title, const QString& body, int id) {
+        runtime->setAlertPresenter(
+            [alerts = QPointer<DesktopNotificationService>(webAlerts_.get())](
+                const QString& title, const QString& body, int id, const QString& payload) {
                 if (alerts)
-                    alerts->showWorkspaceAlert(title, body, id, WebNotifications::payloadFor(id));
+                    alerts->showWorkspaceAlert(title, body, id, payload);
             });
         return view;
     };
@@ -160,6 +174,13 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     };
     desktop_->start();
     home_->start();
+    // The release check (the launch's first TLS set-up) and the web engine wait until the home
+    // screen is shown; the engine loads while the user reads it, so the first workspace opens
+    // without that wait.
+    afterFirstPaint(navigator_, [this] {
+        updates_->start();
+        QTimer::singleShot(webPreloadDelayMs, this, [this] { webRuntime_.runtime(); });
+    });
 }
 
 TarvoApp::~TarvoApp() {

@@ -2,6 +2,7 @@
 
 #include "engine/engine_context.h"
 #include "support/clock.h"
+#include "ui/workspace/web_runtime_loader.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<DaypartController> daypart_;
     std::unique_ptr<DesktopIntegration> desktop_;
     std::unique_ptr<AppUpdateMonitor> updates_;
+    WebRuntimeLoader webRuntime_;
     // The alerts of the workspace pages' own notifications.
     std::unique_ptr<DesktopNotificationService> webAlerts_;
     Navigator* navigator_ = nullptr;

@@ -22,9 +22,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The web engine App loads shares OpenGL contexts with the widgets; it must be said before
-    // the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No OpenGL context is shared up front: App makes the one the web engine needs when it
+    // loads the engine, after the home screen is shown.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvo"));
     QApplication::setApplicationDisplayName(QStringLiteral("TARVO"));

@@ -18,9 +18,8 @@
 #include "ui/settings/desktop_settings_section.h"
 #include "ui/settings/notification_settings_page.h"
 #include "ui/settings/site_permissions_section.h"
-#include "ui/web/site_permissions.h"
 #include "ui/web/site_settings_store.h"
-#include "ui/workspace/web_profile.h"
+#include "ui/web/web_storage.h"
 #include "ui/workspace/workspace_shell_page.h"
 #include "ui/workspace_picker_page.h"
 
@@ -187,13 +186,13 @@ void HomePage::pushNotificationSettings() {
     }
     config.sections << [daypart = daypart_](QWidget* parent) -> QWidget* {
         // The answers of the current mode's browsing profile, read without starting the engine.
-        const QString path = WebProfile::siteSettingsPathIn(WebProfile::appStorageDir());
+        const QString path = WebStorage::siteSettingsPathIn(WebStorage::appDir());
         SitePermissionsSection::Actions actions;
         actions.load = [path] {
             QList<SitePermissionsSection::Answer> answers;
             for (const auto& kept : SiteSettingsStore(path).permissions())
                 answers.append({kept.host, kept.feature,
-                                SitePermissions::featureTitle(kept.feature), kept.allowed});
+                                SiteSettingsStore::featureTitle(kept.feature), kept.allowed});
             return answers;
         };
         actions.revoke = [path](const QString& host, const QString& feature) {

@@ -1,43 +1,11 @@
 #include "ready_marks.h"
 
-#include <QEvent>
-#include <QTimer>
-#include <QWidget>
+#include "ui/first_paint.h"
+
 #include <chrono>
 #include <cstdio>
 
 namespace tarvo {
-
-namespace {
-
-// Waits for the first paint; the mark goes out from the event loop after it, once the backing
-// store has been flushed.
-class FirstPaintWatch : public QObject {
-public:
-    FirstPaintWatch(QWidget* widget, const char* what)
-        : QObject(widget)
-        , what_(what) {
-        widget->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !seen_) {
-            seen_ = true;
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                printReadyMark(what_);
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-private:
-    const char* what_;
-    bool seen_ = false;
-};
-
-} // namespace
 
 bool readyMarksWanted() {
     return qEnvironmentVariableIsSet("TARVO_READY_MARKS");
@@ -53,8 +21,8 @@ void printReadyMark(const char* what) {
 }
 
 void markWhenPainted(QWidget* widget, const char* what) {
-    if (widget && readyMarksWanted())
-        new FirstPaintWatch(widget, what);
+    if (readyMarksWanted())
+        afterFirstPaint(widget, [what] { printReadyMark(what); });
 }
 
 } // namespace tarvo

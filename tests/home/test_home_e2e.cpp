@@ -12,6 +12,7 @@
 #include "theme/daypart_controller.h"
 #include "ui/navigator.h"
 #include "ui/onboarding/google_workspace_onboarding.h"
+#include "ui/web/web_storage.h"
 #include "ui/workspace/web_profile.h"
 #include "ui/workspace/web_view_factory.h"
 #include "ui/workspace/workspace_shell_page.h"
@@ -165,7 +166,7 @@ private Q_SLOTS:
         services.launcher = &browser;
         services.links = &links;
         auto* home = new HomePage(std::move(services), &navigator, &daypart);
-        WebProfile::setAppStorageDir(dir.filePath(QStringLiteral("web")));
+        WebStorage::setAppDir(dir.filePath(QStringLiteral("web")));
         WorkspaceShellServices shell;
         shell.launcher = &browser;
         shell.gate = &gate;

@@ -330,7 +330,6 @@ int main(int argc, char** argv) {
         std::perror("test_tray: exec dbus-run-session");
         return 1;
     }
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     TrayTest test;
     return QTest::qExec(&test, argc, argv);

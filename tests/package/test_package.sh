@@ -33,7 +33,7 @@ expected=(/usr/bin/tarvo /usr/share/applications/tarvo.desktop
   /usr/share/icons/hicolor/scalable/apps/tarvo.svg
   /usr/share/tarvo/qtwebengine_dictionaries/en-US.bdic)
 libdir="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/tarvo"
-for lib in app engine platform analytics; do expected+=("$libdir/libtarvo_$lib.so"); done
+for lib in app web engine platform analytics; do expected+=("$libdir/libtarvo_$lib.so"); done
 for size in 16 22 24 32 48 64 128 256 512; do
   expected+=("/usr/share/icons/hicolor/${size}x$size/apps/tarvo.png")
   png="$root/usr/share/icons/hicolor/${size}x$size/apps/tarvo.png"
@@ -46,7 +46,7 @@ if grep -E 'standin|/test_|bench|fuzz|\.a$|/include/' "$work/contents"; then
   fail "the package holds files of the stand-in, tests, benchmarks or development"
 fi
 
-# Dependencies as dpkg-shlibdeps found them, down to the web engine the app library pulls in.
+# Dependencies as dpkg-shlibdeps found them, down to the web engine the web library pulls in.
 depends="$(dpkg-deb -f "$deb" Depends)"
 for dep in libc6 libqt6widgets6 libqt6webenginecore6; do
   [[ "$depends" =~ (^|, )$dep\  ]] || fail "Depends lacks $dep: $depends"
@@ -60,6 +60,9 @@ while IFS= read -r elf; do
   fi
   ldd "$elf" | grep 'libtarvo_' | grep -qv " => $root/" && fail "$elf loads libtarvo_* from outside the package"
 done < <(find "$root" -type f -exec sh -c 'file "$1" | grep -q ELF' _ {} \; -print)
+# The home screen starts without the web engine: only the web library, loaded later, needs it.
+readelf -d "$root$libdir/libtarvo_app.so" | grep -q 'NEEDED.*WebEngine' &&
+  fail "libtarvo_app.so needs the web engine at load"
 
 desktop-file-validate "$root/usr/share/applications/tarvo.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/com.halvern.tarvo.metainfo.xml" ||

@@ -11,6 +11,7 @@
 #include "support/standin_fixture.h"
 #include "support/standin_namespace.h"
 #include "theme/tarvo_snack.h"
+#include "ui/web/web_storage.h"
 #include "ui/workspace/web_profile.h"
 #include "ui/workspace/web_view.h"
 #include "ui/workspace/web_view_factory.h"
@@ -56,7 +57,7 @@ private Q_SLOTS:
         TARVO_START_STANDIN(standin_);
         QCOMPARE(standin_.port(), quint16(443));
         TarvoConfig::setLaunchDeveloperMode(true);
-        WebProfile::setAppStorageDir(dir_.filePath(QStringLiteral("web")));
+        WebStorage::setAppDir(dir_.filePath(QStringLiteral("web")));
     }
 
     void shellRunsTheWorkspace() {

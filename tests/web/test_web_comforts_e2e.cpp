@@ -11,6 +11,7 @@
 #include "ui/web/site_permissions.h"
 #include "ui/web/site_settings_store.h"
 #include "ui/web/web_notifications.h"
+#include "ui/web/web_storage.h"
 #include "ui/workspace/find_bar.h"
 #include "ui/workspace/qt_web_view.h"
 #include "ui/workspace/web_page.h"
@@ -111,7 +112,7 @@ private Q_SLOTS:
             qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
         TARVO_START_STANDIN(standin_);
         TarvoConfig::setLaunchDeveloperMode(true);
-        WebProfile::setAppStorageDir(dir_.filePath(QStringLiteral("web")));
+        WebStorage::setAppDir(dir_.filePath(QStringLiteral("web")));
     }
 
     void cleanup() { standin_.control("DELETE", "/control/routes"); }

@@ -6,6 +6,7 @@
 #include "support/pass_by_pass_wait.h"
 #include "support/standin_fixture.h"
 #include "support/standin_namespace.h"
+#include "ui/web/web_storage.h"
 #include "ui/workspace/certificate_policy.h"
 #include "ui/workspace/qt_web_view.h"
 #include "ui/workspace/web_profile.h"
@@ -405,7 +406,7 @@ private Q_SLOTS:
     }
 
     void developerModeExceptionsStayThere() {
-        WebProfile::setAppStorageDir(dir_.filePath(QStringLiteral("app")));
+        WebStorage::setAppDir(dir_.filePath(QStringLiteral("app")));
         QWebEngineProfile* developer = WebProfile::app();
         {
             ViewUnderTest s(developer);

@@ -2,17 +2,14 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
-
-class QWebEngineDownloadRequest;
-class QWebEngineProfile;
 
 namespace tarvo {
 
 // The downloads of one browsing profile: each goes to the download folder under a name no other
-// file there has, and its progress, end and failure are kept for the downloads panel.
+// file there has, and its progress, end and failure are kept for the downloads panel. The web
+// engine's side feeds it; the panel reads it without knowing the engine.
 class DownloadList : public QObject {
     Q_OBJECT
 public:
@@ -28,9 +25,6 @@ public:
         QString error; // why it failed
     };
 
-    // The list of `profile`, made on first call; it takes every download of the profile.
-    static DownloadList* of(QWebEngineProfile* profile);
-
     // The XDG download folder unless set.
     QString directory() const;
     void setDirectory(const QString& dir) { directory_ = dir; }
@@ -39,31 +33,26 @@ public:
     const Entry* entry(int id) const;
     int activeCount() const;
 
-    void cancel(int id);
+    virtual void cancel(int id) = 0;
     // Drops finished, cancelled and failed entries (the files stay).
-    void clearFinished();
+    virtual void clearFinished();
 
 Q_SIGNALS:
     void started(int id);
     void changed(int id);
     void cleared();
 
-private:
-    explicit DownloadList(QWebEngineProfile* profile);
-    void take(QWebEngineDownloadRequest* request);
-    void follow(int id, QWebEngineDownloadRequest* request, const QString& dir,
-                const QString& fileName);
-    void update(int id, QWebEngineDownloadRequest* request);
+protected:
+    using QObject::QObject;
+
+    // A new entry for a download from `url` the site calls `suggestedName`, saved in `dir` under
+    // a safe name no file there has and no running download holds. The caller emits started().
+    Entry& add(const QUrl& url, const QString& dir, const QString& suggestedName, qint64 total);
     Entry* find(int id);
 
+private:
     QString directory_;
     QList<Entry> entries_;
-    struct Tracked {
-        int id = 0;
-        quint32 engineId = 0;
-        QPointer<QWebEngineDownloadRequest> request;
-    };
-    QList<Tracked> requests_;
     int nextId_ = 1;
 };
 

@@ -42,20 +42,6 @@ QString SitePermissions::featureName(QWebEnginePage::Feature feature) {
     return {};
 }
 
-QString SitePermissions::featureTitle(const QString& name) {
-    if (name == QLatin1String("notifications"))
-        return QStringLiteral("Notifications");
-    if (name == QLatin1String("microphone"))
-        return QStringLiteral("Microphone");
-    if (name == QLatin1String("camera"))
-        return QStringLiteral("Camera");
-    if (name == QLatin1String("microphone-camera"))
-        return QStringLiteral("Microphone and camera");
-    if (name == QLatin1String("screen"))
-        return QStringLiteral("Screen sharing");
-    return name;
-}
-
 QString SitePermissions::question(const QString& host, const QString& name) {
     QString what;
     if (name == QLatin1String("notifications"))
@@ -65,7 +51,7 @@ QString SitePermissions::question(const QString& host, const QString& name) {
     else if (name == QLatin1String("microphone-camera"))
         what = QStringLiteral("use your microphone and camera");
     else
-        what = QStringLiteral("use your ") + featureTitle(name).toLower();
+        what = QStringLiteral("use your ") + SiteSettingsStore::featureTitle(name).toLower();
     return QStringLiteral("Allow ") + host + QStringLiteral(" to ") + what + u'?';
 }
 

@@ -27,8 +27,6 @@ public:
     static QString featureName(QWebEnginePage::Feature feature);
     // "Allow tarvo.acme.com to use your microphone?"
     static QString question(const QString& host, const QString& featureName);
-    // "Microphone", for the settings page.
-    static QString featureTitle(const QString& featureName);
 
     // Without one, a dialog on the page's view asks.
     void setAsker(Asker asker) { asker_ = std::move(asker); }

@@ -129,4 +129,18 @@ QList<SiteSettingsStore::Permission> SiteSettingsStore::permissions() const {
     return out;
 }
 
+QString SiteSettingsStore::featureTitle(const QString& name) {
+    if (name == QLatin1String("notifications"))
+        return QStringLiteral("Notifications");
+    if (name == QLatin1String("microphone"))
+        return QStringLiteral("Microphone");
+    if (name == QLatin1String("camera"))
+        return QStringLiteral("Camera");
+    if (name == QLatin1String("microphone-camera"))
+        return QStringLiteral("Microphone and camera");
+    if (name == QLatin1String("screen"))
+        return QStringLiteral("Screen sharing");
+    return name;
+}
+
 } // namespace tarvo

@@ -32,6 +32,9 @@ public:
     // Every kept answer, by host and then feature.
     QList<Permission> permissions() const;
 
+    // "Microphone" for "microphone", for the settings page and the question.
+    static QString featureTitle(const QString& feature);
+
 private:
     QString path_;
 };

@@ -1,7 +1,7 @@
 #include "ui/workspace/qt_web_view.h"
 
 #include "config/tarvo_config.h"
-#include "ui/downloads/download_list.h"
+#include "ui/downloads/engine_downloads.h"
 #include "ui/web/page_zoom.h"
 #include "ui/workspace/page_bridge.h"
 #include "ui/workspace/script_waiter.h"
@@ -267,7 +267,7 @@ void QtWebView::findText(const QString& text, bool backward) {
 }
 
 DownloadList* QtWebView::downloads() const {
-    return DownloadList::of(page_->profile());
+    return EngineDownloads::of(page_->profile());
 }
 
 QMenu* QtWebView::createContextMenu(QWidget* parent) {

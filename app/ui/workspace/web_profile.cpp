@@ -1,14 +1,14 @@
 #include "ui/workspace/web_profile.h"
 
 #include "config/tarvo_config.h"
-#include "ui/downloads/download_list.h"
+#include "ui/downloads/engine_downloads.h"
 #include "ui/web/spell_check.h"
+#include "ui/web/web_storage.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
@@ -17,7 +17,6 @@ namespace tarvo {
 namespace {
 
 struct AppProfile {
-    QString storageDir;
     QPointer<QWebEngineProfile> production;
     QPointer<QWebEngineProfile> developer;
 };
@@ -28,11 +27,6 @@ AppProfile& appProfile() {
 }
 
 } // namespace
-
-QString WebProfile::defaultStorageDir() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/tarvo/web");
-}
 
 QWebEngineProfile* WebProfile::create(const QString& storageDir, QObject* parent,
                                       const QString& storageName) {
@@ -55,7 +49,7 @@ QWebEngineProfile* WebProfile::create(const QString& storageDir, QObject* parent
     settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
 
     spellcheck::enable(profile);
-    DownloadList::of(profile);
+    EngineDownloads::of(profile);
     return profile;
 }
 
@@ -66,30 +60,17 @@ QWebEngineProfile* WebProfile::app() {
     const bool developer = TarvoConfig::isDeveloperMode();
     QPointer<QWebEngineProfile>& profile = developer ? state.developer : state.production;
     if (!profile) {
-        profile = developer ? create(appStorageDir(), QCoreApplication::instance(),
+        profile = developer ? create(WebStorage::appDir(), QCoreApplication::instance(),
                                      QStringLiteral("tarvo-developer"))
-                            : create(appStorageDir(), QCoreApplication::instance());
+                            : create(WebStorage::appDir(), QCoreApplication::instance());
     }
     return profile;
 }
 
-QString WebProfile::appStorageDir() {
-    const AppProfile& state = appProfile();
-    const QString dir = state.storageDir.isEmpty() ? defaultStorageDir() : state.storageDir;
-    return TarvoConfig::isDeveloperMode() ? dir + QStringLiteral("-developer") : dir;
-}
-
-QString WebProfile::siteSettingsPathIn(const QString& storageDir) {
-    return QDir(storageDir).filePath(QStringLiteral("site-settings.json"));
-}
-
 QString WebProfile::siteSettingsPath(const QWebEngineProfile* profile) {
     // create() keeps the profile's storage in "<storageDir>/storage".
-    return siteSettingsPathIn(QFileInfo(profile->persistentStoragePath()).absolutePath());
-}
-
-void WebProfile::setAppStorageDir(const QString& dir) {
-    appProfile().storageDir = dir;
+    return WebStorage::siteSettingsPathIn(
+        QFileInfo(profile->persistentStoragePath()).absolutePath());
 }
 
 } // namespace tarvo
