@@ -155,6 +155,7 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
             });
         return view;
     };
+    shell.prepareWebView = [this] { webRuntime_.prepare(); };
     shell.updateBanner = [monitor = updates_.get(), daypart = daypart_.get()](QWidget* slot) {
         return createUpdateBanner(monitor, daypart, slot);
     };
@@ -179,7 +180,8 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     // without that wait.
     afterFirstPaint(navigator_, [this] {
         updates_->start();
-        QTimer::singleShot(webPreloadDelayMs, this, [this] { webRuntime_.runtime(); });
+        QTimer::singleShot(webPreloadDelayMs, this,
+                           [this] { webRuntime_.prepare([this] { warmUpWebEngine(); }); });
     });
 }
 
@@ -193,6 +195,11 @@ TarvoApp::~TarvoApp() {
     daypart_->dispose();
     if (&TarvoConfig::developerMode() == developerMode_.get())
         TarvoConfig::install(nullptr);
+}
+
+void TarvoApp::warmUpWebEngine() {
+    if (WebRuntime* runtime = webRuntime_.runtime())
+        runtime->warmUp();
 }
 
 void TarvoApp::applyTheme() {

@@ -50,6 +50,7 @@ public:
 
 private:
     void applyTheme();
+    void warmUpWebEngine();
     template <typename T> T* plugin(const char* name, std::unique_ptr<T>& fallback);
 
     engine::EngineContext context_;

@@ -84,6 +84,7 @@ public:
     static bool pathMatchesSpace(const QString& path, const WorkspaceTarget& target);
     QCoro::Task<> maybePromptNotifications();
     QCoro::Task<> maybeShowEscalationInbox() override;
+    void prepareWorkspace() override { presenter_.prepareWorkspace(); }
     // The escalations sheet on demand (the tray's "Escalations"): fetched now, no alert.
     QCoro::Task<> openEscalations();
     // The signed-in user's escalations waiting, as last fetched and acknowledged here.

@@ -23,6 +23,8 @@ public:
 
     virtual void openWorkspace(const QString& path, std::optional<QString> handoffCode,
                                std::optional<QString> workspaceHost) = 0;
+    // A workspace is about to open, once the work under way ends; its page may be prepared.
+    virtual void prepareWorkspace() {}
     virtual void openWorkspacePicker() = 0;
     virtual void openSelectedSpace(std::optional<QString> handoffCode) = 0;
     virtual void openNativeHub(bool focusHermes) = 0;

@@ -125,6 +125,11 @@ void HomePage::rebuild() {
         current_->setFocus(Qt::OtherFocusReason);
 }
 
+void HomePage::prepareWorkspace() {
+    if (shellServices_.prepareWebView)
+        shellServices_.prepareWebView();
+}
+
 void HomePage::pushWorkspace(const WorkspacePageConfig& config) {
     if (!navigator_)
         return;

@@ -36,6 +36,7 @@ public:
 
     // HomePresenter
     void pushWorkspace(const WorkspacePageConfig& config) override;
+    void prepareWorkspace() override;
     void showWorkspacePath(const QString& path, std::optional<QString> handoffCode) override;
     void closeWorkspace() override;
     void pushPicker(const PickerConfig& config) override;

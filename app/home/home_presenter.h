@@ -18,6 +18,8 @@ class HomePresenter {
 public:
     virtual ~HomePresenter() = default;
     virtual void pushWorkspace(const WorkspacePageConfig& config) = 0;
+    // A workspace page is about to open: its web engine may start now.
+    virtual void prepareWorkspace() {}
     // The open workspace page goes to `path` (through the hand-off page when a code is given)
     // and comes to the front.
     virtual void showWorkspacePath(const QString& path, std::optional<QString> handoffCode) = 0;

@@ -129,11 +129,15 @@ QCoro::Task<> SignInFlow::onAuthComplete(QString path, QString email, std::optio
     const bool hasCode = code && !code->isEmpty();
     home_.setStatus(hasCode ? kPlanting : kOpening);
 
-    co_await home_.maybeShowEscalationInbox();
+    const QString host = workspaceHost.trimmed().toLower();
+    // The inbox's request goes out first; the web engine gets ready while its answer travels.
+    QCoro::Task<> inbox = home_.maybeShowEscalationInbox();
+    if (!host.isEmpty() || home_.onboarding().selectedWorkspace)
+        home_.prepareWorkspace();
+    co_await inbox;
     if (!self)
         co_return;
 
-    const QString host = workspaceHost.trimmed().toLower();
     if (!host.isEmpty()) {
         const WorkspaceTarget target = targetForHost(host, path, true);
         if (!home_.commitOnboarding(home_.onboarding().copyWith({.selectedWorkspace = target})))

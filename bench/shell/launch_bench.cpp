@@ -174,6 +174,15 @@ public:
             whileUp(process, home.path());
         }
         stop(process);
+        // For a closer look: every launch's marks and messages, appended to this file.
+        if (const QString log = qEnvironmentVariable("LAUNCH_BENCH_LOG"); !log.isEmpty()) {
+            QFile file(log);
+            if (file.open(QIODevice::Append)) {
+                seen += process.readAllStandardError();
+                file.write("== " + launch.program.toUtf8() + " started " +
+                           QByteArray::number(started) + '\n' + seen + '\n');
+            }
+        }
         return elapsed;
     }
 

@@ -31,6 +31,7 @@ public:
                      .arg(path, host.value_or(QStringLiteral("-")),
                           code.value_or(QStringLiteral("-")));
     }
+    void prepareWorkspace() override { moves << QStringLiteral("prepare"); }
     void openWorkspacePicker() override { moves << QStringLiteral("picker"); }
     void openSelectedSpace(std::optional<QString> code) override {
         moves << QStringLiteral("selected %1").arg(code.value_or(QStringLiteral("-")));

@@ -102,39 +102,40 @@ private Q_SLOTS:
         QCoro::waitFor(f.flow->continueWithGoogle());
         f.completion(link);
         QTRY_COMPARE(f.home.moves,
-                     (QStringList{QStringLiteral("escalations"),
+                     (QStringList{QStringLiteral("escalations"), QStringLiteral("prepare"),
                                   QStringLiteral("workspace /~ops tarvo.halvern.io c1")}));
         QVERIFY(f.gate.recentlyCompleted());
         f.clock.advanceSeconds(10);
         f.completion(link); // a repeat within 30 s does nothing at all
         QTest::qWait(10);
-        QCOMPARE(f.home.moves.size(), 2);
+        QCOMPARE(f.home.moves.size(), 3);
     }
 
-    // Where a completion leads, from what it names and what is stored.
+    // Where a completion leads, from what it names and what is stored. A workspace that will
+    // open is prepared once the inbox's request is out, before its answer.
     void completionOpens_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("host");
         QTest::addColumn<bool>("hasSpace");
-        QTest::addColumn<QString>("move");
+        QTest::addColumn<QString>("moves");
         QTest::newRow("named org")
             << "/~ops"
-            << "Acme.Tarvo.Work" << false << "workspace /~ops acme.tarvo.work c1";
+            << "Acme.Tarvo.Work" << false << "prepare,workspace /~ops acme.tarvo.work c1";
         QTest::newRow("apex: the private space")
             << "/me"
-            << "tarvo.work" << false << "workspace /me tarvo.work c1";
+            << "tarvo.work" << false << "prepare,workspace /me tarvo.work c1";
         QTest::newRow("no host, no space") << "/~ops"
                                            << "" << false << "picker";
         QTest::newRow("no host, a space") << "/~ops"
-                                          << "" << true << "selected c1";
+                                          << "" << true << "prepare,selected c1";
         QTest::newRow("foreign host is ignored") << "/~ops"
                                                  << "evil.example" << false << "picker";
         QTest::newRow("blank path: the last one")
             << "/"
-            << "acme.tarvo.work" << false << "workspace /~last acme.tarvo.work c1";
+            << "acme.tarvo.work" << false << "prepare,workspace /~last acme.tarvo.work c1";
         QTest::newRow("sign-in endpoint path: the last one")
             << "/api/auth/handoff?code=x"
-            << "acme.tarvo.work" << false << "workspace /~last acme.tarvo.work c1";
+            << "acme.tarvo.work" << false << "prepare,workspace /~last acme.tarvo.work c1";
     }
     void completionOpens() {
         QFETCH(QString, path);
@@ -150,7 +151,7 @@ private Q_SLOTS:
         QCoro::waitFor(f.make().onAuthComplete(path, QStringLiteral(" "), QStringLiteral("c1"),
                                                QStringLiteral("u-9"), {}, host));
         QCOMPARE(f.home.moves.value(0), QStringLiteral("escalations"));
-        QTEST(f.home.moves.value(1), "move");
+        QTEST(f.home.moves.mid(1).join(u','), "moves");
         // Identity values that arrive empty never overwrite stored ones.
         QVERIFY(f.home.state.completedGoogleSignIn);
         QCOMPARE(f.home.state.userEmail, QStringLiteral("kept@halvern.io"));

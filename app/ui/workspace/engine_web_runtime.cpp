@@ -12,6 +12,8 @@ namespace {
 
 class EngineWebRuntime final : public WebRuntime {
 public:
+    void warmUp() override { WebProfile::app(); }
+
     std::unique_ptr<WebView> createView(QWidget* parent) override { return createWebView(parent); }
 
     void setAlertPresenter(AlertPresenter presenter) override {

@@ -4,7 +4,7 @@
 
 namespace tarvo {
 
-ShellSpinner::ShellSpinner(int side, QColor color, QWidget* parent)
+ShellSpinner::ShellSpinner(int side, QColor color, QWidget* parent, int delayMs)
     : QWidget(parent)
     , side_(side)
     , color_(std::move(color)) {
@@ -16,9 +16,18 @@ ShellSpinner::ShellSpinner(int side, QColor color, QWidget* parent)
         angle_ = (angle_ + 30) % 360;
         update();
     });
+    delay_.setSingleShot(true);
+    delay_.setInterval(delayMs);
+    connect(&delay_, &QTimer::timeout, this, [this] {
+        appeared_ = true;
+        update();
+        timer_.start();
+    });
 }
 
 void ShellSpinner::paintEvent(QPaintEvent*) {
+    if (!appeared_)
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal stroke = qMax(2.0, side_ / 10.0);
@@ -30,10 +39,12 @@ void ShellSpinner::paintEvent(QPaintEvent*) {
 }
 
 void ShellSpinner::showEvent(QShowEvent*) {
-    timer_.start();
+    appeared_ = false;
+    delay_.start();
 }
 
 void ShellSpinner::hideEvent(QHideEvent*) {
+    delay_.stop();
     timer_.stop();
 }
 

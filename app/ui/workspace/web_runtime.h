@@ -16,6 +16,9 @@ class WebRuntime {
 public:
     virtual ~WebRuntime() = default;
 
+    // Starts the engine on the app's profile for the current mode, ahead of the first view, so
+    // that its start-up runs beside other work.
+    virtual void warmUp() = 0;
     // A view on the app's profile for the current mode; its widget is a child of `parent`.
     virtual std::unique_ptr<WebView> createView(QWidget* parent) = 0;
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QOpenGLContext>
+#include <QThread>
 #include <dlfcn.h>
 
 QT_BEGIN_NAMESPACE
@@ -29,14 +30,11 @@ void dropShareContext() {
 // The context the engine's views share with the window's. QGuiApplication makes it in its
 // constructor when asked up front; made here, it costs nothing until a page is wanted. It must
 // exist before the engine library loads, which otherwise warns that it came too late.
-void ensureShareContext() {
-    if (QOpenGLContext::globalShareContext())
-        return;
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+void makeShareContext(QThread* owner) {
     auto* context = new QOpenGLContext;
     context->create();
+    context->moveToThread(owner);
     qt_gl_set_global_share_context(context);
-    qAddPostRoutine(dropShareContext);
 }
 
 } // namespace
@@ -54,10 +52,46 @@ QString WebRuntimeLoader::libraryPath() {
         .absoluteFilePath(QStringLiteral("../lib/") + QLatin1String(webRuntimeLibraryName));
 }
 
+WebRuntimeLoader::~WebRuntimeLoader() {
+    if (worker_)
+        worker_->wait();
+}
+
+void WebRuntimeLoader::prepare(std::function<void()> then) {
+    if (runtime_ || worker_ || !error_.isEmpty()) {
+        if (then)
+            then();
+        return;
+    }
+    // Both the context (the software renderer's start) and the library's loading and binding
+    // run on a worker thread, beside the app's own start on this one.
+    const bool needContext = !QOpenGLContext::globalShareContext();
+    contextMadeHere_ = needContext;
+    QThread* owner = QThread::currentThread();
+    const QByteArray path = QFile::encodeName(libraryPath());
+    worker_.reset(QThread::create([owner, path, needContext] {
+        if (needContext)
+            makeShareContext(owner);
+        // Held for the process: the QLibrary on the app's thread then finds it loaded.
+        dlopen(path.constData(), RTLD_LAZY);
+    }));
+    if (then)
+        QObject::connect(worker_.get(), &QThread::finished, worker_.get(), std::move(then));
+    worker_->start();
+}
+
 WebRuntime* WebRuntimeLoader::runtime() {
     if (runtime_ || !error_.isEmpty())
         return runtime_;
-    ensureShareContext();
+    if (worker_) {
+        worker_->wait();
+    } else {
+        contextMadeHere_ = !QOpenGLContext::globalShareContext();
+        if (contextMadeHere_)
+            makeShareContext(QThread::currentThread());
+    }
+    if (contextMadeHere_)
+        qAddPostRoutine(dropShareContext);
     library_.setFileName(libraryPath());
     if (!library_.load()) {
         error_ = library_.errorString();

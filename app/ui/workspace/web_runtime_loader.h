@@ -2,6 +2,9 @@
 
 #include <QLibrary>
 #include <QString>
+#include <QThread>
+#include <functional>
+#include <memory>
 
 namespace tarvo {
 
@@ -12,6 +15,14 @@ class WebRuntime;
 // when they were loaded at launch.
 class WebRuntimeLoader {
 public:
+    WebRuntimeLoader() = default;
+    ~WebRuntimeLoader();
+    WebRuntimeLoader(const WebRuntimeLoader&) = delete;
+    WebRuntimeLoader& operator=(const WebRuntimeLoader&) = delete;
+
+    // Starts loading on a worker thread; `then` runs on this thread once that part is done (at
+    // once when there is nothing to start). runtime() finishes the loading.
+    void prepare(std::function<void()> then = {});
     // Loaded on first call; none when the library could not be loaded (errorString() says why).
     WebRuntime* runtime();
     // Without loading it.
@@ -22,6 +33,8 @@ public:
     static QString libraryPath();
 
 private:
+    std::unique_ptr<QThread> worker_;
+    bool contextMadeHere_ = false;
     QLibrary library_;
     WebRuntime* runtime_ = nullptr;
     QString error_;

@@ -46,6 +46,8 @@ namespace tarvo {
 namespace {
 
 constexpr QRgb kBackground = 0xFF0C0C0E;
+// How long the loading cover stays still before its spinner appears.
+constexpr int kSpinnerDelayMs = 700;
 // Used in coroutines: GCC 12 miscompiles string literals in coroutine frames.
 const QString kHttps = QStringLiteral("https://");
 const QString kAlreadyOpen =
@@ -283,8 +285,11 @@ void WorkspaceShellPage::buildChrome() {
     loadingCover_->setAutoFillBackground(true);
     loadingCover_->setPalette(pal);
     auto* coverLayout = new QVBoxLayout(loadingCover_);
-    coverLayout->addWidget(new ShellSpinner(22, QColor(0xE6, 0xE6, 0xEA), loadingCover_), 0,
-                           Qt::AlignCenter);
+    // Over a web view every frame of the spinner redraws the whole window, which slows the very
+    // load it stands for: a load done within the delay shows none.
+    coverLayout->addWidget(
+        new ShellSpinner(22, QColor(0xE6, 0xE6, 0xEA), loadingCover_, kSpinnerDelayMs), 0,
+        Qt::AlignCenter);
     downloadsPanel_ =
         new DownloadsPanel(view_ ? view_->downloads() : nullptr,
                            {[self](const QString& path) {

@@ -35,6 +35,8 @@ struct WorkspaceShellServices {
     NativeLoginGate* gate = nullptr;
     // The one web view of the shell, created with the shell as its parent.
     std::function<std::unique_ptr<WebView>(QWidget* parent)> webViewFactory;
+    // Gets the web engine ready ahead of the first view; none when there is nothing to prepare.
+    std::function<void()> prepareWebView;
     // The native Google sign-in (callback path, tenant hint, host). Without one the shell uses
     // its own GoogleNativeAuth, which is unconfigured here and so takes the browser road.
     std::function<QCoro::Task<GoogleNativeAuthOutcome>(QString callbackPath, QString tenantSlug,
