@@ -5,9 +5,11 @@
 //   launch → workspace page shown: `tarvo` given a fresh hand-off link against a bare
 //   QWebEngineView loading the same kind of link.
 // With --memory, then the PSS of every process of each (web engine children included) once the
-// page has settled, and of tarvo after that many links (default 50) were handed to it.
+// page has settled, after --idle seconds more (default none) with both left alone, and of tarvo
+// after that many links (default 50) were handed to it. LAUNCH_BENCH_LOG=file appends every
+// launch's marks and messages to the file.
 // With --under-load, two busy threads run beside every launch.
-// Usage: launch_bench [rounds] [--under-load] [--memory [links]]
+// Usage: launch_bench [rounds] [--under-load] [--memory [links]] [--idle seconds]
 
 #include "bench_standin.h"
 #include "native/signin/session_bridge.h"
@@ -268,6 +270,7 @@ int main(int argc, char** argv) {
     int rounds = 7;
     bool underLoad = false;
     int memoryLinks = -1;
+    int idleSeconds = 0;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--under-load")) {
@@ -276,6 +279,8 @@ int main(int argc, char** argv) {
             memoryLinks = 50;
             if (i + 1 < args.size() && args[i + 1].toInt() > 0)
                 memoryLinks = args[++i].toInt();
+        } else if (args[i] == QLatin1String("--idle") && i + 1 < args.size()) {
+            idleSeconds = args[++i].toInt();
         } else if (args[i].toInt() > 0) {
             rounds = args[i].toInt();
         }
@@ -367,39 +372,52 @@ int main(int argc, char** argv) {
     if (memoryLinks < 0)
         return 0;
     constexpr int settleMs = 10000;
-    const auto settled = [](QProcess& process, const QString&) {
-        drain(process, settleMs);
-        return bench::treePssKiB(process.processId());
-    };
+    // Both arms stay up side by side, so the idle wait is spent once.
     qint64 barePss = 0;
-    launcher.run(bare(), "workspace",
-                 [&](QProcess& process, const QString& h) { barePss = settled(process, h); });
     qint64 openPss = 0;
+    qint64 bareIdlePss = 0;
+    qint64 idlePss = 0;
     qint64 linkedPss = 0;
     const Launch opened = workspace();
-    launcher.run(opened, "workspace", [&](QProcess& process, const QString& h) {
-        openPss = settled(process, h);
-        // Later starts hand their link to the running one, as the desktop's scheme handler does.
-        QProcess later;
-        later.setProcessEnvironment(launcher.environment(h));
-        later.setStandardOutputFile(QProcess::nullDevice());
-        later.setStandardErrorFile(QProcess::nullDevice());
-        for (int i = 1; i <= memoryLinks; ++i) {
-            const QString link = QStringLiteral("https://%1/~c%2").arg(workspaceHost).arg(i);
-            later.start(tarvo, {QStringLiteral("--developer-mode"), link});
-            later.waitForFinished(10000);
-            drain(process, 600);
-        }
-        drain(process, settleMs);
-        linkedPss = bench::treePssKiB(process.processId());
+    launcher.run(bare(), "workspace", [&](QProcess& bareProcess, const QString&) {
+        launcher.run(opened, "workspace", [&](QProcess& process, const QString& h) {
+            drain(process, settleMs);
+            barePss = bench::treePssKiB(bareProcess.processId());
+            openPss = bench::treePssKiB(process.processId());
+            if (idleSeconds > 0) {
+                drain(process, idleSeconds * 1000);
+                bareIdlePss = bench::treePssKiB(bareProcess.processId());
+                idlePss = bench::treePssKiB(process.processId());
+            }
+            // Later starts hand their link to the running one, as the desktop's scheme handler
+            // does.
+            QProcess later;
+            later.setProcessEnvironment(launcher.environment(h));
+            later.setStandardOutputFile(QProcess::nullDevice());
+            later.setStandardErrorFile(QProcess::nullDevice());
+            for (int i = 1; i <= memoryLinks; ++i) {
+                const QString link = QStringLiteral("https://%1/~c%2").arg(workspaceHost).arg(i);
+                later.start(tarvo, {QStringLiteral("--developer-mode"), link});
+                later.waitForFinished(10000);
+                drain(process, 600);
+            }
+            drain(process, settleMs);
+            linkedPss = bench::treePssKiB(process.processId());
+        });
     });
+    const auto ratio = [](qint64 a, qint64 b) { return b ? double(a) / double(b) : 0.0; };
     std::printf("PSS, workspace open (%d s settled): tarvo %.1f MiB, bare QWebEngineView %.1f MiB, "
                 "ratio %.2fx (goal <= 1.05x)\n",
-                settleMs / 1000, openPss / 1024.0, barePss / 1024.0,
-                barePss ? double(openPss) / double(barePss) : 0.0);
+                settleMs / 1000, openPss / 1024.0, barePss / 1024.0, ratio(openPss, barePss));
+    if (idleSeconds > 0) {
+        std::printf("PSS, workspace open, %d s idle: tarvo %.1f MiB, bare QWebEngineView %.1f MiB, "
+                    "ratio %.2fx (goal <= 1.05x); tarvo %.2fx its own at open\n",
+                    idleSeconds, idlePss / 1024.0, bareIdlePss / 1024.0,
+                    ratio(idlePss, bareIdlePss), ratio(idlePss, openPss));
+    }
     std::printf("PSS after %d links: tarvo %.1f MiB, %.1f MiB at open, ratio %.2fx (goal 0.95x to "
                 "1.05x)\n",
-                memoryLinks, linkedPss / 1024.0, openPss / 1024.0,
-                openPss ? double(linkedPss) / double(openPss) : 0.0);
+                memoryLinks, linkedPss / 1024.0, (idleSeconds > 0 ? idlePss : openPss) / 1024.0,
+                ratio(linkedPss, idleSeconds > 0 ? idlePss : openPss));
     return 0;
 }
