@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds with the benchmarks and runs the ones measured against a floor. Each prints one line per
 # figure: TARVO's number, the floor's, their ratio and the goal.
-#   scripts/bench.sh [--quick]     (--quick: fewer rounds, shorter loads, no memory pass)
+#   scripts/bench.sh [--quick]     (--quick: fewer rounds, shorter loads, no memory pass; the
+#                                   full run idles 10 minutes for the memory figures)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARVO_BUILD_DIR:-$root/build}"
@@ -19,7 +20,7 @@ if ((quick)); then
   "$build/bench/launch_bench" 3
   "$root/bench/imessage/run_api_bench.sh" "$build" 5
 else
-  "$build/bench/launch_bench" 9 --memory 50
+  "$build/bench/launch_bench" 9 --memory 50 --idle 600
   "$build/bench/launch_bench" 5 --under-load
   "$root/bench/imessage/run_api_bench.sh" "$build" 15
 fi
