@@ -1,10 +1,6 @@
 #include "app_loader.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <dlfcn.h>
+#include "sibling_library.h"
 
 namespace tarvo::engine {
 
@@ -12,24 +8,14 @@ namespace {
 
 const char appLibraryName[] = "libtarvo_app.so";
 
-// Any code of this library: its address tells where the dynamic linker found us.
+// Any code of this library: its address tells where the dynamic linker found it.
 void engineAnchor() {}
 
 } // namespace
 
 QString AppLoader::defaultLibraryPath() {
-    const QString fromEnv = qEnvironmentVariable("TARVO_APP_LIBRARY");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    // The app is installed beside the engine, in whatever directory the program's RPATH names
-    // (lib/ in the build tree, a private lib/<multiarch>/tarvo/ in the package): one place decides.
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&engineAnchor), &info) != 0 && info.dli_fname)
-        return QFileInfo(QFile::decodeName(info.dli_fname))
-            .absoluteDir()
-            .absoluteFilePath(QLatin1String(appLibraryName));
-    return QDir(QCoreApplication::applicationDirPath())
-        .absoluteFilePath(QStringLiteral("../lib/") + QLatin1String(appLibraryName));
+    return siblingLibraryPath(reinterpret_cast<const void*>(&engineAnchor), appLibraryName,
+                              "TARVO_APP_LIBRARY");
 }
 
 bool AppLoader::load(const QString& path) {

@@ -1,10 +1,10 @@
 #include "ui/workspace/web_runtime_loader.h"
 
+#include "engine/sibling_library.h"
 #include "ui/workspace/web_runtime.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QOpenGLContext>
 #include <QThread>
 #include <dlfcn.h>
@@ -40,16 +40,8 @@ void makeShareContext(QThread* owner) {
 } // namespace
 
 QString WebRuntimeLoader::libraryPath() {
-    const QString fromEnv = qEnvironmentVariable("TARVO_WEB_LIBRARY");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&appAnchor), &info) != 0 && info.dli_fname)
-        return QFileInfo(QFile::decodeName(info.dli_fname))
-            .absoluteDir()
-            .absoluteFilePath(QLatin1String(webRuntimeLibraryName));
-    return QDir(QCoreApplication::applicationDirPath())
-        .absoluteFilePath(QStringLiteral("../lib/") + QLatin1String(webRuntimeLibraryName));
+    return engine::siblingLibraryPath(reinterpret_cast<const void*>(&appAnchor),
+                                      webRuntimeLibraryName, "TARVO_WEB_LIBRARY");
 }
 
 WebRuntimeLoader::~WebRuntimeLoader() {
