@@ -19,6 +19,7 @@
 #include "ui/workspace/session_probe.h"
 #include "ui/workspace/shell_error_pane.h"
 #include "ui/workspace/shell_menu_bar.h"
+#include "ui/workspace/shell_spinner.h"
 #include "ui/workspace/workspace_shell_page.h"
 
 #include <QApplication>
@@ -171,6 +172,23 @@ void WorkspaceShellPageTest::startsAtRedeemPageWithChannels() {
     QVERIFY(!f.page->sessionProbed());
     QVERIFY(!f.page->loadingCoverShown());
     QCOMPARE(f.web->scripts.size(), 2);
+}
+
+// Each frame of the cover's spinner redraws the whole window over a web view: a quick load
+// shows none, a slow one a turning spinner until the page is there.
+void WorkspaceShellPageTest::spinnerWaitsBeforeTurning() {
+    Fixture f;
+    f.page->resize(900, 600);
+    f.page->show();
+    auto* spinner = f.page->findChild<ShellSpinner*>();
+    QVERIFY(spinner && spinner->isVisible());
+    QTest::qWait(100);
+    QVERIFY(!spinner->isTurning());
+    QTRY_VERIFY_WITH_TIMEOUT(spinner->isTurning(), 3000);
+    f.web->start(f.web->loads[0]);
+    f.web->finish(f.web->loads[0]);
+    QVERIFY(!f.page->loadingCoverShown());
+    QVERIFY(!spinner->isTurning());
 }
 
 void WorkspaceShellPageTest::finishedPagesReportPathAndProbe() {

@@ -11,6 +11,7 @@ class WorkspaceShellPageTest : public QObject {
 private Q_SLOTS:
     void init();
     void startsAtRedeemPageWithChannels();
+    void spinnerWaitsBeforeTurning();
     void finishedPagesReportPathAndProbe();
     void probeFailureReportsUnhealthy();
     void policyEffects();
