@@ -5,8 +5,8 @@
 //   launch → workspace page shown: `tarvo` given a fresh hand-off link against a bare
 //   QWebEngineView loading the same kind of link.
 // With --memory, then the PSS of every process of each (web engine children included) once the
-// page has settled, after --idle seconds more (default none) with both left alone, and of tarvo
-// after that many links (default 50) were handed to it. LAUNCH_BENCH_LOG=file appends every
+// page has settled, after --idle seconds more (default none) left alone, and of tarvo after that
+// many links (default 50) were handed to it. LAUNCH_BENCH_LOG=file appends every
 // launch's marks and messages to the file.
 // With --under-load, two busy threads run beside every launch.
 // Usage: launch_bench [rounds] [--under-load] [--memory [links]] [--idle seconds]
@@ -372,38 +372,38 @@ int main(int argc, char** argv) {
     if (memoryLinks < 0)
         return 0;
     constexpr int settleMs = 10000;
-    // Both arms stay up side by side, so the idle wait is spent once.
+    // One arm at a time: side by side, the libraries both map would count half to each.
+    const auto settleAndIdle = [&](QProcess& process, qint64& atOpen, qint64& afterIdle) {
+        drain(process, settleMs);
+        atOpen = bench::treePssKiB(process.processId());
+        if (idleSeconds > 0) {
+            drain(process, idleSeconds * 1000);
+            afterIdle = bench::treePssKiB(process.processId());
+        }
+    };
     qint64 barePss = 0;
-    qint64 openPss = 0;
     qint64 bareIdlePss = 0;
+    launcher.run(bare(), "workspace", [&](QProcess& process, const QString&) {
+        settleAndIdle(process, barePss, bareIdlePss);
+    });
+    qint64 openPss = 0;
     qint64 idlePss = 0;
     qint64 linkedPss = 0;
-    const Launch opened = workspace();
-    launcher.run(bare(), "workspace", [&](QProcess& bareProcess, const QString&) {
-        launcher.run(opened, "workspace", [&](QProcess& process, const QString& h) {
-            drain(process, settleMs);
-            barePss = bench::treePssKiB(bareProcess.processId());
-            openPss = bench::treePssKiB(process.processId());
-            if (idleSeconds > 0) {
-                drain(process, idleSeconds * 1000);
-                bareIdlePss = bench::treePssKiB(bareProcess.processId());
-                idlePss = bench::treePssKiB(process.processId());
-            }
-            // Later starts hand their link to the running one, as the desktop's scheme handler
-            // does.
-            QProcess later;
-            later.setProcessEnvironment(launcher.environment(h));
-            later.setStandardOutputFile(QProcess::nullDevice());
-            later.setStandardErrorFile(QProcess::nullDevice());
-            for (int i = 1; i <= memoryLinks; ++i) {
-                const QString link = QStringLiteral("https://%1/~c%2").arg(workspaceHost).arg(i);
-                later.start(tarvo, {QStringLiteral("--developer-mode"), link});
-                later.waitForFinished(10000);
-                drain(process, 600);
-            }
-            drain(process, settleMs);
-            linkedPss = bench::treePssKiB(process.processId());
-        });
+    launcher.run(workspace(), "workspace", [&](QProcess& process, const QString& h) {
+        settleAndIdle(process, openPss, idlePss);
+        // Later starts hand their link to the running one, as the desktop's scheme handler does.
+        QProcess later;
+        later.setProcessEnvironment(launcher.environment(h));
+        later.setStandardOutputFile(QProcess::nullDevice());
+        later.setStandardErrorFile(QProcess::nullDevice());
+        for (int i = 1; i <= memoryLinks; ++i) {
+            const QString link = QStringLiteral("https://%1/~c%2").arg(workspaceHost).arg(i);
+            later.start(tarvo, {QStringLiteral("--developer-mode"), link});
+            later.waitForFinished(10000);
+            drain(process, 600);
+        }
+        drain(process, settleMs);
+        linkedPss = bench::treePssKiB(process.processId());
     });
     const auto ratio = [](qint64 a, qint64 b) { return b ? double(a) / double(b) : 0.0; };
     std::printf("PSS, workspace open (%d s settled): tarvo %.1f MiB, bare QWebEngineView %.1f MiB, "
