@@ -9,6 +9,13 @@
 
 namespace tarvo {
 
+namespace {
+
+// The runtime fetch goes ahead after this long even when no paint came.
+constexpr int kFirstPaintWaitMs = 3000;
+
+} // namespace
+
 void startAnalytics(QWidget* window, platform::PreferenceStore& preferences, QObject* owner) {
     auto* metrics = new WindowMetrics(window, owner);
     MorvenaConfig config;
@@ -27,7 +34,8 @@ void startAnalytics(QWidget* window, platform::PreferenceStore& preferences, QOb
     }
     // Nothing waits for the runtime, and nothing reads it yet. Its request, the first of the
     // launch, would set up TLS before the home screen is painted.
-    afterFirstPaint(window, [] { MorvenaAnalytics::loadExtensions(); });
+    afterFirstPaint(
+        window, [] { MorvenaAnalytics::loadExtensions(); }, kFirstPaintWaitMs);
 }
 
 void observeScreens(Navigator& navigator) {

@@ -43,6 +43,8 @@ namespace {
 // After the home's first paint: long enough for the paint to reach the screen, shorter than
 // anyone takes to pick a workspace.
 constexpr int webPreloadDelayMs = 250;
+// Work held for the first paint goes ahead anyway after this long.
+constexpr int firstPaintWaitMs = 3000;
 
 } // namespace
 
@@ -178,11 +180,14 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     // The release check (the launch's first TLS set-up) and the web engine wait until the home
     // screen is shown; the engine loads while the user reads it, so the first workspace opens
     // without that wait.
-    afterFirstPaint(navigator_, [this] {
-        updates_->start();
-        QTimer::singleShot(webPreloadDelayMs, this,
-                           [this] { webRuntime_.prepare([this] { warmUpWebEngine(); }); });
-    });
+    afterFirstPaint(
+        navigator_,
+        [this] {
+            updates_->start();
+            QTimer::singleShot(webPreloadDelayMs, this,
+                               [this] { webRuntime_.prepare([this] { warmUpWebEngine(); }); });
+        },
+        firstPaintWaitMs);
 }
 
 TarvoApp::~TarvoApp() {

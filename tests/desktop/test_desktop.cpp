@@ -3,6 +3,7 @@
 #include "engine/binary_messenger.h"
 #include "engine/method_channel.h"
 #include "platform/preferences/preference_store.h"
+#include "ui/first_paint.h"
 #include "ui/settings/desktop_settings_section.h"
 
 #include <QCheckBox>
@@ -30,6 +31,31 @@ class DesktopTest : public QObject {
     QTemporaryDir home_;
 
 private Q_SLOTS:
+    // Work held for the window's first paint runs once, after it, or by its deadline when the
+    // window is never painted.
+    void workWaitsForTheFirstPaint() {
+        QWidget window;
+        window.resize(200, 100);
+        int ran = 0;
+        afterFirstPaint(
+            &window, [&ran] { ++ran; }, 5000);
+        QTest::qWait(50);
+        QCOMPARE(ran, 0);
+        window.show();
+        QTRY_COMPARE(ran, 1);
+        window.repaint();
+        QTest::qWait(50);
+        QCOMPARE(ran, 1);
+
+        QWidget hidden;
+        int late = 0;
+        afterFirstPaint(
+            &hidden, [&late] { ++late; }, 100);
+        QTRY_COMPARE(late, 1);
+        QTest::qWait(150);
+        QCOMPARE(late, 1);
+    }
+
     void initTestCase() {
         qputenv("XDG_CONFIG_HOME", home_.filePath(QStringLiteral("config")).toUtf8());
     }
