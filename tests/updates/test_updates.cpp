@@ -2,10 +2,10 @@
 // HTTP server.
 
 #include "config/tarvo_config.h"
-#include "platform/launcher/url_launcher.h"
 #include "platform/preferences/preference_store.h"
 #include "support/fake_timer_clock.h"
 #include "support/loopback_http_server.h"
+#include "support/recording_launcher.h"
 #include "ui/update_banner.h"
 #include "updates/app_update_monitor.h"
 #include "updates/release_manifest.h"
@@ -22,15 +22,6 @@ using namespace tarvo;
 using test::LoopbackHttpServer;
 
 namespace {
-
-class RecordingLauncher : public platform::UrlLauncher {
-public:
-    QList<QUrl> opened;
-    bool launch(const QUrl& url) override {
-        opened << url;
-        return true;
-    }
-};
 
 struct Alert {
     QString title;
@@ -124,7 +115,7 @@ private:
 
     QTemporaryDir dir_;
     std::unique_ptr<platform::PreferenceStore> prefs_;
-    RecordingLauncher launcher_;
+    test::RecordingLauncher launcher_;
     QList<Alert> alerts_;
     test::FakeTimerClock clock_;
 };
@@ -133,7 +124,7 @@ void UpdatesTest::init() {
     QFile::remove(dir_.filePath(QStringLiteral("tarvo.conf")));
     prefs_ =
         std::make_unique<platform::PreferenceStore>(dir_.filePath(QStringLiteral("tarvo.conf")));
-    launcher_.opened.clear();
+    launcher_.launched.clear();
     alerts_.clear();
 }
 
@@ -508,11 +499,11 @@ void UpdatesTest::openInstaller() {
     QCoro::waitFor(m->check());
     m->openInstaller();
     if (opened.isEmpty()) {
-        QVERIFY(launcher_.opened.isEmpty());
+        QVERIFY(launcher_.launched.isEmpty());
         return;
     }
-    QCOMPARE(launcher_.opened.size(), 1);
-    QCOMPARE(launcher_.opened[0].toString(),
+    QCOMPARE(launcher_.launched.size(), 1);
+    QCOMPARE(launcher_.launched[0].toString(),
              opened.startsWith(u'/') ? site.origin() + opened : opened);
 }
 
@@ -534,7 +525,7 @@ void UpdatesTest::bannerFollowsTheMonitor() {
     QCOMPARE(update->text(), QStringLiteral("Update"));
     QCOMPARE(later->text(), QStringLiteral("Later"));
     update->click();
-    QCOMPARE(launcher_.opened.size(), 1);
+    QCOMPARE(launcher_.launched.size(), 1);
     later->click();
     QVERIFY(!banner->isVisible());
 }
