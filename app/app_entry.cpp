@@ -27,7 +27,9 @@ extern "C" Q_DECL_EXPORT int tarvo_app_main(engine::EngineContext* context) {
 
     // Steps 2-3: guards before anything can log the web view's known gaps, then the window.
     installPluginGuards();
-    bootstrapDesktopWindow(context->view->window());
+    // Started by the bus for a push: the window waits until an alert or the tray brings it.
+    bootstrapDesktopWindow(context->view->window(),
+                           !context->arguments.contains(QStringLiteral("--background")));
 
     auto* prefs = context->registry->get<platform::PreferenceStore>(
         QLatin1String(platform::plugins::preferences));

@@ -30,6 +30,7 @@
 #include "ui/workspace/web_runtime.h"
 #include "updates/app_update_monitor.h"
 #include "updates/update_banner_binding.h"
+#include "workspace/workspace_catalog.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -112,8 +113,10 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     auto notifications = std::make_unique<DesktopNotificationService>(
         localNotifications, pushBootstrap_.get(), pushHandlers_.get(), deviceModel);
     notifications->onActivate = [this](const QString& token) { bringToFront(window(), token); };
+    notifications->rememberAlertsIn(preferences);
     services.notifications = std::move(notifications);
     services.escalations = std::make_unique<EscalationRepository>();
+    services.catalog = std::make_unique<WorkspaceCatalog>();
     HermesBridge::Options hermes;
     hermes.docsUrl = QUrl(TarvoConfig::hermesDocsUrl());
     hermes.setClipboard = [](const QString& text) {
@@ -176,6 +179,12 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
             home->controller().openEscalations();
     };
     desktop_->start();
+    // Back at the front: what waits is asked for again.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [home = QPointer<HomePage>(home_)](Qt::ApplicationState state) {
+                if (home && state == Qt::ApplicationActive)
+                    home->controller().resume();
+            });
     home_->start();
     // The release check (the launch's first TLS set-up) and the web engine wait until the home
     // screen is shown; the engine loads while the user reads it, so the first workspace opens

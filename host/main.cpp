@@ -38,6 +38,9 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("version"), QStringLiteral("Print the version and exit.")});
     parser.addOption({QStringLiteral("developer-mode"),
                       QStringLiteral("Start this run against the local development stack.")});
+    parser.addOption({QStringLiteral("background"),
+                      QStringLiteral("Start without showing the window (the push service starts "
+                                     "TARVO this way); it shows when an alert is clicked.")});
     parser.addOption({QStringLiteral("screenshot"),
                       QStringLiteral("Save a PNG of the window after start-up and quit."),
                       QStringLiteral("file")});
@@ -105,9 +108,12 @@ int main(int argc, char** argv) {
         qCritical("tarvo: could not start the app: %s", qPrintable(window.errorString()));
         return 1;
     }
-    window.show();
-    // Deferred until the event loop runs: bring the new window in front of all others.
-    QTimer::singleShot(0, &window, [&window] { window.bringToFront(); });
+    // Started for a push: the alert comes first, the window when the user asks for it.
+    if (!parser.isSet(QStringLiteral("background")) || !links.isEmpty()) {
+        window.show();
+        // Deferred until the event loop runs: bring the new window in front of all others.
+        QTimer::singleShot(0, &window, [&window] { window.bringToFront(); });
+    }
 
     if (parser.isSet(QStringLiteral("screenshot-click")))
         tarvo::host::clickWhenShown(&window, parser.value(QStringLiteral("screenshot-click")),

@@ -35,7 +35,7 @@ QString centreOnScreen(QWidget& window) {
 
 } // namespace
 
-bool bootstrapDesktopWindow(QWidget* window) {
+bool bootstrapDesktopWindow(QWidget* window, bool show) {
     if (!window) {
         qWarning("Desktop window show failed: no window");
         return false;
@@ -78,6 +78,9 @@ bool bootstrapDesktopWindow(QWidget* window) {
          }},
     };
     for (const auto& [name, step] : steps) {
+        // Started in the background: set up, but shown only when the user asks for it.
+        if (!show && (qstrcmp(name, "show") == 0 || qstrcmp(name, "focus") == 0))
+            continue;
         QString failure;
         try {
             failure = step(*window);

@@ -8,6 +8,6 @@ namespace tarvo {
 // shows it and gives it the keyboard focus, in that order. Never fails: a step that cannot be
 // applied writes "Desktop window show failed: " + the reason and skips the steps after it.
 // Returns whether every step was applied.
-bool bootstrapDesktopWindow(QWidget* window);
+bool bootstrapDesktopWindow(QWidget* window, bool show = true);
 
 } // namespace tarvo

@@ -1,6 +1,7 @@
 #include "home_controller.h"
 
 #include "config/tarvo_config.h"
+#include "home/escalation_watch.h"
 #include "home/link_router.h"
 #include "home/notification_prompts.h"
 #include "home/sign_in_flow.h"
@@ -55,24 +56,36 @@ HomeController::HomeController(HomeServices services, HomePresenter& presenter, 
         qFatal("HomeController: clock, gate, notifications, escalations and Hermes are required");
     if (!services_.googleAuth)
         services_.googleAuth = std::make_unique<GoogleNativeAuth>();
-    signIn_ = std::make_unique<SignInFlow>(
-        *this, SignInFlow::Services{services_.launcher, services_.googleAuth.get(), services_.gate,
-                                    services_.clock});
+    SignInFlow::Services signIn{services_.launcher, services_.googleAuth.get(), services_.gate,
+                                services_.clock, {}};
+    if (services_.catalog) {
+        signIn.listSpaces = [catalog = services_.catalog.get()](std::optional<QString> email) {
+            return catalog->listForEmail(std::move(email));
+        };
+    }
+    signIn_ = std::make_unique<SignInFlow>(*this, std::move(signIn));
     router_ = std::make_unique<LinkRouter>(*this, *signIn_, *services_.clock);
-    prompts_ = std::make_unique<NotificationPrompts>(*this, presenter_, *services_.notifications,
-                                                     *services_.escalations);
-    prompts_->onEscalationCount = [this](int count) { Q_EMIT escalationCountChanged(count); };
+    watch_ =
+        std::make_unique<EscalationWatch>(*this, *services_.notifications, *services_.escalations,
+                                          *services_.clock, services_.preferences);
+    watch_->onCount = [this](int count) { Q_EMIT escalationCountChanged(count); };
+    prompts_ =
+        std::make_unique<NotificationPrompts>(*this, presenter_, *services_.notifications, *watch_);
     connect(&TarvoConfig::developerMode(), &DeveloperModeValue::changed, this,
             &HomeController::changed);
 }
 
 HomeController::~HomeController() {
+    // Nothing this run raised stays on screen after it.
+    watch_->withdrawAtQuit();
     if (services_.hermes)
         services_.hermes->dispose();
 }
 
 HomeController::Screen HomeController::screen() const {
     const OnboardingState& s = onboarding_;
+    if (signInWaiting_)
+        return Screen::SigningIn;
     if (!s.completedGoogleSignIn && capabilities_)
         return Screen::Onboarding;
     if (s.completedGoogleSignIn || s.sessionHealthy || !s.userEmail.isEmpty())
@@ -85,6 +98,17 @@ bool HomeController::commitOnboarding(const OnboardingState& state) {
         return false;
     assignOnboarding(state);
     return true;
+}
+
+bool HomeController::changeOnboarding(const OnboardingState::Changes& changes) {
+    return commitOnboarding(onboarding_.copyWith(changes));
+}
+
+void HomeController::setSignInWaiting(bool waiting) {
+    if (signInWaiting_ == waiting)
+        return;
+    signInWaiting_ = waiting;
+    Q_EMIT changed();
 }
 
 void HomeController::setPendingHandoff(const HermesHandoffV1& handoff) {
@@ -138,6 +162,11 @@ QCoro::Task<> HomeController::bootstrap() {
             if (self)
                 onNotificationPayload(payload);
         };
+        // An alert of an earlier run: what it announced is in the inbox, if anywhere.
+        services_.notifications->onEarlierAlert = [this, self] {
+            if (self)
+                openEscalations();
+        };
         // Not awaited: push registration must not hold up the start.
         services_.notifications->installPushHandlers(nonEmpty(onboarding_.userId));
         const auto launchPayload = co_await services_.notifications->consumeLaunchPayload();
@@ -156,6 +185,9 @@ QCoro::Task<> HomeController::bootstrap() {
         hermesStatus_ = hermes;
         bootstrapFinished_ = true;
         Q_EMIT changed();
+        // What waits for the user is asked for now, not at the next sign-in.
+        if (onboarding_.completedGoogleSignIn)
+            watch_->start(true);
         if (const auto focusHermes = std::exchange(pendingHub_, std::nullopt))
             openNativeHub(*focusHermes);
         // A link or payload that launched the app decides where it opens.
@@ -240,8 +272,12 @@ WorkspacePageConfig HomeController::workspacePage(const QString& path,
             commitOnboarding(onboarding_.copyWith({.lastWorkspacePath = changedPath}));
     };
     config.onGoHome = [this, self] {
-        if (self)
-            presenter_.popToFirst();
+        if (!self)
+            return;
+        // The page stays as it is, draft and all, under the home screen.
+        presenter_.parkWorkspace();
+        if (commitOnboarding(onboarding_.copyWith({.completedWorkspaceOpen = true})))
+            maybePromptNotifications();
     };
     config.onClosed = [this, self] {
         if (self)
@@ -319,6 +355,12 @@ void HomeController::openSelectedSpace(std::optional<QString> handoffCode,
         return;
     }
     const WorkspaceTarget& target = *onboarding_.selectedWorkspace;
+    // The page left with Go › Home comes back as it was.
+    if (workspaceOpen_ && !pathOverride && !handoffCode &&
+        TarvoConfig::normalizeHost(target.host) ==
+            TarvoConfig::normalizeHost(openHost_.value_or(QString())) &&
+        presenter_.resumeWorkspace())
+        return;
     QString path = target.homePath;
     if (pathOverride)
         path = *pathOverride;
@@ -342,19 +384,25 @@ QCoro::Task<> HomeController::maybePromptNotifications() {
 }
 
 QString HomeController::escalationTitle(int count) {
-    return NotificationPrompts::escalationTitle(count);
+    return EscalationWatch::alertTitle(count);
 }
 
-QCoro::Task<> HomeController::maybeShowEscalationInbox() {
-    return prompts_->maybeShowEscalationInbox();
+QCoro::Task<std::optional<QString>> HomeController::maybeShowEscalationInbox() {
+    // Signed in from now on: the inbox is watched too.
+    watch_->start(false);
+    return prompts_->showEscalationInbox(true, false);
 }
 
 QCoro::Task<> HomeController::openEscalations() {
-    return prompts_->showEscalationInbox(false);
+    co_await prompts_->showEscalationInbox(false, true);
 }
 
 int HomeController::escalationCount() const {
-    return prompts_->escalationCount();
+    return watch_->count();
+}
+
+void HomeController::resume() {
+    watch_->resume();
 }
 
 QCoro::Task<bool> HomeController::requestNotificationPermission() {
@@ -457,6 +505,15 @@ void HomeController::copyWorkspaceUrl() {
 
 QCoro::Task<> HomeController::continueWithGoogle() {
     return signIn_->continueWithGoogle();
+}
+
+void HomeController::reopenSignIn() {
+    if (!signIn_->reopenBrowser())
+        setStatus(tr("Could not open the browser"));
+}
+
+void HomeController::cancelSignIn() {
+    signIn_->cancel();
 }
 
 QCoro::Task<> HomeController::onAuthComplete(QString path, QString email,

@@ -8,6 +8,7 @@
 #include "native/notifications/notification_service.h"
 #include "native/signin/google_native_auth.h"
 #include "ui/onboarding/onboarding_state.h"
+#include "workspace/workspace_catalog.h"
 
 #include <QObject>
 #include <QUrl>
@@ -25,6 +26,7 @@ namespace tarvo {
 
 class AppUpdateMonitor;
 class Clock;
+class EscalationWatch;
 class DesktopIntegration;
 class LinkRouter;
 class NotificationPrompts;
@@ -47,6 +49,8 @@ struct HomeServices {
     std::unique_ptr<GoogleNativeAuth> googleAuth;
     std::unique_ptr<HermesBridge> hermes;
     std::unique_ptr<EscalationRepository> escalations;
+    // The tenant catalogue that names a space a sign-in opens; none: named by its host.
+    std::unique_ptr<WorkspaceCatalog> catalog;
 };
 
 // The home controller: restores the user's state, decides what they see, and opens the picker
@@ -55,7 +59,7 @@ struct HomeServices {
 class HomeController : public QObject, public HomeMoves {
     Q_OBJECT
 public:
-    enum class Screen { Onboarding, Welcome, SignedInHome };
+    enum class Screen { Onboarding, Welcome, SignedInHome, SigningIn };
 
     HomeController(HomeServices services, HomePresenter& presenter, QObject* parent = nullptr);
     ~HomeController() override;
@@ -70,6 +74,8 @@ public:
     const std::optional<QString>& status() const { return status_; }
     bool workspaceOpen() const { return workspaceOpen_; }
     bool bootstrapFinished() const { return bootstrapFinished_; }
+    // A browser sign-in this app started is still running.
+    bool signInWaiting() const { return signInWaiting_; }
     Screen screen() const;
 
     // Operations.
@@ -83,7 +89,7 @@ public:
     void openSelectedSpace(std::optional<QString> handoffCode, std::optional<QString> pathOverride);
     static bool pathMatchesSpace(const QString& path, const WorkspaceTarget& target);
     QCoro::Task<> maybePromptNotifications();
-    QCoro::Task<> maybeShowEscalationInbox() override;
+    QCoro::Task<std::optional<QString>> maybeShowEscalationInbox() override;
     void prepareWorkspace() override { presenter_.prepareWorkspace(); }
     // The escalations sheet on demand (the tray's "Escalations"): fetched now, no alert.
     QCoro::Task<> openEscalations();
@@ -104,12 +110,20 @@ public:
     void copyWorkspaceUrl();
     void toggleDeveloperMode();
     QCoro::Task<> continueWithGoogle();
+    // While the browser sign-in runs: the login page again, or give up on it.
+    void reopenSignIn();
+    void cancelSignIn();
+    // The app came back to the front.
+    void resume();
     QCoro::Task<> onAuthComplete(QString path, QString email, std::optional<QString> code,
                                  QString userId, QString name, QString workspaceHost);
     void onDeepLink(const QUrl& uri);
     void onNotificationPayload(const QString& payload);
 
-    // The state was saved elsewhere (onboarding screen, settings): take it.
+    // Applies `changes` to the current state and saves it (screens ask for their changes this
+    // way, never by handing back a copy); false, and nothing changed, when it was not saved.
+    bool changeOnboarding(const OnboardingState::Changes& changes);
+    // Puts `state` in place without saving it (a state saved elsewhere, in tests).
     void assignOnboarding(const OnboardingState& state);
     // The title of the summary alert for `count` escalations.
     static QString escalationTitle(int count);
@@ -119,6 +133,7 @@ public:
     void setStatus(std::optional<QString> status) override;
     void setPendingHandoff(const HermesHandoffV1& handoff) override;
     void openInstaller() override;
+    void setSignInWaiting(bool waiting) override;
 
 Q_SIGNALS:
     void changed();
@@ -134,6 +149,7 @@ private:
     HomePresenter& presenter_;
     std::unique_ptr<SignInFlow> signIn_;
     std::unique_ptr<LinkRouter> router_;
+    std::unique_ptr<EscalationWatch> watch_;
     std::unique_ptr<NotificationPrompts> prompts_;
     OnboardingState onboarding_;
     std::optional<NativeCapabilities> capabilities_;
@@ -145,6 +161,7 @@ private:
     bool replacingWorkspace_ = false;
     bool workspaceOpen_ = false;
     bool bootstrapFinished_ = false;
+    bool signInWaiting_ = false;
     std::optional<QString> openHost_;
     std::optional<bool> pendingHub_;
 };

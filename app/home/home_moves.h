@@ -29,7 +29,11 @@ public:
     virtual void openSelectedSpace(std::optional<QString> handoffCode) = 0;
     virtual void openNativeHub(bool focusHermes) = 0;
     virtual void openInstaller() = 0;
-    virtual QCoro::Task<> maybeShowEscalationInbox() = 0;
+    // After a sign-in: the escalations waiting, with the summary alert. Completes when the
+    // sheet closes, with the path the user chose to open there (not opened yet), if any.
+    virtual QCoro::Task<std::optional<QString>> maybeShowEscalationInbox() = 0;
+    // A browser sign-in started (true) or ended (false): the home screen says so meanwhile.
+    virtual void setSignInWaiting(bool waiting) { Q_UNUSED(waiting); }
 };
 
 } // namespace tarvo

@@ -84,23 +84,18 @@ void HomePage::start() {
 void HomePage::rebuild() {
     HomeController& c = *controller_;
     const HomeController::Screen screen = c.screen();
-    if (screen == HomeController::Screen::Onboarding && onboarding_) {
-        onboarding_->setState(c.onboarding());
+    if (screen == HomeController::Screen::Onboarding && onboarding_)
         return;
-    }
     const bool hadFocus = current_ && current_->isAncestorOf(QApplication::focusWidget());
     QWidget* next = nullptr;
     const HomeScreenContext context{&c, daypart_, store_};
     if (screen == HomeController::Screen::Onboarding) {
         GoogleWorkspaceOnboarding::Config config;
-        config.state = c.onboarding();
         config.onContinueWithGoogle = [this]() -> QCoro::Task<> {
             co_await controller_->continueWithGoogle();
         };
         config.onOpenWorkspace = [this] { controller_->openWorkspace(); };
-        config.onComplete = [this](const OnboardingState& s) { controller_->assignOnboarding(s); };
         config.onOpenNotificationSettings = [this] { controller_->openNotificationSettings(); };
-        config.store = store_;
         auto* onboarding = new GoogleWorkspaceOnboarding(std::move(config), daypart_);
         onboarding_ = onboarding;
         next = new TarvoAuthShell(onboarding, QStringLiteral("v") + TarvoConfig::versionWithBuild(),
@@ -108,7 +103,8 @@ void HomePage::rebuild() {
     } else {
         onboarding_ = nullptr;
         QWidget* body = screen == HomeController::Screen::SignedInHome ? buildSignedInHome(context)
-                                                                       : buildWelcomePanel(context);
+                        : screen == HomeController::Screen::SigningIn ? buildSigningInPanel(context)
+                                                                      : buildWelcomePanel(context);
         next = buildHomeFrame(context, body);
     }
     if (current_) {
@@ -148,6 +144,8 @@ int HomePage::workspaceIndex() const {
 }
 
 void HomePage::showWorkspacePath(const QString& path, std::optional<QString> handoffCode) {
+    if (navigator_ && navigator_->parkedName() == QLatin1String("workspace"))
+        navigator_->unpark();
     const int index = workspaceIndex();
     if (index < 0)
         return;
@@ -158,11 +156,23 @@ void HomePage::showWorkspacePath(const QString& path, std::optional<QString> han
 }
 
 void HomePage::closeWorkspace() {
+    if (navigator_ && navigator_->parkedName() == QLatin1String("workspace"))
+        navigator_->closeParked();
     const int index = workspaceIndex();
     if (index < 1)
         return;
     while (navigator_->count() > index)
         navigator_->pop();
+}
+
+void HomePage::parkWorkspace() {
+    if (navigator_ && !navigator_->park(QStringLiteral("workspace")))
+        navigator_->popToFirst();
+}
+
+bool HomePage::resumeWorkspace() {
+    return navigator_ && navigator_->parkedName() == QLatin1String("workspace") &&
+           navigator_->unpark();
 }
 
 void HomePage::pushPicker(const PickerConfig& config) {
@@ -179,9 +189,13 @@ void HomePage::pushNotificationSettings() {
     if (!navigator_)
         return;
     NotificationSettingsPage::Config config;
-    config.state = controller_->onboarding();
-    config.store = store_;
-    config.onChanged = [this](const OnboardingState& s) { controller_->assignOnboarding(s); };
+    const QPointer<HomeController> controller(controller_.get());
+    config.state = [controller] {
+        return controller ? controller->onboarding() : OnboardingState{};
+    };
+    config.change = [controller](const OnboardingState::Changes& changes) {
+        return controller && controller->changeOnboarding(changes);
+    };
     config.onRequestPermission = [this] { return controller_->requestNotificationPermission(); };
     config.permissionProblem = [this] { return controller_->notificationProblem(); };
     if (desktop_) {
@@ -209,6 +223,8 @@ void HomePage::pushNotificationSettings() {
         if (navigator_)
             navigator_->pop();
     });
+    // What changed meanwhile (a link, a sign-in) shows on the page at once.
+    connect(controller_.get(), &HomeController::changed, page, &NotificationSettingsPage::refresh);
     navigator_->push(page, QStringLiteral("notification-settings"));
 }
 
@@ -293,20 +309,20 @@ QCoro::Task<std::optional<bool>> HomePage::askNotificationPermission() {
     co_return answer;
 }
 
-QCoro::Task<> HomePage::showEscalationInbox(QList<EscalationItem> items, EscalationAction onAck,
+QCoro::Task<> HomePage::showEscalationInbox(QList<EscalationItem> items, EscalationAck onAck,
                                             EscalationAction onOpen) {
     QWidget* host = window() ? window() : this;
     const QPointer<QWidget> guard(host);
     // Named, not a temporary: GCC 12 mishandles temporaries with destructors in co_await.
     EscalationAction openFirst = [host = guard,
                                   onOpen = std::move(onOpen)](const EscalationItem& item) {
-        // The sheet closes first, so the workspace it opens is not hidden under it.
+        // The choice is told first; what it opens opens once the sheet has closed.
+        if (onOpen)
+            onOpen(item);
         if (host) {
             if (auto* open = host->findChild<EscalationInboxSheet*>())
                 open->dismiss();
         }
-        if (onOpen)
-            onOpen(item);
     };
     const TarvoPalette& palette = tarvoPalette(daypart_);
     co_await EscalationInboxSheet::showIfNeeded(host, std::move(items), palette, std::move(onAck),

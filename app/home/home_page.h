@@ -39,6 +39,8 @@ public:
     void prepareWorkspace() override;
     void showWorkspacePath(const QString& path, std::optional<QString> handoffCode) override;
     void closeWorkspace() override;
+    void parkWorkspace() override;
+    bool resumeWorkspace() override;
     void pushPicker(const PickerConfig& config) override;
     void pushNotificationSettings() override;
     void pushNativeHub(bool focusHermes) override;
@@ -47,7 +49,7 @@ public:
     void popToFirst() override;
     QCoro::Task<std::optional<bool>> askNotificationPermission() override;
     void copyToClipboard(const QString& text) override;
-    QCoro::Task<> showEscalationInbox(QList<EscalationItem> items, EscalationAction onAck,
+    QCoro::Task<> showEscalationInbox(QList<EscalationItem> items, EscalationAck onAck,
                                       EscalationAction onOpen) override;
 
 private:

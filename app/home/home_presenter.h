@@ -23,8 +23,13 @@ public:
     // The open workspace page goes to `path` (through the hand-off page when a code is given)
     // and comes to the front.
     virtual void showWorkspacePath(const QString& path, std::optional<QString> handoffCode) = 0;
-    // Closes the open workspace page and whatever lies above it.
+    // Closes the open workspace page (shown or parked) and whatever lies above it.
     virtual void closeWorkspace() = 0;
+    // Go › Home: the home screen comes to the front; the workspace page stays alive, hidden, as
+    // it was (its page, its draft).
+    virtual void parkWorkspace() {}
+    // Brings the parked workspace page back as it was; false when none is parked.
+    virtual bool resumeWorkspace() { return false; }
     virtual void pushPicker(const PickerConfig& config) = 0;
     virtual void pushNotificationSettings() = 0;
     virtual void pushNativeHub(bool focusHermes) = 0;
@@ -34,10 +39,12 @@ public:
     // The notification prompt: true "Enable", false "Not now", none when dismissed.
     virtual QCoro::Task<std::optional<bool>> askNotificationPermission() = 0;
     virtual void copyToClipboard(const QString& text) = 0;
-    // The escalations sheet over the home screen; completes when it is closed. "Open" closes it
-    // before `onOpen` runs.
+    // The escalations sheet over the home screen; completes when it is closed. "Open" tells
+    // `onOpen` and closes the sheet; "Ack" waits for `onAck`'s answer (true: the server took
+    // it) and shows it on the card.
     using EscalationAction = std::function<void(const EscalationItem&)>;
-    virtual QCoro::Task<> showEscalationInbox(QList<EscalationItem> items, EscalationAction onAck,
+    using EscalationAck = std::function<QCoro::Task<bool>(const EscalationItem&)>;
+    virtual QCoro::Task<> showEscalationInbox(QList<EscalationItem> items, EscalationAck onAck,
                                               EscalationAction onOpen) = 0;
 };
 

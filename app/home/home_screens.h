@@ -19,6 +19,8 @@ struct HomeScreenContext {
 // Screens built afresh from the controller's state; they keep none of their own.
 QWidget* buildWelcomePanel(const HomeScreenContext& context);
 QWidget* buildSignedInHome(const HomeScreenContext& context);
+// While the browser sign-in runs: what to do in the browser, "Open the browser again", "Cancel".
+QWidget* buildSigningInPanel(const HomeScreenContext& context);
 // The frame: title bar with the mode badge, actions and the "More" menu, over `body`.
 QWidget* buildHomeFrame(const HomeScreenContext& context, QWidget* body);
 

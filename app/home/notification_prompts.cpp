@@ -1,35 +1,43 @@
 #include "notification_prompts.h"
 
+#include "home/escalation_watch.h"
 #include "home/home_moves.h"
 #include "home/home_presenter.h"
-#include "native/escalations/escalation_repository.h"
 #include "native/notifications/notification_service.h"
 
 #include <QPointer>
+#include <memory>
 
 namespace tarvo {
 
 namespace {
 
-// Kept out of the coroutines: GCC 12 miscompiles string literals in coroutine frames.
-const QString kAcknowledge = QStringLiteral("Open TARVO to acknowledge");
-const QString kTimeline = QStringLiteral("tarvo://timeline");
-constexpr int kSummaryAlertId = 9001;
-
 std::optional<QString> nonEmpty(const QString& text) {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
+QCoro::Task<bool> acknowledgeIfAlive(QPointer<EscalationWatch> watch, EscalationItem item) {
+    if (!watch)
+        co_return false;
+    co_return co_await watch->acknowledge(std::move(item));
+}
+
+// What "Open" on the sheet chose, and whether the sheet has closed since.
+struct InboxChoice {
+    std::optional<QString> path;
+    bool closed = false;
+};
+
 } // namespace
 
 NotificationPrompts::NotificationPrompts(HomeMoves& home, HomePresenter& presenter,
-                                         NotificationService& notifications,
-                                         EscalationRepository& escalations, QObject* parent)
+                                         NotificationService& notifications, EscalationWatch& watch,
+                                         QObject* parent)
     : QObject(parent)
     , home_(home)
     , presenter_(presenter)
     , notifications_(notifications)
-    , escalations_(escalations) {}
+    , watch_(watch) {}
 
 QCoro::Task<> NotificationPrompts::maybePrompt(bool ready) {
     const OnboardingState& s = home_.onboarding();
@@ -49,66 +57,38 @@ QCoro::Task<> NotificationPrompts::maybePrompt(bool ready) {
         {.askedNotificationPermission = true, .notificationPermissionGranted = granted}));
 }
 
-QString NotificationPrompts::escalationTitle(int count) {
-    return QString::number(count) + QStringLiteral(" escalation") +
-           (count == 1 ? QString() : QStringLiteral("s"));
-}
-
-QCoro::Task<> NotificationPrompts::maybeShowEscalationInbox() {
-    return showEscalationInbox(true);
-}
-
-void NotificationPrompts::setEscalationCount(int count) {
-    count = qMax(0, count);
-    if (count == escalationCount_)
-        return;
-    escalationCount_ = count;
-    if (onEscalationCount)
-        onEscalationCount(count);
-}
-
-QCoro::Task<> NotificationPrompts::acknowledge(EscalationItem item) {
+QCoro::Task<std::optional<QString>> NotificationPrompts::showEscalationInbox(bool alert,
+                                                                             bool openChosen) {
     QPointer<NotificationPrompts> self(this);
-    const bool acked = co_await escalations_.ack(item.id, nonEmpty(home_.onboarding().userEmail),
-                                                 nonEmpty(home_.onboarding().userId));
-    if (self && acked)
-        setEscalationCount(escalationCount_ - 1);
-}
-
-QCoro::Task<> NotificationPrompts::showEscalationInbox(bool alert) {
-    const auto email = nonEmpty(home_.onboarding().userEmail);
-    const auto userId = nonEmpty(home_.onboarding().userId);
-    if (!email && !userId) {
-        setEscalationCount(0);
-        co_return;
-    }
-    QPointer<NotificationPrompts> self(this);
-    const QList<EscalationItem> items = co_await escalations_.fetchUnacked(email, userId);
-    if (!self)
-        co_return;
-    setEscalationCount(int(items.size()));
-    if (items.isEmpty())
-        co_return;
-    if (alert && home_.onboarding().pushEscalations) {
-        const QString body =
-            items.first().bodyPreview.isEmpty() ? kAcknowledge : items.first().bodyPreview;
-        co_await notifications_.showEscalationAlert(escalationTitle(int(items.size())), body,
-                                                    kSummaryAlertId, kTimeline);
-    }
-    if (!self)
-        co_return;
+    const std::optional<QList<EscalationItem>> items = co_await watch_.refresh(alert);
+    if (!self || !items || items->isEmpty())
+        co_return std::nullopt;
+    auto choice = std::make_shared<InboxChoice>();
     // Named, not temporaries: GCC 12 mishandles temporaries with destructors in co_await.
-    HomePresenter::EscalationAction onAck = [this, self](const EscalationItem& item) {
+    HomePresenter::EscalationAck onAck =
+        [watch = QPointer<EscalationWatch>(&watch_)](const EscalationItem& item) {
+            return acknowledgeIfAlive(watch, item);
+        };
+    HomePresenter::EscalationAction onOpen = [this, self, choice](const EscalationItem& item) {
+        if (!choice->closed) {
+            // Opened once the sheet has closed, by whoever asked for it.
+            if (!choice->path)
+                choice->path = escalationPath(item);
+            return;
+        }
         if (!self)
             return;
-        // The result is not shown: the card stays until the sheet is closed. The count follows.
-        acknowledge(item);
+        watch_.actedOn();
+        home_.openWorkspace(escalationPath(item), std::nullopt, std::nullopt);
     };
-    HomePresenter::EscalationAction onOpen = [this, self](const EscalationItem& item) {
-        if (self)
-            home_.openWorkspace(escalationPath(item), std::nullopt, std::nullopt);
-    };
-    co_await presenter_.showEscalationInbox(items, std::move(onAck), std::move(onOpen));
+    co_await presenter_.showEscalationInbox(*items, std::move(onAck), std::move(onOpen));
+    choice->closed = true;
+    if (!self || !choice->path)
+        co_return std::nullopt;
+    watch_.actedOn();
+    if (openChosen)
+        home_.openWorkspace(*choice->path, std::nullopt, std::nullopt);
+    co_return choice->path;
 }
 
 QString NotificationPrompts::escalationPath(const EscalationItem& item) {

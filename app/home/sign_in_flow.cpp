@@ -53,6 +53,8 @@ QCoro::Task<> SignInFlow::continueWithGoogle() {
     if (!services_.googleAuth->hasIosClientConfigured()) {
         const bool opened = browser.openSystemLogin(signInHost);
         home_.setStatus(opened ? kBrowserOpened : kBrowserRefused);
+        if (opened)
+            home_.setSignInWaiting(true);
         co_return;
     }
     const QString tenant =
@@ -81,6 +83,29 @@ QCoro::Task<> SignInFlow::continueWithGoogle() {
     home_.setStatus(kFallingBack);
     const bool opened = browser.openSystemLogin(signInHost);
     home_.setStatus(opened ? kFallbackOpened : kFallbackRefused);
+    if (opened)
+        home_.setSignInWaiting(true);
+}
+
+QCoro::Task<QList<WorkspaceTarget>> SignInFlow::spacesFor(QString host, QString email) {
+    if (!services_.listSpaces || host.isEmpty() || TarvoConfig::isApexHost(host))
+        co_return QList<WorkspaceTarget>{};
+    std::optional<QString> who;
+    if (!email.isEmpty())
+        who = email;
+    co_return co_await services_.listSpaces(who);
+}
+
+bool SignInFlow::reopenBrowser() {
+    OAuthBrowser browser(*services_.launcher, *services_.gate);
+    const auto& selected = home_.onboarding().selectedWorkspace;
+    return browser.reopenSystemLogin(selected ? selected->host : QString());
+}
+
+void SignInFlow::cancel() {
+    services_.gate->cancelBrowserSignIn();
+    home_.setSignInWaiting(false);
+    home_.setStatus(kCancelled);
 }
 
 void SignInFlow::onCompletionLink(const TarvoDeepLinkAction& action) {
@@ -124,22 +149,31 @@ QCoro::Task<> SignInFlow::onAuthComplete(QString path, QString email, std::optio
     if (!name.trimmed().isEmpty())
         changes.userName = name.trimmed();
     changes.lastWorkspacePath = path;
+    home_.setSignInWaiting(false);
     if (!home_.commitOnboarding(home_.onboarding().copyWith(changes)))
         co_return;
     const bool hasCode = code && !code->isEmpty();
     home_.setStatus(hasCode ? kPlanting : kOpening);
 
     const QString host = workspaceHost.trimmed().toLower();
-    // The inbox's request goes out first; the web engine gets ready while its answer travels.
-    QCoro::Task<> inbox = home_.maybeShowEscalationInbox();
+    // The inbox's request goes out first; the web engine gets ready while its answer travels,
+    // and the space's name is looked up beside it.
+    QCoro::Task<QList<WorkspaceTarget>> spaces = spacesFor(host, home_.onboarding().userEmail);
+    QCoro::Task<std::optional<QString>> inbox = home_.maybeShowEscalationInbox();
     if (!host.isEmpty() || home_.onboarding().selectedWorkspace)
         home_.prepareWorkspace();
-    co_await inbox;
+    const std::optional<QString> chosen = co_await inbox;
     if (!self)
         co_return;
+    // "Open" on an escalation: the sign-in opens that place, with its code, and nothing else.
+    if (chosen)
+        path = *chosen;
 
     if (!host.isEmpty()) {
-        const WorkspaceTarget target = targetForHost(host, path, true);
+        const QList<WorkspaceTarget> known = co_await spaces;
+        if (!self)
+            co_return;
+        const WorkspaceTarget target = namedFromCatalogue(targetForHost(host, path, true), known);
         if (!home_.commitOnboarding(home_.onboarding().copyWith({.selectedWorkspace = target})))
             co_return;
         home_.openWorkspace(path, code, host);
@@ -147,6 +181,8 @@ QCoro::Task<> SignInFlow::onAuthComplete(QString path, QString email, std::optio
     }
     if (!home_.onboarding().selectedWorkspace)
         home_.openWorkspacePicker();
+    else if (chosen)
+        home_.openWorkspace(path, code, home_.onboarding().selectedWorkspace->host);
     else
         home_.openSelectedSpace(code);
 }

@@ -2,9 +2,12 @@
 
 #include "native/signin/google_native_auth.h"
 #include "native/tarvo_deep_link_action.h"
+#include "workspace/workspace_target.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
+#include <functional>
 #include <optional>
 #include <qcorotask.h>
 
@@ -28,6 +31,10 @@ public:
         GoogleNativeAuth* googleAuth = nullptr;
         NativeLoginGate* gate = nullptr;
         const Clock* clock = nullptr;
+        // The spaces the user may enter, to name the one a completion opens; none: named by
+        // its host.
+        std::function<QCoro::Task<QList<WorkspaceTarget>>(std::optional<QString> email)>
+            listSpaces;
     };
 
     SignInFlow(HomeMoves& home, Services services, QObject* parent = nullptr);
@@ -38,8 +45,15 @@ public:
     // A completion link: taken once (not again within 30 s) and only when this app started the
     // sign-in; a refused one says so on the status line.
     void onCompletionLink(const TarvoDeepLinkAction& action);
+    // While the browser sign-in runs: the login page again (the user closed the tab).
+    bool reopenBrowser();
+    // The user gave up on the browser sign-in: a completion that comes later is refused.
+    void cancel();
 
 private:
+    // The catalogue's spaces when `host` may be one of its organisations; else none.
+    QCoro::Task<QList<WorkspaceTarget>> spacesFor(QString host, QString email);
+
     HomeMoves& home_;
     Services services_;
     std::optional<QDateTime> lastCompletionAt_;

@@ -41,6 +41,50 @@ void Navigator::pop() {
 void Navigator::popToFirst() {
     while (canPop())
         pop();
+    closeParked();
+}
+
+bool Navigator::park(const QString& name) {
+    const qsizetype index = names().lastIndexOf(name);
+    if (index < 1)
+        return false;
+    while (count() > index + 1)
+        pop();
+    closeParked();
+    QWidget* page = widget(int(index));
+    removeWidget(page);
+    page->hide();
+    parked_ = page;
+    setCurrentIndex(count() - 1);
+    if (currentWidget())
+        currentWidget()->setFocus(Qt::OtherFocusReason);
+    Q_EMIT popped(name);
+    return true;
+}
+
+bool Navigator::unpark() {
+    QWidget* page = std::exchange(parked_, nullptr);
+    if (!page)
+        return false;
+    addWidget(page);
+    setCurrentWidget(page);
+    page->setFocus(Qt::OtherFocusReason);
+    Q_EMIT pushed(page->property(nameProperty).toString());
+    return true;
+}
+
+void Navigator::closeParked() {
+    QWidget* page = std::exchange(parked_, nullptr);
+    if (!page)
+        return;
+    const auto onClosed = page->property(closeProperty).value<CloseAction>();
+    page->deleteLater();
+    if (onClosed)
+        onClosed();
+}
+
+QString Navigator::parkedName() const {
+    return parked_ ? parked_->property(nameProperty).toString() : QString();
 }
 
 QString Navigator::topName() const {

@@ -181,9 +181,10 @@ QCoro::Task<> AppUpdateMonitor::notifyOnce(ReleaseManifest manifest) {
     co_await notifications_->requestPermission();
     if (!self)
         co_return;
-    co_await notifications_->showWorkspaceAlert(alertTitle(manifest), alertBody(currentLabel_),
-                                                notificationId, kUpdatePayload);
-    if (!self)
+    const bool raised = co_await notifications_->showWorkspaceAlert(
+        alertTitle(manifest), alertBody(currentLabel_), notificationId, kUpdatePayload);
+    // Announced only when the user could see it: with no server now, the next check tries again.
+    if (!self || !raised)
         co_return;
     preferences_->setString(notifiedBuildKey, key);
 }

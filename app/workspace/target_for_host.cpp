@@ -31,4 +31,20 @@ WorkspaceTarget targetForHost(const QString& host, const QString& path, bool hom
     return WorkspaceTarget::org(host, host, firstOrgLabel(host), home);
 }
 
+WorkspaceTarget namedFromCatalogue(WorkspaceTarget target, const QList<WorkspaceTarget>& known) {
+    if (target.kind != WorkspaceKind::Org)
+        return target;
+    const QString host = TarvoConfig::normalizeHost(target.host);
+    for (const WorkspaceTarget& entry : known) {
+        if (entry.kind != WorkspaceKind::Org || TarvoConfig::normalizeHost(entry.host) != host)
+            continue;
+        target.id = entry.id;
+        target.name = entry.name;
+        target.slug = entry.slug;
+        target.subtitle = entry.subtitle;
+        break;
+    }
+    return target;
+}
+
 } // namespace tarvo

@@ -75,6 +75,17 @@ QCoro::Task<std::optional<quint32>> LocalNotifications::notify(LocalNotification
     co_return reply.value();
 }
 
+void LocalNotifications::close(quint32 id, bool block) {
+    if (!bus_.isConnected() || id == 0)
+        return;
+    QDBusMessage message = call(QStringLiteral("CloseNotification"));
+    message << id;
+    if (block)
+        bus_.call(message, QDBus::Block, callTimeoutMs_);
+    else
+        bus_.asyncCall(message, callTimeoutMs_);
+}
+
 void LocalNotifications::onActionInvoked(quint32 id, const QString& actionKey) {
     Q_EMIT actionInvoked(id, actionKey);
 }

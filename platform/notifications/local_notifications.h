@@ -37,6 +37,9 @@ public:
     QCoro::Task<std::optional<QString>> serverName();
     // The server's id for the shown notification; none when it refused or did not answer.
     QCoro::Task<std::optional<quint32>> notify(LocalNotification notification);
+    // Asks the server to take the notification `id` off the screen. Not awaited; with `block`
+    // the call is sent before this returns (at quit, when no event loop runs after it).
+    void close(quint32 id, bool block = false);
     // Why the last call failed, for the diagnostics and the settings page.
     QString lastError() const { return lastError_; }
 

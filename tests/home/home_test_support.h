@@ -27,14 +27,37 @@ public:
     // Where the open workspace page was sent, with the code it was given.
     QList<QPair<QString, std::optional<QString>>> shownPaths;
     void showWorkspacePath(const QString& path, std::optional<QString> code) override {
+        if (std::exchange(parked, false))
+            stack << QStringLiteral("workspace");
         while (!stack.isEmpty() && stack.last() != QLatin1String("workspace") && canPop())
             closeTopPage();
         shownPaths << qMakePair(path, code);
     }
     void closeWorkspace() override {
+        if (std::exchange(parked, false) && workspaces.last().onClosed)
+            workspaces.last().onClosed();
         const qsizetype index = stack.lastIndexOf(QStringLiteral("workspace"));
         while (index > 0 && stack.size() > index)
             closeTopPage();
+    }
+    // Go › Home left the workspace page alive under the home screen.
+    bool parked = false;
+    int resumed = 0;
+    void parkWorkspace() override {
+        const qsizetype index = stack.lastIndexOf(QStringLiteral("workspace"));
+        if (index < 1)
+            return;
+        while (stack.size() > index + 1)
+            closeTopPage();
+        stack.removeLast();
+        parked = true;
+    }
+    bool resumeWorkspace() override {
+        if (!std::exchange(parked, false))
+            return false;
+        stack << QStringLiteral("workspace");
+        ++resumed;
+        return true;
     }
     void pushPicker(const PickerConfig& config) override {
         pickers << config;
@@ -53,6 +76,8 @@ public:
     void popToFirst() override {
         while (canPop())
             closeTopPage();
+        if (std::exchange(parked, false) && workspaces.last().onClosed)
+            workspaces.last().onClosed();
     }
     QCoro::Task<std::optional<bool>> askNotificationPermission() override {
         ++prompts;
@@ -62,13 +87,17 @@ public:
     // The escalation sheets shown, with their actions; a test closes one by doing nothing.
     struct Inbox {
         QList<EscalationItem> items;
-        EscalationAction onAck;
+        EscalationAck onAck;
         EscalationAction onOpen;
     };
     QList<Inbox> inboxes;
-    QCoro::Task<> showEscalationInbox(QList<EscalationItem> items, EscalationAction onAck,
+    // The user presses "Open" on this card while the sheet is up (which closes it).
+    std::optional<int> openOnShow;
+    QCoro::Task<> showEscalationInbox(QList<EscalationItem> items, EscalationAck onAck,
                                       EscalationAction onOpen) override {
         inboxes << Inbox{items, std::move(onAck), std::move(onOpen)};
+        if (openOnShow && *openOnShow < items.size() && inboxes.last().onOpen)
+            inboxes.last().onOpen(items[*openOnShow]);
         co_return;
     }
 };

@@ -40,10 +40,14 @@ public:
         moves << (focusHermes ? QStringLiteral("hub hermes") : QStringLiteral("hub"));
     }
     void openInstaller() override { moves << QStringLiteral("installer"); }
-    QCoro::Task<> maybeShowEscalationInbox() override {
+    // What "Open" on the sheet chose, when the test has the user choose.
+    std::optional<QString> inboxChoice;
+    QCoro::Task<std::optional<QString>> maybeShowEscalationInbox() override {
         moves << QStringLiteral("escalations");
-        co_return;
+        co_return inboxChoice;
     }
+    bool signInWaiting = false;
+    void setSignInWaiting(bool waiting) override { signInWaiting = waiting; }
 };
 
 } // namespace tarvo::test

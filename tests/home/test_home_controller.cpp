@@ -35,8 +35,13 @@ public:
     QList<EscalationItem> waiting;
     bool acceptAcks = true;
 
-    QCoro::Task<QList<EscalationItem>> fetchUnacked(std::optional<QString>,
-                                                    std::optional<QString>) override {
+    bool failFetches = false;
+    int fetches = 0;
+    QCoro::Task<std::optional<QList<EscalationItem>>>
+    fetchUnacked(std::optional<QString>, std::optional<QString>) override {
+        ++fetches;
+        if (failFetches)
+            co_return std::nullopt;
         co_return QList<EscalationItem>(waiting);
     }
     QCoro::Task<bool> ack(QString id, std::optional<QString>, std::optional<QString>) override {
@@ -47,14 +52,26 @@ public:
     }
 };
 
-// Counts the escalation alerts raised.
+// Counts the escalation alerts raised and withdrawn; with `serverUp` false none is raised.
 class CountingAlerts : public NullNotificationService {
 public:
     int alerts = 0;
-    QCoro::Task<> showEscalationAlert(QString, QString, int, QString) override {
+    int withdrawn = 0;
+    bool serverUp = true;
+    bool onScreen = false;
+    bool push = false;
+    QCoro::Task<bool> showEscalationAlert(QString, QString, int, QString) override {
+        if (!serverUp)
+            co_return false;
         ++alerts;
-        co_return;
+        onScreen = true;
+        co_return true;
     }
+    void withdraw(int) override {
+        if (std::exchange(onScreen, false))
+            ++withdrawn;
+    }
+    bool pushConfigured() const override { return push; }
 };
 
 struct Fixture {
@@ -241,8 +258,9 @@ private Q_SLOTS:
         QTEST(HomeController::escalationTitle(count), "title");
     }
 
-    // The count the tray shows: what was fetched, less what the server took as acknowledged;
-    // the tray's "Escalations" shows the sheet without another alert.
+    // The count the tray shows: what was fetched at start, less what the server took as
+    // acknowledged; one alert for what is new, taken back once acted on; the tray's
+    // "Escalations" shows the sheet without another alert.
     void escalationCountFollowsFetchAndAck() {
         Fixture f;
         auto scripted = std::make_unique<ScriptedEscalations>();
@@ -257,20 +275,24 @@ private Q_SLOTS:
         CountingAlerts* alerts = counting.get();
         f.notifications = std::move(counting);
         f.store(signedIn());
-        HomeController& c = f.boot();
+        HomeController& c = f.make();
         QSignalSpy counts(&c, &HomeController::escalationCountChanged);
+        QCoro::waitFor(c.bootstrap());
+        // Known at start, without a sign-in: the tray counts them and one alert says so.
+        QTRY_COMPARE(c.escalationCount(), 3);
+        QCOMPARE(alerts->alerts, 1);
         QVERIFY(f.presenter.inboxes.isEmpty()); // a start is not a sign-in
 
         QCoro::waitFor(c.maybeShowEscalationInbox());
         QCOMPARE(c.escalationCount(), 3);
-        QCOMPARE(alerts->alerts, 1);
+        QCOMPARE(alerts->alerts, 1); // announced already
         QCOMPARE(f.presenter.inboxes.size(), 1);
         const auto& inbox = f.presenter.inboxes.first();
-        inbox.onAck(inbox.items.at(0));
-        QTRY_COMPARE(c.escalationCount(), 2);
+        QVERIFY(QCoro::waitFor(inbox.onAck(inbox.items.at(0))));
+        QCOMPARE(c.escalationCount(), 2);
+        QCOMPARE(alerts->withdrawn, 1);
         server->acceptAcks = false;
-        inbox.onAck(inbox.items.at(1));
-        QCoreApplication::processEvents();
+        QVERIFY(!QCoro::waitFor(inbox.onAck(inbox.items.at(1))));
         QCOMPARE(c.escalationCount(), 2); // refused: still waiting
 
         QCoro::waitFor(c.openEscalations());
@@ -283,6 +305,57 @@ private Q_SLOTS:
         QCOMPARE(f.presenter.inboxes.size(), 2); // nothing waiting, no sheet
         QCOMPARE(counts.size(), 3);
         QCOMPARE(counts.last().first().toInt(), 0);
+    }
+
+    // "Open" on the sheet after a sign-in: the sign-in opens that place with its code, and
+    // nothing opens after it.
+    void openOnTheSignInSheetOpensThatPlace_data() {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("space named by the completion") << "tarvo.halvern.io";
+        QTest::newRow("space chosen before") << "";
+    }
+    void openOnTheSignInSheetOpensThatPlace() {
+        QFETCH(QString, host);
+        Fixture f;
+        auto scripted = std::make_unique<ScriptedEscalations>();
+        EscalationItem ops;
+        ops.id = QStringLiteral("e-ops");
+        ops.channelSlug = QStringLiteral("ops");
+        scripted->waiting << ops;
+        f.escalations = std::move(scripted);
+        f.store(OnboardingState{}.copyWith({.selectedWorkspace = org()}));
+        f.presenter.openOnShow = 0;
+        HomeController& c = f.boot();
+        QCoro::waitFor(c.onAuthComplete(QStringLiteral("/~general"),
+                                        QStringLiteral("ada@halvern.io"), QStringLiteral("code-1"),
+                                        QStringLiteral("u-1"), {}, host));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.presenter.workspaces.size(), 1);
+        QCOMPARE(f.presenter.workspaces[0].initialPath, QStringLiteral("/~ops"));
+        QCOMPARE(f.presenter.workspaces[0].handoffCode, std::optional<QString>(u"code-1"_qs));
+        QVERIFY(f.presenter.shownPaths.isEmpty());
+    }
+
+    // Go › Home keeps the page; Continue brings it back as it was, without loading anything.
+    void goHomeParksTheWorkspace() {
+        Fixture f;
+        f.store(signedIn(org()));
+        HomeController& c = f.boot();
+        QTRY_COMPARE(f.presenter.workspaces.size(), 1); // reopened at start
+        f.presenter.workspaces[0].onGoHome();
+        QVERIFY(f.presenter.parked);
+        QCOMPARE(f.presenter.stack, QStringList{u"home"_qs});
+        QVERIFY(c.workspaceOpen());
+        c.openSelectedSpace();
+        QCOMPARE(f.presenter.resumed, 1);
+        QCOMPARE(f.presenter.workspaces.size(), 1);
+        QVERIFY(f.presenter.shownPaths.isEmpty());
+        // A link to the same space while parked navigates the kept page.
+        f.presenter.workspaces[0].onGoHome();
+        c.onDeepLink(QUrl(QStringLiteral("tarvo://channel/design")));
+        QTRY_COMPARE(f.presenter.shownPaths.size(), 1);
+        QCOMPARE(f.presenter.shownPaths[0].first, QStringLiteral("/~design"));
+        QCOMPARE(f.presenter.workspaces.size(), 1);
     }
 
     void browserSignInIsGated() {
@@ -486,7 +559,7 @@ private Q_SLOTS:
 
         f.presenter.workspaces.last().onGoHome();
         QCOMPARE(f.presenter.stack, QStringList{QStringLiteral("home")});
-        QVERIFY(!c.workspaceOpen());
+        QVERIFY(f.presenter.parked);          // kept, not closed
         QTRY_COMPARE(f.presenter.prompts, 1); // going home is leaving
     }
 

@@ -6,6 +6,7 @@
 #include "native/signin/native_login_gate.h"
 #include "platform/links/link_listener.h"
 #include "platform/preferences/preference_store.h"
+#include "support/standin_browser.h"
 #include "support/standin_client.h"
 #include "support/standin_fixture.h"
 #include "support/standin_namespace.h"
@@ -32,41 +33,6 @@
 using namespace tarvo;
 
 namespace {
-
-// The system browser of the test: follows the stand-in's sign-in with ?auto=1 and hands the
-// resulting tarvo:// link to the app as the system would.
-class TestBrowser : public platform::UrlLauncher {
-public:
-    TestBrowser(test::StandinFixture& standin, platform::LinkListener& links)
-        : standin_(standin)
-        , links_(links) {}
-    QList<QUrl> opened;
-
-    bool launch(const QUrl& url) override {
-        if (!isAllowedScheme(url))
-            return false;
-        opened << url;
-        QUrl login = url;
-        QUrlQuery query(login);
-        query.addQueryItem(QStringLiteral("auto"), QStringLiteral("1"));
-        login.setQuery(query);
-        login.setPort(standin_.port() == 443 ? -1 : standin_.port());
-        auto client = standin_.client();
-        QUrl last;
-        const auto reply = client->follow(login, &last);
-        // The browser stops where the site hands over to another scheme: the app's link.
-        const QUrl handedOver(reply.location());
-        if (handedOver.scheme() == QLatin1String("tarvo"))
-            last = handedOver;
-        if (last.scheme() == QLatin1String("tarvo"))
-            QTimer::singleShot(0, &links_, [this, last] { links_.deliver(last); });
-        return true;
-    }
-
-private:
-    test::StandinFixture& standin_;
-    platform::LinkListener& links_;
-};
 
 QList<WorkspaceTarget> listFor(const QString& email) {
     WorkspaceCatalog catalog;
@@ -157,7 +123,7 @@ private Q_SLOTS:
         const Clock clock;
         NativeLoginGate gate(clock, &prefs);
         platform::LinkListener links;
-        TestBrowser browser(standin_, links);
+        test::StandinBrowser browser(standin_, links);
         DaypartController daypart(&prefs, clock);
         Navigator navigator;
         navigator.resize(1280, 840);

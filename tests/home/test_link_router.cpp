@@ -22,7 +22,7 @@ struct Router {
     NativeLoginGate gate{clock, &prefs};
     GoogleNativeAuth google;
     RecordingMoves home;
-    SignInFlow signIn{home, {nullptr, &google, &gate, &clock}};
+    SignInFlow signIn{home, {nullptr, &google, &gate, &clock, {}}};
     LinkRouter router{home, signIn, clock};
 };
 

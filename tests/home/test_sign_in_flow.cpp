@@ -32,9 +32,16 @@ struct Flow {
     RecordingMoves home;
     std::unique_ptr<SignInFlow> flow;
 
+    // The tenant catalogue the flow names spaces from.
+    QList<WorkspaceTarget> catalogue;
+
     SignInFlow& make() {
-        flow = std::make_unique<SignInFlow>(
-            home, SignInFlow::Services{&browser, google.get(), &gate, &clock});
+        SignInFlow::Services services{&browser, google.get(), &gate, &clock, {}};
+        services.listSpaces =
+            [this](std::optional<QString>) -> QCoro::Task<QList<WorkspaceTarget>> {
+            co_return catalogue;
+        };
+        flow = std::make_unique<SignInFlow>(home, std::move(services));
         return *flow;
     }
     void completion(const QString& query) {
@@ -118,30 +125,49 @@ private Q_SLOTS:
         QTest::addColumn<QString>("host");
         QTest::addColumn<bool>("hasSpace");
         QTest::addColumn<QString>("moves");
+        QTest::addColumn<QString>("chosen"); // what "Open" chose on the escalations sheet
         QTest::newRow("named org")
             << "/~ops"
-            << "Acme.Tarvo.Work" << false << "prepare,workspace /~ops acme.tarvo.work c1";
+            << "Acme.Tarvo.Work" << false << "prepare,workspace /~ops acme.tarvo.work c1"
+            << "";
         QTest::newRow("apex: the private space")
             << "/me"
-            << "tarvo.work" << false << "prepare,workspace /me tarvo.work c1";
+            << "tarvo.work" << false << "prepare,workspace /me tarvo.work c1"
+            << "";
         QTest::newRow("no host, no space") << "/~ops"
-                                           << "" << false << "picker";
+                                           << "" << false << "picker"
+                                           << "";
         QTest::newRow("no host, a space") << "/~ops"
-                                          << "" << true << "prepare,selected c1";
+                                          << "" << true << "prepare,selected c1"
+                                          << "";
         QTest::newRow("foreign host is ignored") << "/~ops"
-                                                 << "evil.example" << false << "picker";
+                                                 << "evil.example" << false << "picker"
+                                                 << "";
         QTest::newRow("blank path: the last one")
             << "/"
-            << "acme.tarvo.work" << false << "prepare,workspace /~last acme.tarvo.work c1";
+            << "acme.tarvo.work" << false << "prepare,workspace /~last acme.tarvo.work c1"
+            << "";
         QTest::newRow("sign-in endpoint path: the last one")
             << "/api/auth/handoff?code=x"
-            << "acme.tarvo.work" << false << "prepare,workspace /~last acme.tarvo.work c1";
+            << "acme.tarvo.work" << false << "prepare,workspace /~last acme.tarvo.work c1"
+            << "";
+        QTest::newRow("escalation opened, named org")
+            << "/~general"
+            << "acme.tarvo.work" << false << "prepare,workspace /~ops acme.tarvo.work c1"
+            << "/~ops";
+        QTest::newRow("escalation opened, a space")
+            << "/~general"
+            << "" << true << "prepare,workspace /~ops tarvo.work c1"
+            << "/~ops";
     }
     void completionOpens() {
         QFETCH(QString, path);
         QFETCH(QString, host);
         QFETCH(bool, hasSpace);
+        QFETCH(QString, chosen);
         Flow f;
+        if (!chosen.isEmpty())
+            f.home.inboxChoice = chosen;
         f.home.state = OnboardingState{}.copyWith(
             {.userEmail = QStringLiteral("kept@halvern.io"),
              .userName = QStringLiteral("Kept"),
@@ -158,6 +184,46 @@ private Q_SLOTS:
         QCOMPARE(f.home.state.userName, QStringLiteral("Kept"));
         QCOMPARE(f.home.state.userId, QStringLiteral("u-9"));
         QCOMPARE(*f.home.status, QStringLiteral("Signed in — planting workspace session…"));
+    }
+
+    // The space a completion names is called what the tenant catalogue calls it.
+    void completionNamesTheSpaceFromTheCatalogue_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a tenant") << "tarvo.halvern.io"
+                                  << "Halvern";
+        QTest::newRow("not a tenant") << "tarvo.other.io"
+                                      << "tarvo.other.io";
+    }
+    void completionNamesTheSpaceFromTheCatalogue() {
+        QFETCH(QString, host);
+        Flow f;
+        f.catalogue = {WorkspaceTarget::privateSpace(),
+                       WorkspaceTarget::org(QStringLiteral("TARVO.halvern.io"),
+                                            QStringLiteral("Halvern"), QStringLiteral("halvern"),
+                                            QStringLiteral("/~general"),
+                                            QStringLiteral("Halvern Labs"))};
+        QCoro::waitFor(f.make().onAuthComplete(QStringLiteral("/~ops"), QStringLiteral("a@b.io"),
+                                               QStringLiteral("c1"), {}, {}, host));
+        QVERIFY(f.home.state.selectedWorkspace);
+        QTEST(f.home.state.selectedWorkspace->name, "name");
+        QCOMPARE(f.home.state.selectedWorkspace->homePath, QStringLiteral("/~ops"));
+    }
+
+    // While the browser sign-in runs the home screen says so; Cancel ends it, and a completion
+    // that comes after is refused.
+    void browserSignInCanBeCancelled() {
+        Flow f;
+        SignInFlow& flow = f.make();
+        QCoro::waitFor(flow.continueWithGoogle());
+        QVERIFY(f.home.signInWaiting);
+        QVERIFY(flow.reopenBrowser());
+        QCOMPARE(f.browser.launched.size(), 2);
+        flow.cancel();
+        QVERIFY(!f.home.signInWaiting);
+        QCOMPARE(*f.home.status, QStringLiteral("Sign-in cancelled"));
+        f.completion(QStringLiteral("code=c1&email=a%40b.io"));
+        QVERIFY(!f.home.state.completedGoogleSignIn);
     }
 };
 

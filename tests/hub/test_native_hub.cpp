@@ -3,6 +3,7 @@
 // Hermes bridge probing a real loopback server on Hermes' port inside a private network.
 
 #include "engine/binary_messenger.h"
+#include "imessage/fake_osascript.h"
 #include "imessage/imessage_channel.h"
 #include "imessage/secret_keyring.h"
 #include "media/media_device_channel.h"
@@ -198,6 +199,30 @@ private Q_SLOTS:
         dialog->reject();
         QTest::qWait(50);
         QCOMPARE(page_->statusText(), before);
+    }
+
+    // What the user typed reaches the host's sender, and the result shows beside the button.
+    void testSendSendsWhatWasTyped() {
+        FakeOsascript osascript;
+        openHub();
+        button(page_.get(), "tarvo.hub.imessage.test_send")->click();
+        IMessageTestDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = page_->findChild<IMessageTestDialog*>()) && dialog->isVisible());
+        // Room for the default body and a full address.
+        const QFontMetrics fm(dialog->bodyField()->font());
+        QVERIFY(dialog->bodyField()->width() >
+                fm.horizontalAdvance(dialog->bodyField()->text()) + 8);
+        QTest::keyClicks(dialog->addressField(), QStringLiteral("+15550001"));
+        dialog->bodyField()->setText(QStringLiteral("hello from the hub"));
+        QTest::mouseClick(button(dialog, "tarvo.hub.imessage.test_send_button"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(osascript.scripts().size(), 1, 10000);
+        QVERIFY2(osascript.scripts()[0].contains(QStringLiteral("+15550001")),
+                 qPrintable(osascript.scripts()[0]));
+        QVERIFY(osascript.scripts()[0].contains(QStringLiteral("hello from the hub")));
+        auto* outcome = page_->findChild<QLabel*>(QStringLiteral("tarvo.hub.imessage.test_outcome"));
+        QTRY_VERIFY(outcome->isVisible() && outcome->text() != QStringLiteral("Sending iMessage…"));
+        QCOMPARE(outcome->text(), page_->statusText());
+        QVERIFY2(!outcome->text().contains(QStringLiteral("required")), qPrintable(outcome->text()));
     }
 
     // "Probe" finds the gateway on Hermes' serve port and hands the status to home.

@@ -107,7 +107,7 @@ private Q_SLOTS:
     void noRequestWithoutIdentity() {
         // No e-mail and no user id: the empty list at once, nothing asked.
         EscalationRepository repository;
-        QVERIFY(QCoro::waitFor(repository.fetchUnacked(std::nullopt, QString())).isEmpty());
+        QVERIFY(QCoro::waitFor(repository.fetchUnacked(std::nullopt, QString()))->isEmpty());
     }
 
     void sheet() {
@@ -120,11 +120,15 @@ private Q_SLOTS:
             item(QStringLiteral("a"), QStringLiteral("ops"), QString(2000, u'w')),
             item(QStringLiteral("b"), std::nullopt, QStringLiteral("short"))};
         bool done = false;
+        // The server takes the first ack of "a" only after one refusal.
+        bool acceptAcks = false;
         // Arguments, not captures: a coroutine lambda's captures are gone once it first waits.
         [](QWidget* on, QList<EscalationItem> list, QList<EscalationItem>* a,
-           QList<EscalationItem>* o, bool* finished) -> QCoro::Task<> {
-            const EscalationInboxSheet::ItemAction onAck = [a](const EscalationItem& i) {
+           QList<EscalationItem>* o, bool* accept, bool* finished) -> QCoro::Task<> {
+            const EscalationInboxSheet::AckAction onAck =
+                [a, accept](const EscalationItem& i) -> QCoro::Task<bool> {
                 *a << i;
+                co_return *accept;
             };
             const EscalationInboxSheet::ItemAction onOpen = [o](const EscalationItem& i) {
                 *o << i;
@@ -132,7 +136,7 @@ private Q_SLOTS:
             co_await EscalationInboxSheet::showIfNeeded(on, list, TarvoPalette::night(), onAck,
                                                         onOpen);
             *finished = true;
-        }(&host, items, &acked, &opened, &done);
+        }(&host, items, &acked, &opened, &acceptAcks, &done);
         auto* sheet = host.findChild<EscalationInboxSheet*>();
         QVERIFY(sheet);
         QCOMPARE(sheet->findChild<QLabel*>(QStringLiteral("tarvo.escalations.count"))->text(),
@@ -150,11 +154,24 @@ private Q_SLOTS:
         QVERIFY(preview->text().endsWith(QChar(0x2026)));
         QCOMPARE(test::firstClippedText(sheet), QString());
 
-        // Ack leaves the card; a click beside the sheet does not close it.
-        QTest::mouseClick(
-            cards[0]->findChild<QPushButton*>(QStringLiteral("tarvo.escalations.ack")),
-            Qt::LeftButton);
-        QCOMPARE(acked.size(), 1);
+        // A refused ack says so on its card and can be tried again; a taken one marks the card
+        // and lowers the count. The card stays.
+        auto* ack = cards[0]->findChild<QPushButton*>(QStringLiteral("tarvo.escalations.ack"));
+        auto* outcome = cards[0]->findChild<QLabel*>(QStringLiteral("tarvo.escalations.outcome"));
+        QTest::mouseClick(ack, Qt::LeftButton);
+        QTRY_VERIFY(outcome->isVisible());
+        QCOMPARE(outcome->text(), QStringLiteral("Could not acknowledge — try again"));
+        QVERIFY(ack->isEnabled());
+        acceptAcks = true;
+        QTest::mouseClick(ack, Qt::LeftButton);
+        QTRY_COMPARE(ack->text(), QStringLiteral("Acknowledged"));
+        QCOMPARE(acked.size(), 2);
+        QVERIFY(!ack->isEnabled());
+        QVERIFY(!outcome->isVisible());
+        QCOMPARE(sheet->findChild<QLabel*>(QStringLiteral("tarvo.escalations.count"))->text(),
+                 QStringLiteral("1 need you — louder than a soft mention"));
+        QTest::mouseClick(ack, Qt::LeftButton);
+        QCOMPARE(acked.size(), 2);
         QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(sheet->isVisible());
         QCOMPARE(sheet->findChildren<QWidget*>(QStringLiteral("tarvo.escalations.card")).size(), 2);

@@ -27,8 +27,10 @@ class NotificationSettingsTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
 
+    // The owner of the state: applies each change to its current state and saves it.
     struct Rig {
         platform::PreferenceStore store;
+        OnboardingState owned;
         QList<OnboardingState> told;
         std::unique_ptr<NotificationSettingsPage> page;
         explicit Rig(const QString& path)
@@ -39,16 +41,17 @@ class NotificationSettingsTest : public QObject {
                              const QString& problem = {}) {
         static int n = 0;
         auto r = std::make_unique<Rig>(dir_.filePath(QStringLiteral("t%1.conf").arg(++n)));
+        r->owned = state;
         NotificationSettingsPage::Config config;
-        config.state = state;
-        config.store = &r->store;
         Rig* raw = r.get();
-        config.onChanged = [raw](const OnboardingState& s) {
-            // Saved before we hear of it.
-            QCOMPARE(OnboardingState::load(raw->store)->pushEscalations, s.pushEscalations);
-            QCOMPARE(OnboardingState::load(raw->store)->notificationPermissionGranted,
-                     s.notificationPermissionGranted);
-            raw->told << s;
+        config.state = [raw] { return raw->owned; };
+        config.change = [raw](const OnboardingState::Changes& changes) {
+            const OnboardingState next = raw->owned.copyWith(changes);
+            if (!next.save(raw->store))
+                return false;
+            raw->owned = next;
+            raw->told << next;
+            return true;
         };
         config.onRequestPermission = [granted] { return answer(granted); };
         config.permissionProblem = [problem] { return problem; };
@@ -121,6 +124,23 @@ private Q_SLOTS:
                          : name == QLatin1String("push_soft") ? stored.pushSoftMentions
                                                               : stored.emailEscalations;
         QCOMPARE(now, !before);
+    }
+
+    // The state changed under the open page (a link opened another space): a switch changes
+    // its one field and keeps the rest.
+    void switchKeepsWhatChangedMeanwhile() {
+        auto r = rig(OnboardingState{}, true);
+        r->owned = r->owned.copyWith(
+            {.lastWorkspacePath = QStringLiteral("/~ops"),
+             .selectedWorkspace = WorkspaceTarget::org(QStringLiteral("tarvo.acme.io"),
+                                                       QStringLiteral("Acme"),
+                                                       QStringLiteral("acme"))});
+        r->page->refresh();
+        r->page->findChild<QCheckBox*>(QStringLiteral("push_soft"))->click();
+        const OnboardingState stored = *OnboardingState::load(r->store);
+        QVERIFY(stored.pushSoftMentions);
+        QCOMPARE(stored.lastWorkspacePath, QStringLiteral("/~ops"));
+        QCOMPARE(stored.selectedWorkspace->host, QStringLiteral("tarvo.acme.io"));
     }
 
     void failedSaveIsUndone() {

@@ -3,6 +3,7 @@
 
 #include "native/notifications/desktop_notification_service.h"
 #include "platform/notifications/local_notifications.h"
+#include "platform/preferences/preference_store.h"
 #include "support/private_bus.h"
 
 #include <QDBusMessage>
@@ -164,6 +165,39 @@ private Q_SLOTS:
         impostor.send(forged);
         QTest::qWait(300);
         QVERIFY(r->payloads.isEmpty());
+    }
+
+    // Alerts are taken back once acted on and at quit; a click on one an earlier run left on
+    // screen (after a crash) is known, another program's is not.
+    void withdrawnAndKnownAcrossRuns() {
+        QTemporaryDir dir;
+        platform::PreferenceStore prefs(dir.filePath(QStringLiteral("tarvo.conf")));
+        quint32 earlier = 0;
+        {
+            auto first = rig();
+            first->service->rememberAlertsIn(&prefs);
+            QVERIFY(QCoro::waitFor(first->service->showEscalationAlert(
+                QStringLiteral("1 escalation"), QStringLiteral("b"), 9001,
+                QStringLiteral("tarvo://timeline"))));
+            earlier = first->server.notified.last().id;
+            first->service->withdraw(9001);
+            QTRY_COMPARE(first->server.closedByClient, QList<quint32>{earlier});
+            QVERIFY(QCoro::waitFor(first->service->showWorkspaceAlert(
+                QStringLiteral("t"), QStringLiteral("b"), 1, QStringLiteral("/~ops"))));
+            first->service->withdrawAll();
+            // The server of this test answers on this thread, after the blocking call gave up.
+            QTRY_COMPARE(first->server.closedByClient.size(), 2);
+            QVERIFY(first->server.onScreen().isEmpty());
+        }
+        auto next = rig();
+        int known = 0;
+        next->service->onEarlierAlert = [&known] { ++known; };
+        next->service->rememberAlertsIn(&prefs);
+        next->server.invokeAction(4242, QStringLiteral("default"));
+        next->server.invokeAction(earlier, QStringLiteral("default"));
+        QTRY_COMPARE(known, 1);
+        QCOMPARE(next->activations.size(), 1);
+        QVERIFY(next->payloads.isEmpty());
     }
 
     void permission() {

@@ -255,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(server.notified.size(), 1);
     }
 
-    // Whatever the API answers, the result is the empty list, quickly.
+    // Whatever the API answers, the result is a failure, quickly.
     void badTimelineAnswers_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
@@ -279,7 +279,8 @@ private Q_SLOTS:
         EscalationRepository repository;
         const auto items = QCoro::waitFor(
             repository.fetchUnacked(QStringLiteral("ada@halvern.io"), QStringLiteral("u-ada")));
-        QVERIFY(items.isEmpty());
+        // A failure, not an empty inbox: the count shown stays what it was.
+        QVERIFY(!items);
     }
 
     void ackKeepsTheIdInOneSegment() {

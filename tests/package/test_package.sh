@@ -31,6 +31,7 @@ expected=(/usr/bin/tarvo /usr/share/applications/tarvo.desktop
   /usr/share/metainfo/com.halvern.tarvo.metainfo.xml /usr/share/doc/tarvo/copyright
   /usr/share/doc/tarvo/changelog.gz /usr/share/man/man1/tarvo.1.gz
   /usr/share/icons/hicolor/scalable/apps/tarvo.svg
+  /usr/share/dbus-1/services/com.halvern.tarvo.service
   /usr/share/tarvo/qtwebengine_dictionaries/en-US.bdic)
 libdir="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/tarvo"
 for lib in app web engine platform analytics; do expected+=("$libdir/libtarvo_$lib.so"); done
@@ -65,6 +66,10 @@ readelf -d "$root$libdir/libtarvo_app.so" | grep -q 'NEEDED.*WebEngine' &&
   fail "libtarvo_app.so needs the web engine at load"
 
 desktop-file-validate "$root/usr/share/applications/tarvo.desktop" || fail "desktop-file-validate"
+# The bus starts the installed program, in the background, for the push distributor.
+service="$root/usr/share/dbus-1/services/com.halvern.tarvo.service"
+grep -qx 'Name=com.halvern.tarvo' "$service" || fail "the D-Bus service names another bus name"
+grep -qx 'Exec=/usr/bin/tarvo --background' "$service" || fail "the D-Bus service starts: $(grep Exec "$service")"
 appstreamcli validate --no-net "$root/usr/share/metainfo/com.halvern.tarvo.metainfo.xml" ||
   fail "appstreamcli validate"
 

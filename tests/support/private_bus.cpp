@@ -97,11 +97,28 @@ bool TestNotificationServer::handleMessage(const QDBusMessage& message,
         n.expireTimeout = a[7].toInt();
         n.id = n.replacesId ? n.replacesId : nextId_++;
         notified << n;
+        closedByClient.removeAll(n.id);
         connection.send(message.createReply(QVariant::fromValue(n.id)));
+        return true;
+    }
+    if (message.member() == QLatin1String("CloseNotification") && a.size() == 1) {
+        const quint32 id = a[0].toUInt();
+        closedByClient << id;
+        connection.send(message.createReply());
+        close(id, 3);
         return true;
     }
     connection.send(message.createErrorReply(QDBusError::UnknownMethod, message.member()));
     return true;
+}
+
+QList<quint32> TestNotificationServer::onScreen() const {
+    QList<quint32> ids;
+    for (const Notify& n : notified) {
+        if (!ids.contains(n.id) && !closedByClient.contains(n.id))
+            ids << n.id;
+    }
+    return ids;
 }
 
 void TestNotificationServer::signal(const QString& name, const QVariantList& arguments) {

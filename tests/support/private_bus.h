@@ -61,6 +61,10 @@ public:
     void close(quint32 id, quint32 reason = 2);
 
     QList<Notify> notified;
+    // The ids the client asked to close (CloseNotification).
+    QList<quint32> closedByClient;
+    // The notifications shown and not closed since.
+    QList<quint32> onScreen() const;
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;

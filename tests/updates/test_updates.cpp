@@ -30,24 +30,31 @@ struct Alert {
     QString payload;
 };
 
+// Records the alerts raised; with no server (`serverUp` false) none is raised.
 class RecordingNotifications : public NotificationService {
 public:
-    explicit RecordingNotifications(QList<Alert>& alerts)
-        : alerts_(alerts) {}
+    RecordingNotifications(QList<Alert>& alerts, const bool& serverUp)
+        : alerts_(alerts)
+        , serverUp_(serverUp) {}
     QCoro::Task<> initialize() override { co_return; }
     QCoro::Task<std::optional<QString>> consumeLaunchPayload() override { co_return std::nullopt; }
     QCoro::Task<bool> requestPermission() override { co_return true; }
     QCoro::Task<bool> syncPushToken(std::optional<QString>) override { co_return false; }
     QCoro::Task<> installPushHandlers(std::optional<QString>) override { co_return; }
-    QCoro::Task<> showWorkspaceAlert(QString title, QString body, int id,
-                                     QString payload) override {
+    QCoro::Task<bool> showWorkspaceAlert(QString title, QString body, int id,
+                                         QString payload) override {
+        if (!serverUp_)
+            co_return false;
         alerts_.append({title, body, id, payload});
-        co_return;
+        co_return true;
     }
-    QCoro::Task<> showEscalationAlert(QString, QString, int, QString) override { co_return; }
+    QCoro::Task<bool> showEscalationAlert(QString, QString, int, QString) override {
+        co_return false;
+    }
 
 private:
     QList<Alert>& alerts_;
+    const bool& serverUp_;
 };
 
 QByteArray manifestJson(const QString& version, qint64 build, const QString& extra = {}) {
@@ -98,6 +105,7 @@ private Q_SLOTS:
     void installedBuildZeroShowsTheVersionAlone();
     void openInstaller_data();
     void openInstaller();
+    void announcesOnceAServerShowsIt();
     void bannerFollowsTheMonitor();
 
 private:
@@ -108,15 +116,16 @@ private:
         options.installed = [installed] { return installed; };
         options.baseUrl = [origin = site.origin()] { return origin; };
         options.manifestTimeoutMs = 400;
-        return std::make_unique<AppUpdateMonitor>(prefs_.get(), &launcher_,
-                                                  std::make_unique<RecordingNotifications>(alerts_),
-                                                  clock, std::move(options));
+        return std::make_unique<AppUpdateMonitor>(
+            prefs_.get(), &launcher_, std::make_unique<RecordingNotifications>(alerts_, serverUp_),
+            clock, std::move(options));
     }
 
     QTemporaryDir dir_;
     std::unique_ptr<platform::PreferenceStore> prefs_;
     test::RecordingLauncher launcher_;
     QList<Alert> alerts_;
+    bool serverUp_ = true;
     test::FakeTimerClock clock_;
 };
 
@@ -335,6 +344,25 @@ void UpdatesTest::announcesANewerReleaseOnceAcrossRestarts() {
     site.serve(manifestJson(QStringLiteral("1.4.2"), 42));
     QCoro::waitFor(second->check());
     QCOMPARE(alerts_.size(), 2);
+}
+
+void UpdatesTest::announcesOnceAServerShowsIt() {
+    ManifestSite site;
+    site.serve(manifestJson(QStringLiteral("1.4.2"), 41));
+    auto m = monitor(site, clock_);
+    // No notification server at the check: nothing shown, so nothing counts as announced.
+    serverUp_ = false;
+    QCoro::waitFor(m->check());
+    QVERIFY(m->bannerText());
+    QVERIFY(alerts_.isEmpty());
+    QVERIFY(!prefs_->getString(AppUpdateMonitor::notifiedBuildKey));
+    // The server is back: the next check announces, once.
+    serverUp_ = true;
+    QCoro::waitFor(m->check());
+    QCOMPARE(alerts_.size(), 1);
+    QCOMPARE(prefs_->getString(AppUpdateMonitor::notifiedBuildKey), QStringLiteral("1.4.2+41"));
+    QCoro::waitFor(m->check());
+    QCOMPARE(alerts_.size(), 1);
 }
 
 void UpdatesTest::laterHidesUntilANewReleaseOrTheFront() {

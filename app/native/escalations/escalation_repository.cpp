@@ -89,15 +89,15 @@ QString EscalationRepository::ackPath(const QString& id) {
            QStringLiteral("/ack");
 }
 
-QCoro::Task<QList<EscalationItem>>
+QCoro::Task<std::optional<QList<EscalationItem>>>
 EscalationRepository::fetchUnacked(std::optional<QString> email, std::optional<QString> userId) {
     if ((!email || email->isEmpty()) && (!userId || userId->isEmpty()))
         co_return QList<EscalationItem>{};
     const HttpResponse response =
         co_await http_.get(timelineUrl(), identityHeaders(email, userId), kTimeoutMs);
     if (!response.ok())
-        co_return QList<EscalationItem>{};
-    co_return parseUnacked(response.body).value_or(QList<EscalationItem>{});
+        co_return std::nullopt;
+    co_return parseUnacked(response.body);
 }
 
 QCoro::Task<bool> EscalationRepository::ack(QString id, std::optional<QString> email,

@@ -11,15 +11,15 @@
 namespace tarvo {
 
 // The signed-in user's unacknowledged escalations on the workspace API, and their
-// acknowledgement. Never fails to the caller: a failed fetch is the empty list, a failed ack
-// false.
+// acknowledgement. Never fails to the caller: a failed fetch is none (told apart from an empty
+// inbox), a failed ack false.
 class EscalationRepository {
 public:
     EscalationRepository() = default;
     virtual ~EscalationRepository() = default;
 
-    virtual QCoro::Task<QList<EscalationItem>> fetchUnacked(std::optional<QString> email,
-                                                            std::optional<QString> userId);
+    virtual QCoro::Task<std::optional<QList<EscalationItem>>>
+    fetchUnacked(std::optional<QString> email, std::optional<QString> userId);
     virtual QCoro::Task<bool> ack(QString id, std::optional<QString> email,
                                   std::optional<QString> userId);
 
@@ -36,8 +36,8 @@ private:
 // No escalations, nothing to acknowledge, no request (for tests and runs without an API).
 class NullEscalationRepository : public EscalationRepository {
 public:
-    QCoro::Task<QList<EscalationItem>> fetchUnacked(std::optional<QString>,
-                                                    std::optional<QString>) override {
+    QCoro::Task<std::optional<QList<EscalationItem>>>
+    fetchUnacked(std::optional<QString>, std::optional<QString>) override {
         co_return QList<EscalationItem>{};
     }
     QCoro::Task<bool> ack(QString, std::optional<QString>, std::optional<QString>) override {

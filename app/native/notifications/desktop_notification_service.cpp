@@ -2,6 +2,7 @@
 
 #include "native/push/push_handlers.h"
 #include "platform/notifications/local_notifications.h"
+#include "platform/preferences/preference_store.h"
 
 #include <QDebug>
 
@@ -23,6 +24,10 @@ const QString kMessageCategory = QStringLiteral("TARVO_MESSAGE");
 const QString kEscalationCategory = QStringLiteral("TARVO_ESCALATION");
 const QString kNoServer = QStringLiteral("No notification service answered on the session bus");
 const QString kShowFailed = QStringLiteral("NotificationService: the alert was not shown: ");
+
+const QString kShownKey = QStringLiteral("tarvo.notifications.shown");
+// Enough for the alerts a run leaves behind; older ids are long gone from the screen.
+constexpr int kRememberedAlerts = 32;
 
 constexpr uchar kUrgencyNormal = 1;
 constexpr uchar kUrgencyCritical = 2;
@@ -87,23 +92,76 @@ QCoro::Task<> DesktopNotificationService::installPushHandlers(std::optional<QStr
     co_await push_->install(this, std::move(handler), userId);
 }
 
-QCoro::Task<> DesktopNotificationService::showWorkspaceAlert(QString title, QString body, int id,
-                                                             QString payload) {
-    co_await show(title, body, id, payload, false);
+QCoro::Task<bool> DesktopNotificationService::showWorkspaceAlert(QString title, QString body,
+                                                                 int id, QString payload) {
+    co_return co_await show(title, body, id, payload, false);
 }
 
-QCoro::Task<> DesktopNotificationService::showEscalationAlert(QString title, QString body, int id,
-                                                              QString payload) {
-    co_await show(title, body, id, payload, true);
+QCoro::Task<bool> DesktopNotificationService::showEscalationAlert(QString title, QString body,
+                                                                  int id, QString payload) {
+    co_return co_await show(title, body, id, payload, true);
 }
 
-QCoro::Task<> DesktopNotificationService::show(QString title, QString body, int id, QString payload,
-                                               bool escalation) {
+bool DesktopNotificationService::pushConfigured() const {
+    return push_ && push_->isInstalled();
+}
+
+void DesktopNotificationService::withdraw(int id) {
+    const quint32 serverId = serverIds_.take(id);
+    if (serverId == 0)
+        return;
+    shown_.remove(serverId);
+    tokens_.remove(serverId);
+    if (server_)
+        server_->close(serverId);
+}
+
+void DesktopNotificationService::withdrawAll() {
+    const QList<quint32> ids = shown_.keys();
+    shown_.clear();
+    serverIds_.clear();
+    tokens_.clear();
+    for (const quint32 id : ids) {
+        if (server_)
+            server_->close(id, true);
+    }
+}
+
+void DesktopNotificationService::rememberAlertsIn(platform::PreferenceStore* store) {
+    store_ = store;
+    earlier_.clear();
+    if (!store_)
+        return;
+    const QStringList ids =
+        store_->getString(kShownKey).value_or(QString()).split(u',', Qt::SkipEmptyParts);
+    for (const QString& text : ids) {
+        bool ok = false;
+        const quint32 id = text.toUInt(&ok);
+        if (ok && id != 0)
+            earlier_ << id;
+    }
+}
+
+void DesktopNotificationService::remember(quint32 serverId) {
+    if (!store_)
+        return;
+    QStringList ids =
+        store_->getString(kShownKey).value_or(QString()).split(u',', Qt::SkipEmptyParts);
+    const QString text = QString::number(serverId);
+    ids.removeAll(text);
+    ids << text;
+    while (ids.size() > kRememberedAlerts)
+        ids.removeFirst();
+    store_->setString(kShownKey, ids.join(u','));
+}
+
+QCoro::Task<bool> DesktopNotificationService::show(QString title, QString body, int id,
+                                                   QString payload, bool escalation) {
     const QPointer<DesktopNotificationService> self(this);
     if (!initialized_)
         co_await initialize();
     if (!self || !server_)
-        co_return;
+        co_return false;
     platform::LocalNotification n;
     n.replacesId = serverIds_.value(id, 0);
     n.appName = kAppName;
@@ -118,25 +176,36 @@ QCoro::Task<> DesktopNotificationService::show(QString title, QString body, int 
     n.hints.insert(kTarvoCategoryHint, escalation ? kEscalationCategory : kMessageCategory);
     const std::optional<quint32> serverId = co_await server_->notify(n);
     if (!self)
-        co_return;
+        co_return false;
     if (!serverId) {
         qDebug().noquote() << kShowFailed + (server_ ? server_->lastError() : QString());
-        co_return;
+        co_return false;
     }
     // A server may give a new id even when asked to replace; forget the old entry then.
     if (n.replacesId != 0 && n.replacesId != *serverId)
         shown_.remove(n.replacesId);
     shown_.insert(*serverId, Shown{id, payload});
     serverIds_.insert(id, *serverId);
+    earlier_.removeAll(*serverId);
+    remember(*serverId);
+    co_return true;
 }
 
 void DesktopNotificationService::onAction(quint32 serverId, const QString& action) {
     if (action != kDefaultAction)
         return;
     const auto it = shown_.constFind(serverId);
-    // Another program's notification, or one from an earlier run.
-    if (it == shown_.constEnd())
+    if (it == shown_.constEnd()) {
+        // One of ours from an earlier run: what it pointed at is no longer known here.
+        if (earlier_.removeAll(serverId) > 0) {
+            if (onActivate)
+                onActivate(tokens_.take(serverId));
+            if (onEarlierAlert)
+                onEarlierAlert();
+        }
+        // Otherwise another program's notification.
         return;
+    }
     const QString payload = it->payload;
     if (onActivate)
         onActivate(tokens_.take(serverId));

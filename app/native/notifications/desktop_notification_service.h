@@ -12,7 +12,8 @@ class PushBootstrap;
 class PushHandlers;
 namespace platform {
 class LocalNotifications;
-}
+class PreferenceStore;
+} // namespace platform
 
 // Alerts on the desktop's notification server. Our alert ids map to the server's: raising an id
 // again replaces the shown alert, and a click finds the alert's payload by the server's id.
@@ -37,9 +38,17 @@ public:
     QCoro::Task<bool> requestPermission() override;
     QCoro::Task<bool> syncPushToken(std::optional<QString> identity) override;
     QCoro::Task<> installPushHandlers(std::optional<QString> userId) override;
-    QCoro::Task<> showWorkspaceAlert(QString title, QString body, int id, QString payload) override;
-    QCoro::Task<> showEscalationAlert(QString title, QString body, int id,
-                                      QString payload) override;
+    QCoro::Task<bool> showWorkspaceAlert(QString title, QString body, int id,
+                                         QString payload) override;
+    QCoro::Task<bool> showEscalationAlert(QString title, QString body, int id,
+                                          QString payload) override;
+    void withdraw(int id) override;
+    void withdrawAll() override;
+    bool pushConfigured() const override;
+
+    // Keeps the server's ids of the alerts shown in `store`, so that a click on one raised by an
+    // earlier run (still on screen after a crash) is known: it calls `onEarlierAlert`.
+    void rememberAlertsIn(platform::PreferenceStore* store);
 
     // Why no server answered, for the settings page; empty when one did.
     QString permissionProblem() const override { return unavailableReason_; }
@@ -51,7 +60,8 @@ private:
         QString payload;
     };
 
-    QCoro::Task<> show(QString title, QString body, int id, QString payload, bool escalation);
+    QCoro::Task<bool> show(QString title, QString body, int id, QString payload, bool escalation);
+    void remember(quint32 serverId);
     void onAction(quint32 serverId, const QString& action);
     void onClosed(quint32 serverId);
 
@@ -63,6 +73,8 @@ private:
     QHash<quint32, Shown> shown_;    // by the server's id
     QHash<int, quint32> serverIds_;  // by our id
     QHash<quint32, QString> tokens_; // activation tokens by the server's id
+    platform::PreferenceStore* store_ = nullptr;
+    QList<quint32> earlier_; // the server's ids of alerts raised by earlier runs
 };
 
 } // namespace tarvo

@@ -16,6 +16,8 @@ public:
 
     // A click on an alert, with the alert's payload.
     std::function<void(const QString& payload)> onPayload;
+    // A click on an alert raised by an earlier run of the app.
+    std::function<void()> onEarlierAlert;
 
     virtual QCoro::Task<> initialize() = 0;
     // The payload of the alert that launched the app; none when it was not launched by one.
@@ -26,12 +28,18 @@ public:
     virtual QCoro::Task<> installPushHandlers(std::optional<QString> userId) = 0;
     // Why permission could not be given, when known; empty otherwise.
     virtual QString permissionProblem() const { return {}; }
-    // An ordinary alert (hub, updates, pushes of mentions).
-    virtual QCoro::Task<> showWorkspaceAlert(QString title, QString body, int id,
-                                             QString payload) = 0;
-    // A time-sensitive alert that asks the user to act now.
-    virtual QCoro::Task<> showEscalationAlert(QString title, QString body, int id,
-                                              QString payload) = 0;
+    // An ordinary alert (hub, updates, pushes of mentions); true when it was raised.
+    virtual QCoro::Task<bool> showWorkspaceAlert(QString title, QString body, int id,
+                                                 QString payload) = 0;
+    // A time-sensitive alert that asks the user to act now; true when it was raised.
+    virtual QCoro::Task<bool> showEscalationAlert(QString title, QString body, int id,
+                                                  QString payload) = 0;
+    // Takes the alert raised with `id` off the screen, once what it announced was acted on.
+    virtual void withdraw(int id) { Q_UNUSED(id); }
+    // Takes every alert of this run off the screen (at quit).
+    virtual void withdrawAll() {}
+    // Whether pushes reach this run; when not, the app asks the server itself.
+    virtual bool pushConfigured() const { return false; }
 };
 
 } // namespace tarvo

@@ -16,8 +16,12 @@ public:
     QCoro::Task<bool> requestPermission() override { co_return false; }
     QCoro::Task<bool> syncPushToken(std::optional<QString>) override { co_return false; }
     QCoro::Task<> installPushHandlers(std::optional<QString>) override { co_return; }
-    QCoro::Task<> showWorkspaceAlert(QString, QString, int, QString) override { co_return; }
-    QCoro::Task<> showEscalationAlert(QString, QString, int, QString) override { co_return; }
+    QCoro::Task<bool> showWorkspaceAlert(QString, QString, int, QString) override {
+        co_return false;
+    }
+    QCoro::Task<bool> showEscalationAlert(QString, QString, int, QString) override {
+        co_return false;
+    }
 };
 
 } // namespace tarvo

@@ -27,21 +27,21 @@ QCoro::Task<> PushHandlers::install(NotificationService* service,
                                     std::function<void(const QString&)> onPayload,
                                     std::optional<QString> userId) {
     const QPointer<PushHandlers> self(this);
+    // Listening before the start: a push that started the app arrives while it registers.
+    if (!listening_ && bootstrap_ && service) {
+        listening_ = true;
+        service_ = service;
+        onPayload_ = std::move(onPayload);
+        userId_ = userId;
+        connect(bootstrap_, &PushBootstrap::messageReceived, this, &PushHandlers::onMessage);
+        connect(bootstrap_, &PushBootstrap::tokenRefreshed, this,
+                [this](const QString& token) { refreshRegistration_.registerToken(token, userId_); });
+    }
     if (!bootstrap_ || !co_await bootstrap_->ensureInitialized() || !self || !service)
         co_return;
     // Not awaited: the token is re-synced beside the rest.
     service->syncPushToken(userId);
-    if (installed_)
-        co_return;
     installed_ = true;
-    service_ = service;
-    onPayload_ = std::move(onPayload);
-    userId_ = userId;
-    connect(bootstrap_, &PushBootstrap::messageReceived, this, &PushHandlers::onMessage);
-    // A push clicked while the app was not running arrives as a local alert's click; there is
-    // no launching push to ask for on the desktop.
-    connect(bootstrap_, &PushBootstrap::tokenRefreshed, this,
-            [this](const QString& token) { refreshRegistration_.registerToken(token, userId_); });
 }
 
 void PushHandlers::onMessage(const QByteArray& body) {

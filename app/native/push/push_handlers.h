@@ -35,6 +35,7 @@ private:
     const Clock* clock_;
     PushRegistrationService refreshRegistration_;
     bool installed_ = false;
+    bool listening_ = false;
     QPointer<NotificationService> service_;
     std::function<void(const QString&)> onPayload_;
     std::optional<QString> userId_;

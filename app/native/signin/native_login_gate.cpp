@@ -58,4 +58,10 @@ bool NativeLoginGate::consumeBrowserSignIn() {
     return within(QDateTime::fromMSecsSinceEpoch(ms), completionWindowSeconds);
 }
 
+void NativeLoginGate::cancelBrowserSignIn() {
+    startedAt_.reset();
+    if (store_)
+        store_->remove(pendingSignInKey);
+}
+
 } // namespace tarvo

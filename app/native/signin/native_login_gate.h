@@ -38,6 +38,8 @@ public:
     void recordBrowserSignInStarted();
     // True, and forgotten, when this app started a sign-in in the last 15 minutes.
     bool consumeBrowserSignIn();
+    // The user cancelled the browser sign-in: forgotten, and no longer in flight.
+    void cancelBrowserSignIn();
 
 private:
     QDateTime now() const;

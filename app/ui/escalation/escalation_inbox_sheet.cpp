@@ -74,6 +74,15 @@ private:
 
 } // namespace
 
+// Kept out of the coroutines: GCC 12 miscompiles string literals in coroutine frames.
+QString EscalationInboxSheet::ackFailedText() {
+    return tr("Could not acknowledge — try again");
+}
+
+QString EscalationInboxSheet::acknowledgedText() {
+    return tr("Acknowledged");
+}
+
 QString EscalationInboxSheet::countLine(int count) {
     return QString::number(count) + QStringLiteral(" need you — louder than a soft mention");
 }
@@ -84,13 +93,14 @@ QString EscalationInboxSheet::placeLine(const EscalationItem& item) {
 }
 
 EscalationInboxSheet::EscalationInboxSheet(QWidget* host, const QList<EscalationItem>& items,
-                                           const TarvoPalette& palette, ItemAction onAck,
+                                           const TarvoPalette& palette, AckAction onAck,
                                            ItemAction onOpen)
     : QWidget(host)
     , host_(host)
     , palette_(palette)
     , onAck_(std::move(onAck))
-    , onOpen_(std::move(onOpen)) {
+    , onOpen_(std::move(onOpen))
+    , waiting_(int(items.size())) {
     setObjectName(QStringLiteral("tarvo.escalations.sheet"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
@@ -116,12 +126,12 @@ EscalationInboxSheet::EscalationInboxSheet(QWidget* host, const QList<Escalation
     auto* title = new QLabel(QStringLiteral("Escalations"), panel_);
     title->setObjectName(QStringLiteral("tarvo.escalations.title"));
     setTextRole(title, TarvoTextRole::titleLarge);
-    auto* count = new QLabel(countLine(int(items.size())), panel_);
-    count->setObjectName(QStringLiteral("tarvo.escalations.count"));
-    count->setWordWrap(true);
-    setTextRole(count, TarvoTextRole::bodyMedium);
+    count_ = new QLabel(countLine(waiting_), panel_);
+    count_->setObjectName(QStringLiteral("tarvo.escalations.count"));
+    count_->setWordWrap(true);
+    setTextRole(count_, TarvoTextRole::bodyMedium);
     titles->addWidget(title);
-    titles->addWidget(count);
+    titles->addWidget(count_);
     header->addLayout(titles, 1);
     auto* later = new QPushButton(QStringLiteral("Later"), panel_);
     later->setObjectName(QStringLiteral("tarvo.escalations.later"));
@@ -204,15 +214,43 @@ QWidget* EscalationInboxSheet::card(const EscalationItem& item, QWidget* parent)
         if (onOpen_)
             onOpen_(item);
     });
-    connect(ack, &QPushButton::clicked, this, [this, item] {
-        if (onAck_)
-            onAck_(item);
-    });
+    auto* outcome = new QLabel(card);
+    outcome->setObjectName(QStringLiteral("tarvo.escalations.outcome"));
+    outcome->setTextFormat(Qt::PlainText);
+    setTextRole(outcome, TarvoTextRole::bodySmall);
+    outcome->hide();
+    connect(ack, &QPushButton::clicked, this, [this, item, card] { acknowledge(item, card); });
     buttons->addWidget(open);
     buttons->addWidget(ack);
+    buttons->addWidget(outcome);
     buttons->addStretch(1);
     layout->addLayout(buttons);
     return card;
+}
+
+QCoro::Task<> EscalationInboxSheet::acknowledge(EscalationItem item, QWidget* card) {
+    auto* ack = card->findChild<QPushButton*>(QStringLiteral("tarvo.escalations.ack"));
+    auto* outcome = card->findChild<QLabel*>(QStringLiteral("tarvo.escalations.outcome"));
+    if (!onAck_ || !ack->isEnabled())
+        co_return;
+    const QPointer<EscalationInboxSheet> self(this);
+    const QPointer<QPushButton> button(ack);
+    const QPointer<QLabel> line(outcome);
+    ack->setEnabled(false);
+    const bool acked = co_await onAck_(item);
+    if (!self || !button || !line)
+        co_return;
+    if (!acked) {
+        button->setEnabled(true);
+        line->setText(ackFailedText());
+        line->show();
+        co_return;
+    }
+    button->setText(acknowledgedText());
+    button->setAccessibleName(acknowledgedText());
+    line->hide();
+    waiting_ = qMax(0, waiting_ - 1);
+    count_->setText(countLine(waiting_));
 }
 
 void EscalationInboxSheet::place() {
@@ -252,7 +290,7 @@ void EscalationInboxSheet::dismiss() {
 }
 
 QCoro::Task<> EscalationInboxSheet::showIfNeeded(QWidget* host, QList<EscalationItem> items,
-                                                 const TarvoPalette& palette, ItemAction onAck,
+                                                 const TarvoPalette& palette, AckAction onAck,
                                                  ItemAction onOpen) {
     if (items.isEmpty() || !host || !host->isVisible())
         co_return;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <qcorotask.h>
 
+class QLabel;
+
 namespace tarvo {
 
 // The escalations waiting for the user, as a modal sheet rising from the bottom of the window
@@ -16,14 +18,16 @@ class EscalationInboxSheet : public QWidget {
     Q_OBJECT
 public:
     using ItemAction = std::function<void(const EscalationItem&)>;
+    // Acknowledges the item; true when the server took it.
+    using AckAction = std::function<QCoro::Task<bool>(const EscalationItem&)>;
 
     EscalationInboxSheet(QWidget* host, const QList<EscalationItem>& items,
-                         const TarvoPalette& palette, ItemAction onAck, ItemAction onOpen);
+                         const TarvoPalette& palette, AckAction onAck, ItemAction onOpen);
 
     // Shows the sheet over `host` and completes when it is closed; with no items, or without a
     // host on screen, does nothing.
     static QCoro::Task<> showIfNeeded(QWidget* host, QList<EscalationItem> items,
-                                      const TarvoPalette& palette, ItemAction onAck,
+                                      const TarvoPalette& palette, AckAction onAck,
                                       ItemAction onOpen);
     // "3 need you — louder than a soft mention"
     static QString countLine(int count);
@@ -31,6 +35,8 @@ public:
     static QString placeLine(const EscalationItem& item);
 
     void dismiss();
+    static QString ackFailedText();
+    static QString acknowledgedText();
 
 Q_SIGNALS:
     void dismissed();
@@ -43,12 +49,16 @@ protected:
 private:
     void place();
     QWidget* card(const EscalationItem& item, QWidget* parent);
+    // Acknowledges the card's item and shows how it went on the card.
+    QCoro::Task<> acknowledge(EscalationItem item, QWidget* card);
 
     QWidget* host_;
     QWidget* panel_;
+    QLabel* count_;
     TarvoPalette palette_;
-    ItemAction onAck_;
+    AckAction onAck_;
     ItemAction onOpen_;
+    int waiting_ = 0;
 };
 
 } // namespace tarvo

@@ -113,6 +113,12 @@ IMessageCard::IMessageCard(DaypartController* daypart, Actions actions, QWidget*
                               TarvoButtonKind::outlined, card, actions_.testSend));
     buttons->addStretch(1);
     layout->addLayout(buttons);
+    testOutcome_ = hubLabel(QString(), TarvoTextRole::bodySmall, card,
+                            QStringLiteral("tarvo.hub.imessage.test_outcome"));
+    testOutcome_->setTextFormat(Qt::PlainText);
+    testOutcome_->setWordWrap(true);
+    testOutcome_->hide();
+    layout->addWidget(testOutcome_);
 
     auto* account = new QHBoxLayout;
     account->setSpacing(8);
@@ -187,6 +193,11 @@ void IMessageCard::setRevealedPassword(const QString& password) {
 
 QString IMessageCard::shownPassword() const {
     return revealed_ ? password_->text() : QString();
+}
+
+void IMessageCard::showTestOutcome(const QString& text) {
+    testOutcome_->setText(text);
+    testOutcome_->setVisible(!text.isEmpty());
 }
 
 void IMessageCard::show(const std::optional<IMessageHostStatus>& status,

@@ -43,6 +43,8 @@ public:
     // The password in the clear until hidden again; empty hides it.
     void setRevealedPassword(const QString& password);
     QString shownPassword() const;
+    // How the last test send went, beside its button.
+    void showTestOutcome(const QString& text);
 
 private:
     DaypartController* daypart_;
@@ -54,6 +56,7 @@ private:
     QLabel* accountChip_;
     QCheckBox* switch_;
     QLabel* switchSubtitle_;
+    QLabel* testOutcome_;
     QPushButton* dedicated_;
     QPushButton* personal_;
     QLabel* password_;

@@ -13,7 +13,8 @@ namespace tarvo {
 
 namespace {
 constexpr int kBodyLimit = 1500;
-}
+const QString kDefaultBody = QStringLiteral("TARVO iMessage host test");
+} // namespace
 
 IMessageTestDialog::IMessageTestDialog(QWidget* parent)
     : QDialog(parent) {
@@ -21,11 +22,18 @@ IMessageTestDialog::IMessageTestDialog(QWidget* parent)
     setWindowTitle(QStringLiteral("Test iMessage"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
+    // Fields grow with the dialog instead of keeping their narrow hint.
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    // Wide enough for a full address and the default body, whatever the font.
+    const int fieldWidth = qMax(fontMetrics().horizontalAdvance(QString(30, u'M')) * 2 / 3,
+                                fontMetrics().horizontalAdvance(kDefaultBody) + 48);
     address_ = new QLineEdit(this);
+    address_->setMinimumWidth(fieldWidth);
     address_->setObjectName(QStringLiteral("tarvo.hub.imessage.test_address"));
     address_->setPlaceholderText(QStringLiteral("+15551234567"));
     form->addRow(QStringLiteral("Phone or Apple ID"), address_);
-    body_ = new QLineEdit(QStringLiteral("TARVO iMessage host test"), this);
+    body_ = new QLineEdit(kDefaultBody, this);
+    body_->setMinimumWidth(fieldWidth);
     body_->setObjectName(QStringLiteral("tarvo.hub.imessage.test_body"));
     body_->setMaxLength(kBodyLimit);
     form->addRow(QStringLiteral("Body"), body_);

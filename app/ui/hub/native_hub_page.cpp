@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace tarvo {
 
@@ -404,19 +405,22 @@ QCoro::Task<> NativeHubPage::setAccountMode(IMessageAccountMode mode) {
 
 QCoro::Task<> NativeHubPage::testSend() {
     const QPointer<NativeHubPage> self(this);
-    const QPointer<QDialog> dialog = new IMessageTestDialog(this);
+    auto* dialog = new IMessageTestDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Read when "Send" is pressed: the dialog deletes itself on closing, before the wait ends.
+    auto typed = std::make_shared<std::pair<QString, QString>>();
+    connect(dialog, &QDialog::accepted, dialog,
+            [dialog, typed] { *typed = {dialog->address(), dialog->body()}; });
     const std::optional<int> answer = co_await platform::openAndAwait(dialog);
     if (!self || answer != QDialog::Accepted)
         co_return;
-    auto* fields = qobject_cast<IMessageTestDialog*>(dialog.data());
-    const QString address = fields ? fields->address() : QString();
-    const QString body = fields ? fields->body() : QString();
     setStatus(kSending);
-    const IMessageSendResult result = co_await imessage_.send(address, body);
+    imessageCard_->showTestOutcome(kSending);
+    const IMessageSendResult result = co_await imessage_.send(typed->first, typed->second);
     if (!self)
         co_return;
     setStatus(sendLine(result));
+    imessageCard_->showTestOutcome(sendLine(result));
 }
 
 QCoro::Task<> NativeHubPage::revealPassword(bool copy) {

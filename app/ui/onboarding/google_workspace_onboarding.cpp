@@ -198,13 +198,8 @@ QCoro::Task<> GoogleWorkspaceOnboarding::next() {
     render();
     if (config_.onContinueWithGoogle)
         co_await config_.onContinueWithGoogle();
-    if (!self)
-        co_return;
-    // Saved as soon as the browser sign-in started, so home shows the progress at once.
-    const OnboardingState next = config_.state.copyWith({.completedGoogleSignIn = true});
-    const bool saved = config_.store && next.save(*config_.store);
-    if (saved && config_.onComplete)
-        config_.onComplete(next);
+    // The sign-in is done only when its completion comes back: the home screen says what is
+    // under way meanwhile.
     if (!self)
         co_return;
     busy_ = false;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/onboarding/onboarding_state.h"
-
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -13,27 +11,20 @@ class QPushButton;
 namespace tarvo {
 
 class DaypartController;
-namespace platform {
-class PreferenceStore;
-}
 
 // The four onboarding steps a new user sees until they have signed in.
 class GoogleWorkspaceOnboarding : public QWidget {
     Q_OBJECT
 public:
     struct Config {
-        OnboardingState state;
         std::function<QCoro::Task<>()> onContinueWithGoogle;
         std::function<void()> onOpenWorkspace;
-        std::function<void(const OnboardingState&)> onComplete;
         std::function<void()> onOpenNotificationSettings;
-        platform::PreferenceStore* store = nullptr;
     };
     static constexpr int stepCount = 4;
 
     GoogleWorkspaceOnboarding(Config config, DaypartController* daypart, QWidget* parent = nullptr);
 
-    void setState(const OnboardingState& state) { config_.state = state; }
     int step() const { return step_; }
     bool busy() const { return busy_; }
     QCoro::Task<> next();

@@ -21,7 +21,6 @@ namespace tarvo {
 
 namespace {
 
-const QString kNotSaved = QStringLiteral("The setting could not be saved; it is unchanged.");
 const QString kDenied = QStringLiteral("Notifications are not available: %1.");
 const QString kDeniedPlain = QStringLiteral("Notifications were not allowed.");
 
@@ -30,6 +29,7 @@ struct SwitchRow {
     QString title;
     QString subtitle;
     bool OnboardingState::*field;
+    std::optional<bool> OnboardingState::Changes::*change;
 };
 
 } // namespace
@@ -72,12 +72,13 @@ NotificationSettingsPage::NotificationSettingsPage(Config config, DaypartControl
     const SwitchRow rows[] = {
         {"push_esc", QStringLiteral("Push on escalations (^)"),
          QStringLiteral("High-priority channel — always recommended"),
-         &OnboardingState::pushEscalations},
+         &OnboardingState::pushEscalations, &OnboardingState::Changes::pushEscalations},
         {"push_soft", QStringLiteral("Push on soft mentions (@)"),
-         QStringLiteral("Optional — can stay quiet"), &OnboardingState::pushSoftMentions},
+         QStringLiteral("Optional — can stay quiet"), &OnboardingState::pushSoftMentions,
+         &OnboardingState::Changes::pushSoftMentions},
         {"email_esc", QStringLiteral("Email on escalations"),
          QStringLiteral("Via SendGrid Extension when connected"),
-         &OnboardingState::emailEscalations},
+         &OnboardingState::emailEscalations, &OnboardingState::Changes::emailEscalations},
     };
     for (const SwitchRow& row : rows) {
         auto* line = new QWidget(body);
@@ -99,12 +100,12 @@ NotificationSettingsPage::NotificationSettingsPage(Config config, DaypartControl
         toggle->setObjectName(QString::fromLatin1(row.id));
         toggle->setAccessibleName(row.title);
         toggle->setAccessibleDescription(row.subtitle);
-        toggle->setChecked(config_.state.*row.field);
-        const auto field = row.field;
-        connect(toggle, &QCheckBox::toggled, this, [this, toggle, field](bool on) {
-            OnboardingState next = config_.state;
-            next.*field = on;
-            if (!patch(next)) {
+        toggles_.append({toggle, row.field});
+        const auto change = row.change;
+        connect(toggle, &QCheckBox::toggled, this, [this, toggle, change](bool on) {
+            OnboardingState::Changes changes;
+            changes.*change = on;
+            if (!request(changes)) {
                 const QSignalBlocker block(toggle);
                 toggle->setChecked(!on);
             }
@@ -125,22 +126,28 @@ NotificationSettingsPage::NotificationSettingsPage(Config config, DaypartControl
     refresh();
 }
 
-bool NotificationSettingsPage::patch(const OnboardingState& next) {
-    if (!config_.store || !next.save(*config_.store)) {
-        problem_->setText(kNotSaved);
+OnboardingState NotificationSettingsPage::current() const {
+    return config_.state ? config_.state() : OnboardingState{};
+}
+
+bool NotificationSettingsPage::request(const OnboardingState::Changes& changes) {
+    if (!config_.change || !config_.change(changes)) {
+        problem_->setText(tr("The setting could not be saved; it is unchanged."));
         problem_->show();
         return false;
     }
-    config_.state = next;
     refresh();
-    if (config_.onChanged)
-        config_.onChanged(next);
     return true;
 }
 
 void NotificationSettingsPage::refresh() {
-    enable_->setVisible(!config_.state.notificationPermissionGranted);
+    const OnboardingState state = current();
+    enable_->setVisible(!state.notificationPermissionGranted);
     enable_->setEnabled(!asking_);
+    for (const auto& [toggle, field] : std::as_const(toggles_)) {
+        const QSignalBlocker block(toggle);
+        toggle->setChecked(state.*field);
+    }
 }
 
 QCoro::Task<> NotificationSettingsPage::enableNotifications() {
@@ -153,10 +160,7 @@ QCoro::Task<> NotificationSettingsPage::enableNotifications() {
     if (!self)
         co_return;
     asking_ = false;
-    OnboardingState next = config_.state;
-    next.askedNotificationPermission = true;
-    next.notificationPermissionGranted = granted;
-    if (!patch(next))
+    if (!request({.askedNotificationPermission = true, .notificationPermissionGranted = granted}))
         co_return;
     if (granted) {
         problem_->hide();

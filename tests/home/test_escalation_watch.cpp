@@ -1,0 +1,179 @@
+// The escalations inbox watched without push: asked for on a schedule that backs off, one alert
+// per new escalation across runs, and the count always the server's.
+
+#include "home/escalation_watch.h"
+#include "native/escalations/escalation_repository.h"
+#include "native/notifications/null_notification_service.h"
+#include "platform/preferences/preference_store.h"
+#include "recording_moves.h"
+#include "support/fake_timer_clock.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tarvo;
+
+namespace {
+
+class Server : public EscalationRepository {
+public:
+    QList<EscalationItem> waiting;
+    bool failing = false;
+    int fetches = 0;
+    QCoro::Task<std::optional<QList<EscalationItem>>>
+    fetchUnacked(std::optional<QString>, std::optional<QString>) override {
+        ++fetches;
+        if (failing)
+            co_return std::nullopt;
+        co_return QList<EscalationItem>(waiting);
+    }
+    QCoro::Task<bool> ack(QString id, std::optional<QString>, std::optional<QString>) override {
+        waiting.removeIf([&id](const EscalationItem& item) { return item.id == id; });
+        co_return true;
+    }
+    void add(const QString& id) {
+        EscalationItem item;
+        item.id = id;
+        item.bodyPreview = QStringLiteral("look at ") + id;
+        waiting << item;
+    }
+};
+
+class Alerts : public NullNotificationService {
+public:
+    QStringList raised; // bodies
+    bool serverUp = true;
+    bool push = false;
+    int withdrawn = 0;
+    QCoro::Task<bool> showEscalationAlert(QString, QString body, int, QString) override {
+        if (!serverUp)
+            co_return false;
+        raised << body;
+        co_return true;
+    }
+    void withdraw(int) override { ++withdrawn; }
+    bool pushConfigured() const override { return push; }
+};
+
+struct Rig {
+    QTemporaryDir dir;
+    platform::PreferenceStore prefs{dir.filePath(QStringLiteral("tarvo.conf"))};
+    test::RecordingMoves home;
+    test::FakeTimerClock clock;
+    Server server;
+    Alerts alerts;
+    std::unique_ptr<EscalationWatch> watch;
+    QList<int> counts;
+
+    Rig() {
+        home.state = OnboardingState{}.copyWith(
+            {.completedGoogleSignIn = true, .userEmail = QStringLiteral("ada@halvern.io")});
+        restart();
+    }
+    // A new run on the same preference file.
+    void restart() {
+        watch = std::make_unique<EscalationWatch>(home, alerts, server, clock, &prefs);
+        watch->onCount = [this](int n) { counts << n; };
+    }
+    void minutes(int n) { clock.run(qint64(n) * 60 * 1000); }
+};
+
+} // namespace
+
+class EscalationWatchTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pollsWithoutPushAndAlertsOncePerEscalation() {
+        Rig r;
+        r.watch->start(true);
+        QCOMPARE(r.server.fetches, 1);
+        QCOMPARE(r.watch->count(), 0);
+        QVERIFY(r.alerts.raised.isEmpty());
+
+        // A new escalation: within the minute, one alert and the count.
+        r.server.add(QStringLiteral("e1"));
+        r.minutes(1);
+        QCOMPARE(r.server.fetches, 2);
+        QCOMPARE(r.watch->count(), 1);
+        QCOMPARE(r.alerts.raised, QStringList{u"look at e1"_qs});
+        // Still waiting a minute later: asked again, not announced again.
+        r.minutes(1);
+        QCOMPARE(r.server.fetches, 3);
+        QCOMPARE(r.alerts.raised.size(), 1);
+        // A second one: the alert names the new one.
+        r.server.add(QStringLiteral("e2"));
+        r.minutes(1);
+        QCOMPARE(r.alerts.raised.last(), QStringLiteral("look at e2"));
+        QCOMPARE(r.watch->count(), 2);
+
+        // After a restart the count is there at once; nothing is announced twice.
+        r.restart();
+        r.watch->start(true);
+        QCOMPARE(r.watch->count(), 2);
+        QCOMPARE(r.alerts.raised.size(), 2);
+    }
+
+    void failuresBackOffAndKeepTheCount() {
+        Rig r;
+        r.server.add(QStringLiteral("e1"));
+        r.watch->start(true);
+        QCOMPARE(r.watch->count(), 1);
+        r.server.failing = true;
+        r.minutes(1);
+        QCOMPARE(r.server.fetches, 2);
+        QCOMPARE(r.watch->count(), 1); // a failure is not an empty inbox
+        QCOMPARE(r.watch->nextIntervalMs(), 2 * EscalationWatch::pollIntervalMs);
+        r.minutes(1);
+        QCOMPARE(r.server.fetches, 2); // waits longer
+        r.minutes(1);
+        QCOMPARE(r.server.fetches, 3);
+        for (int i = 0; i < 10; ++i)
+            r.minutes(16);
+        QCOMPARE(r.watch->nextIntervalMs(), EscalationWatch::maxBackoffMs);
+        // Back: the minute again.
+        r.server.failing = false;
+        r.minutes(16);
+        QCOMPARE(r.watch->nextIntervalMs(), EscalationWatch::pollIntervalMs);
+    }
+
+    void pushStopsThePolling() {
+        Rig r;
+        r.alerts.push = true;
+        r.watch->start(true);
+        // Resume asks again, but not right after an ask.
+        r.watch->resume();
+        QCOMPARE(r.server.fetches, 1);
+        r.clock.advanceSeconds(30);
+        r.watch->resume();
+        QCOMPARE(r.server.fetches, 2);
+        r.minutes(10);
+        QCOMPARE(r.server.fetches, 2);
+    }
+
+    // An alert the user never saw (no notification server) is not counted as announced.
+    void unseenAlertIsRaisedLater() {
+        Rig r;
+        r.alerts.serverUp = false;
+        r.server.add(QStringLiteral("e1"));
+        r.watch->start(true);
+        QCOMPARE(r.watch->count(), 1);
+        r.alerts.serverUp = true;
+        r.minutes(1);
+        QCOMPARE(r.alerts.raised, QStringList{u"look at e1"_qs});
+    }
+
+    void ackTakesTheAlertBack() {
+        Rig r;
+        r.server.add(QStringLiteral("e1"));
+        r.watch->start(true);
+        EscalationItem item;
+        item.id = QStringLiteral("e1");
+        QVERIFY(QCoro::waitFor(r.watch->acknowledge(item)));
+        QCOMPARE(r.watch->count(), 0);
+        QVERIFY(r.alerts.withdrawn >= 1);
+        QCOMPARE(r.counts, (QList<int>{1, 0}));
+    }
+};
+
+QTEST_GUILESS_MAIN(EscalationWatchTest)
+#include "test_escalation_watch.moc"

@@ -1,0 +1,296 @@
+// The paths users take across features, end to end: the home screen and its pages as the app
+// builds them, the real web engine against tarvo-standin in developer mode, and alerts on a
+// private session bus. Each test checks what the user would see.
+
+#include "config/tarvo_config.h"
+#include "home/escalation_watch.h"
+#include "home/home_page.h"
+#include "home_test_support.h"
+#include "native/notifications/desktop_notification_service.h"
+#include "native/push/push_bootstrap.h"
+#include "native/push/push_handlers.h"
+#include "native/signin/native_login_gate.h"
+#include "platform/links/link_listener.h"
+#include "platform/notifications/local_notifications.h"
+#include "platform/preferences/preference_store.h"
+#include "platform/push/unified_push_client.h"
+#include "support/fake_timer_clock.h"
+#include "support/private_bus.h"
+#include "support/standin_browser.h"
+#include "support/standin_fixture.h"
+#include "support/standin_namespace.h"
+#include "theme/daypart_controller.h"
+#include "ui/escalation/escalation_inbox_sheet.h"
+#include "ui/navigator.h"
+#include "ui/onboarding/google_workspace_onboarding.h"
+#include "ui/settings/notification_settings_page.h"
+#include "ui/web/web_storage.h"
+#include "ui/workspace/web_view.h"
+#include "ui/workspace/web_view_factory.h"
+#include "ui/workspace/workspace_shell_page.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tarvo;
+
+namespace {
+
+const QString kOrgHost = QStringLiteral("tarvo.halvern.localhost");
+
+// The app as the user meets it: the home page on its navigator, with the shell's real web view
+// and the stand-in as its browser's other end.
+struct Rig {
+    QTemporaryDir dir;
+    platform::PreferenceStore prefs{dir.filePath(QStringLiteral("tarvo.conf"))};
+    const Clock& clock;
+    NativeLoginGate gate{clock, &prefs};
+    platform::LinkListener links;
+    test::StandinBrowser browser;
+    DaypartController daypart{&prefs, clock};
+    Navigator navigator;
+    HomePage* home = nullptr;
+
+    Rig(test::StandinFixture& standin, const Clock& c,
+        std::unique_ptr<NotificationService> notifications = nullptr)
+        : clock(c)
+        , browser(standin, links) {
+        navigator.resize(1280, 840);
+        HomeServices services = test::homeServices(prefs, gate, clock);
+        services.launcher = &browser;
+        services.links = &links;
+        services.escalations = std::make_unique<EscalationRepository>();
+        services.catalog = std::make_unique<WorkspaceCatalog>();
+        if (notifications)
+            services.notifications = std::move(notifications);
+        home = new HomePage(std::move(services), &navigator, &daypart);
+        WorkspaceShellServices shell;
+        shell.launcher = &browser;
+        shell.gate = &gate;
+        shell.webViewFactory = [](QWidget* parent) { return createWebView(parent); };
+        home->setWorkspaceShellServices(shell);
+        navigator.push(home, QStringLiteral("home"));
+        navigator.show();
+    }
+    HomeController& controller() { return home->controller(); }
+    void store(const OnboardingState& state) { QVERIFY(state.save(prefs)); }
+
+    WorkspaceShellPage* workspace() const {
+        return qobject_cast<WorkspaceShellPage*>(navigator.currentWidget());
+    }
+    // The path the open workspace page shows, once a page of the workspace host is in.
+    QString shownPath() const {
+        WorkspaceShellPage* page = workspace();
+        if (!page || !page->webView())
+            return {};
+        const QUrl url = page->webView()->url();
+        return url.host() == kOrgHost ? url.path() : QString();
+    }
+    std::optional<QString> evaluate(const QString& script) {
+        WorkspaceShellPage* page = workspace();
+        if (!page || !page->webView())
+            return std::nullopt;
+        return QCoro::waitFor(page->webView()->runScriptWithResult(script, 30000));
+    }
+    // First launch to the sign-in step, then "Continue with Google".
+    void signIn() {
+        home->start();
+        GoogleWorkspaceOnboarding* onboarding = nullptr;
+        QTRY_VERIFY((onboarding = home->findChild<GoogleWorkspaceOnboarding*>()));
+        onboarding->skipToSignIn();
+        QTest::mouseClick(onboarding->findChild<QPushButton*>(u"tarvo.onboarding.next"_qs),
+                          Qt::LeftButton);
+    }
+};
+
+OnboardingState signedInAda(std::optional<WorkspaceTarget> space = std::nullopt) {
+    return OnboardingState{}.copyWith({.completedGoogleSignIn = true,
+                                       .askedNotificationPermission = true,
+                                       .userEmail = QStringLiteral("ada@halvern.io"),
+                                       .userId = QStringLiteral("u-ada"),
+                                       .sessionHealthy = true,
+                                       .selectedWorkspace = space});
+}
+
+WorkspaceTarget halvern() {
+    return WorkspaceTarget::org(kOrgHost, QStringLiteral("Halvern"), QStringLiteral("halvern"));
+}
+
+} // namespace
+
+class JourneysTest : public QObject {
+    Q_OBJECT
+    test::StandinFixture standin_;
+    QTemporaryDir web_;
+    test::PrivateBus bus_;
+
+    QJsonArray requests(const QString& path) {
+        return standin_.control("GET", QStringLiteral("/control/requests?path=") + path)
+            .json()[QStringLiteral("requests")]
+            .toArray();
+    }
+    void addEscalation(const QString& id, const QString& channel) {
+        standin_.control("POST", "/control/escalations",
+                         QJsonObject{{"id", id},
+                                     {"channelSlug", channel},
+                                     {"actorLabel", "Grace"},
+                                     {"bodyPreview", "prod db is down"}});
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        TARVO_START_STANDIN(standin_);
+        TarvoConfig::setLaunchDeveloperMode(true);
+        WebStorage::setAppDir(web_.filePath(QStringLiteral("web")));
+        QVERIFY2(bus_.start(), qPrintable(bus_.error()));
+    }
+    void init() {
+        standin_.control("POST", "/control/reset");
+        standin_.control("DELETE", "/control/escalations");
+        standin_.control("DELETE", "/control/requests");
+    }
+
+    // Sign in with an escalation waiting in ops, press Open on it: the workspace opens at
+    // /~ops, and nothing opens after it.
+    void signInThenOpenAnEscalation() {
+        addEscalation(QStringLiteral("esc-ops"), QStringLiteral("ops"));
+        const Clock clock;
+        Rig r(standin_, clock);
+        r.signIn();
+        EscalationInboxSheet* sheet = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((sheet = r.navigator.findChild<EscalationInboxSheet*>()), 20000);
+        QCOMPARE(sheet->findChild<QLabel*>(u"tarvo.escalations.place"_qs)->text(), u"~ops"_qs);
+        QTest::mouseClick(sheet->findChild<QPushButton*>(u"tarvo.escalations.open"_qs),
+                          Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(r.shownPath(), QStringLiteral("/~ops"), 30000);
+        QCOMPARE(r.navigator.names().count(u"workspace"_qs), 1);
+        // The sign-in's own open was the only one: nothing loaded the general channel.
+        QVERIFY(requests(QStringLiteral("/~general")).isEmpty());
+        // The space is named as the picker names it, not by its host.
+        QCOMPARE(OnboardingState::load(r.prefs)->selectedWorkspace->name, u"Halvern"_qs);
+    }
+
+    // Running without a push distributor: a new escalation raises one critical alert and the
+    // count within the poll interval; Ack takes the alert back and the count to zero.
+    void escalationWithoutPush() {
+        test::TestNotificationServer server;
+        QVERIFY(server.serve(bus_.connect(QStringLiteral("journey-server"))));
+        platform::LocalNotifications local(bus_.connect(QStringLiteral("journey-alerts")));
+        platform::UnifiedPushClient push(bus_.connect(QStringLiteral("journey-push")));
+        test::FakeTimerClock clock(QDateTime::currentDateTime());
+        PushBootstrap bootstrap(&push, nullptr);
+        PushHandlers handlers(&bootstrap, &clock, QString());
+        auto alerts = std::make_unique<DesktopNotificationService>(&local, &bootstrap, &handlers,
+                                                                   QString());
+        Rig r(standin_, clock, std::move(alerts));
+        r.store(signedInAda());
+        QSignalSpy counts(&r.controller(), &HomeController::escalationCountChanged);
+        r.home->start();
+        QTRY_VERIFY(r.controller().bootstrapFinished());
+        QTRY_COMPARE(requests(QStringLiteral("/api/v1/timeline")).size(), 1);
+        QCOMPARE(r.controller().escalationCount(), 0);
+
+        addEscalation(QStringLiteral("esc-new"), QStringLiteral("ops"));
+        clock.run(EscalationWatch::pollIntervalMs);
+        QTRY_COMPARE_WITH_TIMEOUT(r.controller().escalationCount(), 1, 15000);
+        QTRY_COMPARE(server.notified.size(), 1);
+        QCOMPARE(server.notified[0].summary, QStringLiteral("1 escalation"));
+        QCOMPARE(server.notified[0].hints.value(u"urgency"_qs).value<uchar>(), uchar(2));
+        QCOMPARE(counts.last().first().toInt(), 1);
+        // Asked again a minute later: no second alert for the same escalation.
+        clock.run(EscalationWatch::pollIntervalMs);
+        QTRY_COMPARE(requests(QStringLiteral("/api/v1/timeline")).size(), 3);
+        QCOMPARE(server.notified.size(), 1);
+
+        r.controller().openEscalations();
+        EscalationInboxSheet* sheet = nullptr;
+        QTRY_VERIFY((sheet = r.navigator.findChild<EscalationInboxSheet*>()));
+        auto* ack = sheet->findChild<QPushButton*>(u"tarvo.escalations.ack"_qs);
+        QTest::mouseClick(ack, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(ack->text(), QStringLiteral("Acknowledged"), 15000);
+        QCOMPARE(sheet->findChild<QLabel*>(u"tarvo.escalations.count"_qs)->text(),
+                 QStringLiteral("0 need you — louder than a soft mention"));
+        QCOMPARE(r.controller().escalationCount(), 0);
+        QTRY_VERIFY(server.onScreen().isEmpty());
+    }
+
+    // The notification settings are open from home when a link opens a workspace over them;
+    // back on the settings, a switch keeps that workspace and everything else.
+    void settingsWhileALinkArrives() {
+        const Clock clock;
+        Rig r(standin_, clock);
+        r.store(signedInAda());
+        r.home->start();
+        QTRY_VERIFY(r.controller().bootstrapFinished());
+        r.controller().openNotificationSettings();
+        QTRY_COMPARE(r.navigator.topName(), QStringLiteral("notification-settings"));
+        r.links.deliver(QUrl(QStringLiteral("https://tarvo.acme.localhost/~design")));
+        QTRY_COMPARE(r.navigator.topName(), QStringLiteral("workspace"));
+        QTRY_COMPARE(OnboardingState::load(r.prefs)->lastWorkspacePath, u"/~design"_qs);
+        // Back to the settings, one switch.
+        r.navigator.pop();
+        QTRY_COMPARE(r.navigator.topName(), QStringLiteral("notification-settings"));
+        auto* soft = r.navigator.currentWidget()->findChild<QCheckBox*>(u"push_soft"_qs);
+        QVERIFY(!soft->isChecked());
+        soft->click();
+        const OnboardingState stored = *OnboardingState::load(r.prefs);
+        QVERIFY(stored.pushSoftMentions);
+        QVERIFY(stored.selectedWorkspace);
+        QCOMPARE(stored.selectedWorkspace->host, QStringLiteral("tarvo.acme.localhost"));
+        QCOMPARE(stored.lastWorkspacePath, QStringLiteral("/~design"));
+        QVERIFY(stored.completedGoogleSignIn);
+        QCOMPARE(stored.userEmail, QStringLiteral("ada@halvern.io"));
+    }
+
+    // A draft typed in the workspace survives Go › Home and Continue: the page is the same one,
+    // not loaded again.
+    void draftSurvivesGoingHome() {
+        const Clock clock;
+        Rig r(standin_, clock);
+        r.store(signedInAda(halvern()));
+        QVERIFY(OnboardingState::load(r.prefs)->selectedWorkspace);
+        // A session the workspace knows, so the page is the app and not the sign-in.
+        const QJsonObject code =
+            standin_.control("POST", "/control/codes", QJsonObject{{"workspaceHost", kOrgHost}})
+                .json();
+        r.home->start();
+        QTRY_COMPARE_WITH_TIMEOUT(r.navigator.topName(), QStringLiteral("workspace"), 15000);
+        r.controller().onDeepLink(QUrl(code[QStringLiteral("link")].toString()));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            r.evaluate(QStringLiteral("document.getElementById('composer-input') ? 'yes' : 'no'")),
+            std::optional<QString>(u"yes"_qs), 30000);
+        QCOMPARE(r.evaluate(QStringLiteral("document.getElementById('composer-input').value = "
+                                           "'half a thought', 'typed'")),
+                 std::optional<QString>(u"typed"_qs));
+        WorkspaceShellPage* page = r.workspace();
+        const int loads = requests(r.shownPath()).size();
+
+        // Go › Home, from the workspace's menu bar.
+        QAction* goHome = nullptr;
+        for (QAction* action : page->findChildren<QAction*>()) {
+            if (action->text() == QLatin1String("Home"))
+                goHome = action;
+        }
+        QVERIFY(goHome);
+        goHome->trigger();
+        QTRY_COMPARE(r.navigator.topName(), QStringLiteral("home"));
+        QPushButton* resume = nullptr;
+        QTRY_VERIFY((resume = r.home->findChild<QPushButton*>(u"tarvo.home.open_workspace"_qs)));
+        QTest::mouseClick(resume, Qt::LeftButton);
+        QTRY_COMPARE(r.navigator.topName(), QStringLiteral("workspace"));
+        QCOMPARE(r.workspace(), page);
+        QCOMPARE(r.evaluate(QStringLiteral("document.getElementById('composer-input').value")),
+                 std::optional<QString>(u"half a thought"_qs));
+        QCOMPARE(requests(r.shownPath()).size(), loads);
+    }
+};
+
+TARVO_PRIVATE_NETWORK_TEST_MAIN(JourneysTest)
+#include "test_journeys_e2e.moc"
