@@ -192,8 +192,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::newRow("a tenant") << "tarvo.halvern.io"
                                   << "Halvern";
-        QTest::newRow("not a tenant") << "tarvo.other.io"
-                                      << "tarvo.other.io";
+        QTest::newRow("not a tenant") << "acme.tarvo.work"
+                                      << "acme.tarvo.work";
     }
     void completionNamesTheSpaceFromTheCatalogue() {
         QFETCH(QString, host);

@@ -215,14 +215,19 @@ private Q_SLOTS:
         QTest::keyClicks(dialog->addressField(), QStringLiteral("+15550001"));
         dialog->bodyField()->setText(QStringLiteral("hello from the hub"));
         QTest::mouseClick(button(dialog, "tarvo.hub.imessage.test_send_button"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(osascript.scripts().size(), 1, 10000);
-        QVERIFY2(osascript.scripts()[0].contains(QStringLiteral("+15550001")),
-                 qPrintable(osascript.scripts()[0]));
-        QVERIFY(osascript.scripts()[0].contains(QStringLiteral("hello from the hub")));
+        // The sender's script names what was typed.
+        const auto sent = [&osascript] {
+            for (const QString& script : osascript.scripts()) {
+                if (script.contains(QStringLiteral("hello from the hub")))
+                    return script;
+            }
+            return QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!sent().isEmpty(), 10000);
+        QVERIFY2(sent().contains(QStringLiteral("+15550001")), qPrintable(sent()));
         auto* outcome = page_->findChild<QLabel*>(QStringLiteral("tarvo.hub.imessage.test_outcome"));
         QTRY_VERIFY(outcome->isVisible() && outcome->text() != QStringLiteral("Sending iMessage…"));
-        QCOMPARE(outcome->text(), page_->statusText());
-        QVERIFY2(!outcome->text().contains(QStringLiteral("required")), qPrintable(outcome->text()));
+        QCOMPARE(outcome->text(), QStringLiteral("Sent via apple-script to +15550001"));
     }
 
     // "Probe" finds the gateway on Hermes' serve port and hands the status to home.

@@ -30,6 +30,10 @@
 #include "ui/workspace/workspace_shell_page.h"
 
 #include <QAction>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QFile>
+#include <QJsonDocument>
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -38,6 +42,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
+
+#include <csignal>
 
 using namespace tarvo;
 
@@ -262,7 +269,10 @@ private Q_SLOTS:
                 .json();
         r.home->start();
         QTRY_COMPARE_WITH_TIMEOUT(r.navigator.topName(), QStringLiteral("workspace"), 15000);
-        r.controller().onDeepLink(QUrl(code[QStringLiteral("link")].toString()));
+        r.controller().openWorkspace(
+            QStringLiteral("/~general"),
+            QUrlQuery(QUrl(code[QStringLiteral("link")].toString())).queryItemValue(u"code"_qs),
+            kOrgHost);
         QTRY_COMPARE_WITH_TIMEOUT(
             r.evaluate(QStringLiteral("document.getElementById('composer-input') ? 'yes' : 'no'")),
             std::optional<QString>(u"yes"_qs), 30000);
@@ -289,6 +299,75 @@ private Q_SLOTS:
         QCOMPARE(r.evaluate(QStringLiteral("document.getElementById('composer-input').value")),
                  std::optional<QString>(u"half a thought"_qs));
         QCOMPARE(requests(r.shownPath()).size(), loads);
+    }
+
+    // TARVO is closed when a push comes: the bus starts it for the distributor, in the
+    // background; it raises the alert, and a click opens the workspace at the place.
+    void pushToAClosedApp() {
+        QTemporaryDir run;
+        const QString config = run.filePath(QStringLiteral("config"));
+        const QString token = QStringLiteral("journey-instance");
+        {
+            platform::PreferenceStore prefs(config + QStringLiteral("/tarvo/tarvo.conf"));
+            QVERIFY(signedInAda(halvern()).save(prefs));
+            // The instance registered with the distributor in an earlier run.
+            QVERIFY(prefs.setString(QStringLiteral("tarvo.push.instance"), token));
+        }
+        // What the package's service file does, with this build's program and a private home.
+        const QString launcher = run.filePath(QStringLiteral("start-tarvo"));
+        QFile script(launcher);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nexport DBUS_SESSION_BUS_ADDRESS=\"$DBUS_STARTER_"
+                                    "ADDRESS\"\nexport HOME='%1' XDG_CONFIG_HOME='%2' "
+                                    "XDG_DATA_HOME='%1/data' XDG_RUNTIME_DIR='%1'\nexec '%3/tarvo' "
+                                    "--background --developer-mode >'%1/tarvo.log' 2>&1\n")
+                         .arg(run.path(), config, qEnvironmentVariable("TARVO_BIN_DIR"))
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile service(run.filePath(QStringLiteral("com.halvern.tarvo.service")));
+        QVERIFY(service.open(QIODevice::WriteOnly));
+        service.write(QStringLiteral("[D-BUS Service]\nName=com.halvern.tarvo\nExec=%1\n")
+                          .arg(launcher)
+                          .toUtf8());
+        service.close();
+
+        test::PrivateBus bus;
+        QVERIFY2(bus.start(run.path()), qPrintable(bus.error()));
+        test::TestNotificationServer server;
+        QVERIFY(server.serve(bus.connect(QStringLiteral("closed-server"))));
+        test::TestDistributor distributor;
+        QVERIFY(distributor.serve(bus.connect(QStringLiteral("closed-distributor")),
+                                  QStringLiteral("http://127.0.0.1:9/push")));
+        distributor.registrations << test::TestDistributor::Registration{
+            QStringLiteral("com.halvern.tarvo"), token, QStringLiteral("TARVO")};
+        QDBusConnection watcher = bus.connect(QStringLiteral("closed-watcher"));
+        QVERIFY(!watcher.interface()->isServiceRegistered(QStringLiteral("com.halvern.tarvo")));
+
+        distributor.deliver(token,
+                            QJsonDocument(QJsonObject{
+                                              {"notification", QJsonObject{{"title", "Grace"},
+                                                                           {"body", "@ada ops?"}}},
+                                              {"data", QJsonObject{{"kind", "mention"},
+                                                                   {"deepLink", "/~ops"}}}})
+                                .toJson(QJsonDocument::Compact));
+        const auto log = [&run] {
+            QFile file(run.filePath(QStringLiteral("tarvo.log")));
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(server.notified.size() == 1, qPrintable(log()), 60000);
+        QCOMPARE(server.notified[0].summary, QStringLiteral("Grace"));
+        QVERIFY(requests(QStringLiteral("/~ops")).isEmpty());
+
+        server.invokeAction(server.notified[0].id, QStringLiteral("default"));
+        QTRY_VERIFY2_WITH_TIMEOUT(!requests(QStringLiteral("/~ops")).isEmpty(), qPrintable(log()),
+                                  60000);
+
+        const QDBusReply<uint> pid = watcher.interface()->servicePid(u"com.halvern.tarvo"_qs);
+        QVERIFY(pid.isValid());
+        ::kill(pid.value(), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !watcher.interface()->isServiceRegistered(QStringLiteral("com.halvern.tarvo")), 20000);
     }
 };
 

@@ -193,6 +193,7 @@ private Q_SLOTS:
         int known = 0;
         next->service->onEarlierAlert = [&known] { ++known; };
         next->service->rememberAlertsIn(&prefs);
+        QCoro::waitFor(next->service->initialize());
         next->server.invokeAction(4242, QStringLiteral("default"));
         next->server.invokeAction(earlier, QStringLiteral("default"));
         QTRY_COMPARE(known, 1);

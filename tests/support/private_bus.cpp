@@ -3,7 +3,9 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QUuid>
 
 namespace tarvo::test {
@@ -18,9 +20,33 @@ PrivateBus::~PrivateBus() {
 }
 
 bool PrivateBus::start() {
+    return start(QString());
+}
+
+bool PrivateBus::start(const QString& serviceDir) {
+    QStringList arguments{QStringLiteral("--session")};
+    if (!serviceDir.isEmpty()) {
+        // The desktop's session bus, searching `serviceDir` too.
+        config_ = serviceDir + QStringLiteral("/bus.conf");
+        QFile file(config_);
+        if (!file.open(QIODevice::WriteOnly)) {
+            error_ = QStringLiteral("could not write ") + config_;
+            return false;
+        }
+        file.write(QStringLiteral(
+                       "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+                       "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/"
+                       "busconfig.dtd\">\n<busconfig><include>/usr/share/dbus-1/session.conf"
+                       "</include><servicedir>%1</servicedir></busconfig>\n")
+                       .arg(serviceDir)
+                       .toUtf8());
+        file.close();
+        arguments = {QStringLiteral("--config-file=") + config_};
+    }
+    arguments << QStringLiteral("--nofork") << QStringLiteral("--nopidfile")
+              << QStringLiteral("--print-address=1");
     daemon_.setProgram(QStringLiteral("dbus-daemon"));
-    daemon_.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
-                          QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+    daemon_.setArguments(arguments);
     daemon_.start();
     if (!daemon_.waitForStarted(5000)) {
         error_ = QStringLiteral("dbus-daemon did not start: ") + daemon_.errorString();

@@ -22,6 +22,9 @@ public:
     PrivateBus& operator=(const PrivateBus&) = delete;
 
     bool start();
+    // The same, with `serviceDir` searched for the .service files of names the bus starts on
+    // demand (D-Bus activation).
+    bool start(const QString& serviceDir);
     QString error() const { return error_; }
     QString address() const { return address_; }
     // A new connection to the bus under `name` (a peer of its own).
@@ -29,6 +32,7 @@ public:
 
 private:
     QProcess daemon_;
+    QString config_;
     QString address_;
     QString error_;
     QStringList names_;
