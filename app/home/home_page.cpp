@@ -10,6 +10,7 @@
 #include "platform/share/share_sheet.h"
 #include "theme/daypart_controller.h"
 #include "ui/escalation/escalation_inbox_sheet.h"
+#include "ui/hermes/hermes_handoff_dialog.h"
 #include "ui/hub/native_hub_page.h"
 #include "ui/navigator.h"
 #include "ui/onboarding/google_workspace_onboarding.h"
@@ -278,6 +279,10 @@ QMessageBox* HomePage::notificationPrompt() {
     box->setDefaultButton(enable);
     box->setEscapeButton(static_cast<QAbstractButton*>(nullptr));
     return box;
+}
+
+QCoro::Task<bool> HomePage::confirmHermesHandoff(HermesHandoffReview review) {
+    return HermesHandoffDialog::ask(std::move(review), window());
 }
 
 QCoro::Task<std::optional<bool>> HomePage::askNotificationPermission() {

@@ -47,6 +47,7 @@ public:
     void popToFirst() override;
     QCoro::Task<std::optional<bool>> askNotificationPermission() override;
     void copyToClipboard(const QString& text) override;
+    QCoro::Task<bool> confirmHermesHandoff(HermesHandoffReview review) override;
     QCoro::Task<> showEscalationInbox(QList<EscalationItem> items, EscalationAction onAck,
                                       EscalationAction onOpen) override;
 
