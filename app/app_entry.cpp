@@ -9,6 +9,7 @@
 #include "platform/plugin_names.h"
 #include "platform/preferences/preference_store.h"
 #include "tarvo_app.h"
+#include "ui/web/web_storage.h"
 
 #include <QLayout>
 #include <QVBoxLayout>
@@ -46,6 +47,7 @@ extern "C" Q_DECL_EXPORT int tarvo_app_main(engine::EngineContext* context) {
     if (context->arguments.contains(QStringLiteral("--developer-mode")))
         TarvoConfig::setLaunchDeveloperMode(true);
     TarvoConfig::load(*prefs);
+    WebStorage::restrictAllToOwner();
 
     // Step 5: the analytics client, for the environment just loaded; the app runs on without it.
     startAnalytics(context->view->window(), *prefs, context->view);

@@ -279,6 +279,10 @@ bool TarvoConfig::isAllowedInAppUri(const QUrl& uri) {
     return isAllowedInAppHost(uri.host());
 }
 
+bool TarvoConfig::isSecureProductUri(const QUrl& uri) {
+    return uri.scheme().toLower() == QLatin1String("https") && isAllowedInAppHost(uri.host());
+}
+
 bool TarvoConfig::isAllowedInAppHost(const QString& host) {
     const QString h = normalizeHost(host).trimmed();
     if (h.isEmpty())
@@ -297,7 +301,9 @@ bool TarvoConfig::isAllowedInAppHost(const QString& host) {
         return true;
     if (h.endsWith(u'.' + defaultOrgDomain()) && h.contains(QLatin1String("tarvo")))
         return true;
-    if (h.endsWith(u'.' + localDevDomain()) || h == localDevDomain())
+    // The local stack's names resolve to this machine, where any program can serve them: they
+    // are product hosts only while the user works against that stack.
+    if (isDeveloperMode() && (h.endsWith(u'.' + localDevDomain()) || h == localDevDomain()))
         return true;
     for (const QString& originHost : {platformHost, workspaceHost}) {
         const QStringList labels = originHost.split(u'.');

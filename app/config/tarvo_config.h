@@ -93,6 +93,9 @@ public:
     static bool isApexHost(const QString& host);
     static bool isAllowedInAppUri(const QUrl& uri);
     static bool isAllowedInAppHost(const QString& host);
+    // A product page served over https: only such a page may use the clipboard and the page
+    // channels.
+    static bool isSecureProductUri(const QUrl& uri);
     static bool isOAuthNavigation(const QUrl& uri);
 };
 

@@ -112,8 +112,29 @@ void HomeController::setSignInWaiting(bool waiting) {
 }
 
 void HomeController::setPendingHandoff(const HermesHandoffV1& handoff) {
-    pendingHandoff_ = handoff;
-    Q_EMIT changed();
+    // Anyone can open a link: its hand-off runs only when the user has seen it and said yes, and
+    // then once. It is never kept for a later launch.
+    reviewLinkHandoff(handoff);
+}
+
+QCoro::Task<> HomeController::reviewLinkHandoff(HermesHandoffV1 handoff) {
+    // One question at a time: a burst of links does not stack up dialogs.
+    if (reviewingHandoff_)
+        co_return;
+    QPointer<HomeController> self(this);
+    reviewingHandoff_ = true;
+    const HermesHandoffV1 ready = handoff.withDefaultReturn(*services_.clock);
+    const HermesHandoffReview review = reviewHermesHandoff(ready, services_.hermes->environment());
+    const bool run = co_await presenter_.confirmHermesHandoff(review);
+    if (!self)
+        co_return;
+    reviewingHandoff_ = false;
+    if (!run || review.problem)
+        co_return;
+    const HermesLaunchResult result = co_await services_.hermes->openWithHandoff(ready);
+    if (!self)
+        co_return;
+    setStatus(result.message);
 }
 
 void HomeController::openInstaller() {
@@ -471,19 +492,15 @@ void HomeController::toggleDeveloperMode() {
 
 QCoro::Task<> HomeController::openHermes() {
     QPointer<HomeController> self(this);
+    // The menu item launches plain Hermes; a link's hand-off ran (or not) when it came.
     HermesHandoffV1 handoff;
-    if (pendingHandoff_) {
-        handoff = *pendingHandoff_;
-    } else {
-        handoff.mode = kOrchestrate;
-        handoff.prompt = kHomePrompt;
-        handoff.workspaceUrl = TarvoConfig::workspaceUrl();
-    }
+    handoff.mode = kOrchestrate;
+    handoff.prompt = kHomePrompt;
+    handoff.workspaceUrl = TarvoConfig::workspaceUrl();
     const HermesLaunchResult result =
         co_await services_.hermes->openWithHandoff(handoff.withDefaultReturn(*services_.clock));
     if (!self)
         co_return;
-    pendingHandoff_ = result.handoff;
     setStatus(result.message);
 }
 

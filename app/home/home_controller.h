@@ -143,6 +143,7 @@ private:
     WorkspacePageConfig workspacePage(const QString& path, std::optional<QString> handoffCode,
                                       std::optional<QString> host);
     void onSessionResolved(bool healthy, const QString& email, const QString& spaceName);
+    QCoro::Task<> reviewLinkHandoff(HermesHandoffV1 handoff);
     void onWorkspaceClosed();
 
     HomeServices services_;
@@ -154,7 +155,7 @@ private:
     OnboardingState onboarding_;
     std::optional<NativeCapabilities> capabilities_;
     std::optional<HermesBridgeStatus> hermesStatus_;
-    std::optional<HermesHandoffV1> pendingHandoff_;
+    bool reviewingHandoff_ = false;
     std::optional<QString> status_;
     bool autoOpened_ = false;
     bool launchRouted_ = false;

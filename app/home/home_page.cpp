@@ -4,12 +4,16 @@
 #include "desktop/desktop_integration.h"
 #include "home/home_screens.h"
 #include "native/deep_link_service.h"
+#include "native/push/push_bootstrap.h"
 #include "native/sharing_service.h"
 #include "platform/dialog/dialog_outcome.h"
 #include "platform/launcher/url_launcher.h"
+#include "platform/preferences/preference_store.h"
+#include "platform/push/unified_push_client.h"
 #include "platform/share/share_sheet.h"
 #include "theme/daypart_controller.h"
 #include "ui/escalation/escalation_inbox_sheet.h"
+#include "ui/hermes/hermes_handoff_dialog.h"
 #include "ui/hub/native_hub_page.h"
 #include "ui/navigator.h"
 #include "ui/onboarding/google_workspace_onboarding.h"
@@ -17,6 +21,7 @@
 #include "ui/ready_marks.h"
 #include "ui/settings/desktop_settings_section.h"
 #include "ui/settings/notification_settings_page.h"
+#include "ui/settings/push_distributor_section.h"
 #include "ui/settings/site_permissions_section.h"
 #include "ui/web/site_settings_store.h"
 #include "ui/web/web_storage.h"
@@ -219,6 +224,21 @@ void HomePage::pushNotificationSettings() {
         };
         return new SitePermissionsSection(std::move(actions), daypart, parent);
     };
+    config.sections << [store = store_](QWidget* parent) -> QWidget* {
+        PushDistributorSection::Actions actions;
+        actions.list = [] {
+            return platform::UnifiedPushClient::runningDistributors(QDBusConnection::sessionBus());
+        };
+        actions.chosen = [store] {
+            return store ? store->getString(PushBootstrap::distributorKey).value_or(QString())
+                         : QString();
+        };
+        actions.choose = [store](const QString& name) {
+            if (store)
+                store->setString(PushBootstrap::distributorKey, name);
+        };
+        return new PushDistributorSection(std::move(actions), parent);
+    };
     auto* page = new NotificationSettingsPage(std::move(config), daypart_, [this] {
         if (navigator_)
             navigator_->pop();
@@ -294,6 +314,10 @@ QMessageBox* HomePage::notificationPrompt() {
     box->setDefaultButton(enable);
     box->setEscapeButton(static_cast<QAbstractButton*>(nullptr));
     return box;
+}
+
+QCoro::Task<bool> HomePage::confirmHermesHandoff(HermesHandoffReview review) {
+    return HermesHandoffDialog::ask(std::move(review), window());
 }
 
 QCoro::Task<std::optional<bool>> HomePage::askNotificationPermission() {

@@ -49,6 +49,7 @@ public:
     void popToFirst() override;
     QCoro::Task<std::optional<bool>> askNotificationPermission() override;
     void copyToClipboard(const QString& text) override;
+    QCoro::Task<bool> confirmHermesHandoff(HermesHandoffReview review) override;
     QCoro::Task<> showEscalationInbox(QList<EscalationItem> items, EscalationAck onAck,
                                       EscalationAction onOpen) override;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "native/hermes/hermes_launch_check.h"
 #include "ui/escalation/escalation_item.h"
 #include "ui/workspace/workspace_page_config.h"
 #include "ui/workspace_picker_config.h"
@@ -39,6 +40,11 @@ public:
     // The notification prompt: true "Enable", false "Not now", none when dismissed.
     virtual QCoro::Task<std::optional<bool>> askNotificationPermission() = 0;
     virtual void copyToClipboard(const QString& text) = 0;
+    // A hand-off that came by link, shown to the user; true only when they chose to run it.
+    virtual QCoro::Task<bool> confirmHermesHandoff(HermesHandoffReview review) {
+        Q_UNUSED(review);
+        co_return false;
+    }
     // The escalations sheet over the home screen; completes when it is closed. "Open" tells
     // `onOpen` and closes the sheet; "Ack" waits for `onAck`'s answer (true: the server took
     // it) and shows it on the card.

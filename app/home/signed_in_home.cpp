@@ -7,6 +7,7 @@
 #include "theme/tarvo_hairline_card.h"
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
+#include "ui/outside_text.h"
 #include "ui/settings/developer_mode_tile.h"
 #include "ui/tarvo_icon.h"
 #include "ui/transparent_scroll_area.h"
@@ -33,9 +34,11 @@ TarvoHairlineCard* card(QWidget* parent, DaypartController* daypart, TarvoIconKi
     c->row()->addWidget(iconLabel);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* t = new QLabel(title, c);
+    auto* t = new QLabel(c);
+    setOutsideText(t, title);
     setTextRole(t, TarvoTextRole::titleMedium);
-    auto* s = new QLabel(subtitle, c);
+    auto* s = new QLabel(c);
+    setOutsideText(s, subtitle);
     s->setWordWrap(true);
     setTextRole(s, TarvoTextRole::bodySmall);
     texts->addWidget(t);
@@ -83,6 +86,7 @@ QWidget* buildSignedInHome(const HomeScreenContext& context) {
             s.userName.isEmpty() ? s.userEmail : s.userName + QStringLiteral(" · ") + s.userEmail,
             column);
         who->setObjectName(QStringLiteral("tarvo.home.identity"));
+        who->setTextFormat(Qt::PlainText);
         setTextRole(who, TarvoTextRole::bodyMedium);
         layout->addWidget(who);
     }
@@ -176,6 +180,7 @@ QWidget* buildSignedInHome(const HomeScreenContext& context) {
     if (controller->status()) {
         auto* status = new QLabel(*controller->status(), column);
         status->setObjectName(QStringLiteral("tarvo.home.status"));
+        setOutsideText(status, *controller->status());
         status->setWordWrap(true);
         status->setStyleSheet(QStringLiteral("color: %1;").arg(color(palette.accent).name()));
         layout->addWidget(status);

@@ -7,6 +7,7 @@
 #include "theme/tarvo_theme.h"
 #include "theme/tarvo_wordmark.h"
 #include "ui/onboarding/tarvo_auth_shell.h"
+#include "ui/outside_text.h"
 #include "ui/settings/developer_mode_tile.h"
 #include "ui/tarvo_icon.h"
 
@@ -75,6 +76,7 @@ QWidget* buildWelcomePanel(const HomeScreenContext& context) {
     if (controller->status()) {
         auto* status = new QLabel(*controller->status(), content);
         status->setObjectName(QStringLiteral("tarvo.home.status"));
+        setOutsideText(status, *controller->status());
         status->setWordWrap(true);
         status->setAlignment(Qt::AlignCenter);
         status->setStyleSheet(QStringLiteral("color: %1;").arg(color(palette.accent).name()));

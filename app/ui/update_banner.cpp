@@ -3,6 +3,7 @@
 #include "theme/daypart_controller.h"
 #include "theme/tarvo_palette.h"
 #include "theme/tarvo_theme.h"
+#include "ui/outside_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +26,7 @@ UpdateBanner::UpdateBanner(std::function<void()> onLater, std::function<void()> 
     layout->setSpacing(8);
     text_ = new QLabel(this);
     text_->setObjectName(QStringLiteral("tarvo.updateBanner.text"));
+    text_->setTextFormat(Qt::PlainText);
     text_->setWordWrap(true);
     text_->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1;")
                              .arg(cssColor(color(palette.ink))));
@@ -50,7 +52,8 @@ UpdateBanner::UpdateBanner(std::function<void()> onLater, std::function<void()> 
 
 void UpdateBanner::setMessage(const std::optional<QString>& message) {
     message_ = message;
-    text_->setText(message.value_or(QString()));
+    // The version comes from the manifest: shown as text, unable to reorder the line.
+    text_->setText(withoutDirectionControls(message.value_or(QString())));
     setVisible(message.has_value());
 }
 

@@ -59,6 +59,7 @@ AppUpdateMonitor::AppUpdateMonitor(platform::PreferenceStore* preferences,
     , currentLabel_(TarvoConfig::versionWithBuild()) {
     if (!options_.baseUrl)
         options_.baseUrl = &TarvoConfig::baseUrl;
+    client_.setBodyLimit(manifestLimit);
 }
 
 AppUpdateMonitor::~AppUpdateMonitor() = default;
@@ -194,10 +195,21 @@ void AppUpdateMonitor::later() {
     Q_EMIT changed();
 }
 
+QUrl AppUpdateMonitor::installerUrl() const {
+    const QUrl fallback = fallbackInstallerUrl();
+    if (!available_ || !available_->url)
+        return fallback;
+    // The manifest names the package; it may not send the user anywhere else (another site, a
+    // mail with an attachment): only https on the product's own host.
+    const QUrl url(*available_->url, QUrl::StrictMode);
+    const bool ours = url.isValid() && url.scheme() == QLatin1String("https") &&
+                      url.userInfo().isEmpty() && !url.host().isEmpty() &&
+                      url.host().compare(fallback.host(), Qt::CaseInsensitive) == 0;
+    return ours ? url : fallback;
+}
+
 void AppUpdateMonitor::openInstaller() {
-    const QUrl url = available_ && available_->url ? QUrl(*available_->url, QUrl::StrictMode)
-                                                   : fallbackInstallerUrl();
-    // A URL that does not parse opens nothing.
+    const QUrl url = installerUrl();
     if (!url.isValid() || url.isRelative() || !launcher_)
         return;
     launcher_->launch(url);

@@ -47,6 +47,9 @@ public:
 
     static inline const QString notifiedBuildKey = QStringLiteral("tarvo.update.notifiedBuild");
     static constexpr int notificationId = 19;
+    // A manifest is a few hundred bytes; a larger answer is not read past this and the check is
+    // skipped.
+    static constexpr qint64 manifestLimit = 64 * 1024;
 
     // The store, the launcher and the clock are borrowed; the notification service is the
     // monitor's own.
@@ -73,6 +76,9 @@ public:
     void onApplicationStateChanged(Qt::ApplicationState state);
 
     QUrl fallbackInstallerUrl() const;
+    // What "Update" opens: the manifest's package when it is https on the product's host, else
+    // the fallback.
+    QUrl installerUrl() const;
     QUrl manifestUrl() const;
 
 Q_SIGNALS:

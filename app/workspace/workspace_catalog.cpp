@@ -190,6 +190,8 @@ QList<WorkspaceTarget> WorkspaceCatalog::orgsFromBody(const QByteArray& body,
 QCoro::Task<QList<WorkspaceTarget>> WorkspaceCatalog::listOrgs(std::optional<QString> email) {
     const QUrl url = tenantsUrl();
     const HttpHeaders headers = acceptJson();
+    // Room for a few thousand tenants.
+    http_.setBodyLimit(2 * 1024 * 1024);
     const HttpResponse response = co_await http_.get(url, headers, timeoutMs);
     if (response.status == 0) {
         qWarning().noquote() << kCatalogError + response.error;

@@ -62,6 +62,10 @@ ApiRouter::ApiRouter(const IMessageStore& store, const IMessageSender& sender, Q
     pingAnswer_ = json(200, success(serverInfo()));
     unauthorizedAnswer_ = errorAnswer(401, QStringLiteral("Unauthorized"),
                                       QStringLiteral("Missing or invalid server password"));
+    foreignHostAnswer_ = errorAnswer(403, QStringLiteral("Forbidden"),
+                                     QStringLiteral("Host must be 127.0.0.1, localhost or [::1]"));
+    foreignOriginAnswer_ = errorAnswer(403, QStringLiteral("Forbidden"),
+                                       QStringLiteral("Cross-origin requests are not allowed"));
     notFoundAnswer_ =
         json(404, {{QStringLiteral("status"), 404},
                    {QStringLiteral("message"), QStringLiteral("Not found")},
@@ -86,6 +90,45 @@ bool ApiRouter::authorized(const QMap<QString, QString>& query,
     return pass;
 }
 
+namespace {
+
+const QStringList& loopbackNames() {
+    static const QStringList names{QStringLiteral("127.0.0.1"), QStringLiteral("localhost"),
+                                   QStringLiteral("[::1]")};
+    return names;
+}
+
+// "name" or "name:port", the name one of the loopback names and the port, when given, ours.
+bool isLoopbackAuthority(const QString& authority, quint16 port) {
+    const QString lower = authority.trimmed().toLower();
+    for (const QString& name : loopbackNames()) {
+        if (lower == name)
+            return true;
+        if (port != 0 && lower == name + u':' + QString::number(port))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<QByteArray> ApiRouter::refusal(const HttpRequest& request) const {
+    // No Host at all is an old client's request, never a browser's.
+    const auto host = request.headers.constFind(QStringLiteral("host"));
+    if (host != request.headers.cend() && !isLoopbackAuthority(*host, request.localPort))
+        return foreignHostAnswer_;
+    const auto origin = request.headers.constFind(QStringLiteral("origin"));
+    if (origin != request.headers.cend()) {
+        const QString value = origin->trimmed().toLower();
+        const QString prefix = QStringLiteral("http://");
+        if (!value.startsWith(prefix) || request.localPort == 0 ||
+            !loopbackNames().contains(value.mid(prefix.size()).section(u':', 0, -2)) ||
+            value.section(u':', -1) != QString::number(request.localPort))
+            return foreignOriginAnswer_;
+    }
+    return std::nullopt;
+}
+
 bool ApiRouter::isSlow(const HttpRequest& request) const {
     if (request.method == post && (request.path == messageTextPath || request.path == messagePath ||
                                    request.path == chatQueryPath))
@@ -104,6 +147,9 @@ QByteArray ApiRouter::respond(const HttpRequest& request) const {
 }
 
 QByteArray ApiRouter::route(const HttpRequest& request) const {
+    // Before the password: a page that learned it still cannot use it from a browser.
+    if (std::optional<QByteArray> refused = refusal(request))
+        return *refused;
     if (!authorized(request.query, request.headers))
         return unauthorizedAnswer_;
     if (request.path == pingPath || request.path == infoPath)

@@ -31,6 +31,10 @@ public:
 
     bool authorized(const QMap<QString, QString>& query,
                     const QMap<QString, QString>& headers) const;
+    // An answer refusing a request that a web page could have made: a Host that is not this
+    // machine's loopback name with the port it came in on (a DNS-rebound page), or an Origin
+    // other than the API's own (a cross-site form or fetch). None for a local program's request.
+    std::optional<QByteArray> refusal(const HttpRequest& request) const;
 
     static QByteArray json(int status, const engine::Value::Map& object);
     // {"status", "message", "error"}: the shape of the answers that refuse a request.
@@ -49,6 +53,8 @@ private:
     QByteArray pingAnswer_;
     QByteArray unauthorizedAnswer_;
     QByteArray notFoundAnswer_;
+    QByteArray foreignHostAnswer_;
+    QByteArray foreignOriginAnswer_;
     std::unique_ptr<RenderedAnswers> chatAnswers_;
 };
 

@@ -13,6 +13,7 @@ struct HttpRequest {
     QMap<QString, QString> query;
     QMap<QString, QString> headers;
     QString body;
+    quint16 localPort = 0; // the port it came in on; 0 when not known
 };
 
 // Lines split only at CRLF; bytes that are not UTF-8 read as an empty request.

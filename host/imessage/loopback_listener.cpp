@@ -79,6 +79,7 @@ struct Finished {
 
 struct LoopbackListener::Loop {
     std::shared_ptr<const ApiRouter> router;
+    quint16 port = 0;
     int listenFd = -1;
     int epollFd = -1;
     int wakeFd = -1;
@@ -266,6 +267,7 @@ struct LoopbackListener::Loop {
             return;
         }
         HttpRequest request = parseHttpRequest(connection.reader.bytes());
+        request.localPort = port;
         connection.reader = RequestReader{};
         if (!router->isSlow(request) || !router->authorized(request.query, request.headers)) {
             startWriting(connection, router->respond(request));
@@ -415,6 +417,7 @@ bool LoopbackListener::listen(quint16 port) {
     socklen_t length = sizeof address;
     getsockname(loop->listenFd, reinterpret_cast<sockaddr*>(&address), &length);
     port_ = ntohs(address.sin_port);
+    loop->port = port_;
 
     loop->epollFd = epoll_create1(EPOLL_CLOEXEC);
     loop->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);

@@ -15,10 +15,28 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kGetServerInformation = QStringLiteral("GetServerInformation");
 const QString kNotify = QStringLiteral("Notify");
+const QString kGetCapabilities = QStringLiteral("GetCapabilities");
+const QString kBodyMarkup = QStringLiteral("body-markup");
 const QString kNoBus = QStringLiteral("no session bus");
 
 QDBusMessage call(const QString& method) {
     return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+}
+
+QString escapeMarkup(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'&')
+            out += QStringLiteral("&amp;");
+        else if (c == u'<')
+            out += QStringLiteral("&lt;");
+        else if (c == u'>')
+            out += QStringLiteral("&gt;");
+        else
+            out += c;
+    }
+    return out;
 }
 
 } // namespace
@@ -63,6 +81,18 @@ QCoro::Task<std::optional<quint32>> LocalNotifications::notify(LocalNotification
         lastError_ = kNoBus;
         co_return std::nullopt;
     }
+    // A server that reads markup in the body would take a link's or a page's "<a href>" or
+    // "<img src=file:...>" as its own: the body is text, escaped for such a server. The summary
+    // is plain text for every server. A server that does not say (an older one) gets it escaped
+    // too; one that does not answer at all is not asked to show anything.
+    QDBusPendingReply<QStringList> capabilities =
+        co_await bus_.asyncCall(call(kGetCapabilities), callTimeoutMs_);
+    if (capabilities.isError() && capabilities.error().type() == QDBusError::NoReply) {
+        lastError_ = capabilities.error().message();
+        co_return std::nullopt;
+    }
+    if (capabilities.isError() || capabilities.value().contains(kBodyMarkup))
+        n.body = escapeMarkup(n.body);
     QDBusMessage message = call(kNotify);
     message << n.appName << n.replacesId << n.appIcon << n.summary << n.body << n.actions << n.hints
             << qint32(n.expireTimeoutMs);

@@ -35,7 +35,8 @@ public:
 
     // The server's name when one answers on the bus; none when there is none or it is silent.
     QCoro::Task<std::optional<QString>> serverName();
-    // The server's id for the shown notification; none when it refused or did not answer.
+    // The server's id for the shown notification; none when it refused or did not answer. The
+    // body is text: escaped for a server that reads markup in it.
     QCoro::Task<std::optional<quint32>> notify(LocalNotification notification);
     // Asks the server to take the notification `id` off the screen. Not awaited; with `block`
     // the call is sent before this returns (at quit, when no event loop runs after it).

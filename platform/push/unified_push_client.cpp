@@ -27,6 +27,9 @@ const QString kRegister = QStringLiteral("Register");
 const QString kNoBus = QStringLiteral("no session bus");
 const QString kNoDistributor = QStringLiteral("no push distributor answered on the session bus");
 const QString kNotStarted = QStringLiteral("no push distributor chosen");
+const QString kChoose = QStringLiteral("several push distributors are running and none was "
+                                       "chosen in the settings");
+const QString kChosenAbsent = QStringLiteral("the chosen push distributor is not running: ");
 const QString kExportFailed = QStringLiteral("could not export the push connector: ");
 const QString kFailed = QStringLiteral("REGISTRATION_FAILED");
 const QString kRefused = QStringLiteral("the distributor refused the registration");
@@ -138,34 +141,55 @@ bool UnifiedPushClient::fromDistributor(const QString& sender) const {
     return !distributorOwner_.isEmpty() && sender == distributorOwner_;
 }
 
-QCoro::Task<QString> UnifiedPushClient::start(QString serviceName) {
-    if (!bus_.isConnected())
-        co_return kNoBus;
-    const QPointer<UnifiedPushClient> self(this);
-    QDBusPendingReply<QStringList> names = co_await bus_.asyncCall(
-        QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, kListNames),
-        callTimeoutMs_);
-    if (!self)
-        co_return kNoBus;
+QCoro::Task<std::optional<QStringList>> UnifiedPushClient::runningDistributors(QDBusConnection bus,
+                                                                               int timeoutMs) {
+    if (!bus.isConnected())
+        co_return std::nullopt;
+    QDBusPendingReply<QStringList> names = co_await bus.asyncCall(
+        QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, kListNames), timeoutMs);
     if (names.isError())
-        co_return reasonOr(names.error().message(), kNoDistributor);
+        co_return std::nullopt;
     QStringList distributors;
     for (const QString& name : names.value()) {
         if (name.startsWith(kDistributorPrefix))
             distributors << name;
     }
-    if (distributors.isEmpty())
-        co_return kNoDistributor;
     std::sort(distributors.begin(), distributors.end());
+    co_return distributors;
+}
+
+QCoro::Task<QString> UnifiedPushClient::start(QString serviceName, QString chosen) {
+    needsChoice_ = false;
+    if (!bus_.isConnected())
+        co_return kNoBus;
+    const QPointer<UnifiedPushClient> self(this);
+    const std::optional<QStringList> distributors =
+        co_await runningDistributors(bus_, callTimeoutMs_);
+    if (!self)
+        co_return kNoBus;
+    if (!distributors || distributors->isEmpty())
+        co_return kNoDistributor;
+    // The push endpoint goes to whoever is picked: the user's choice, or the only one there is.
+    QString picked;
+    if (!chosen.isEmpty()) {
+        if (!distributors->contains(chosen))
+            co_return kChosenAbsent + chosen;
+        picked = chosen;
+    } else if (distributors->size() == 1) {
+        picked = distributors->first();
+    } else {
+        needsChoice_ = true;
+        co_return kChoose;
+    }
     QDBusMessage ownerCall =
         QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, kGetNameOwner);
-    ownerCall << distributors.first();
+    ownerCall << picked;
     QDBusPendingReply<QString> owner = co_await bus_.asyncCall(ownerCall, callTimeoutMs_);
     if (!self)
         co_return kNoBus;
     if (owner.isError())
         co_return reasonOr(owner.error().message(), kNoDistributor);
-    distributorName_ = distributors.first();
+    distributorName_ = picked;
     distributorOwner_ = owner.value();
 
     if (!connector_) {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <qcorotask.h>
 
 namespace tarvo::platform {
@@ -24,9 +25,16 @@ public:
 
     void setCallTimeout(int ms) { callTimeoutMs_ = ms; }
 
-    // Finds a distributor and exports the connector under `serviceName`; empty on success, else
-    // why it failed.
-    QCoro::Task<QString> start(QString serviceName);
+    // The distributors' bus names running now, sorted; none when the bus does not answer.
+    static QCoro::Task<std::optional<QStringList>> runningDistributors(QDBusConnection bus,
+                                                                       int timeoutMs = 5000);
+
+    // Picks the distributor and exports the connector under `serviceName`; empty on success, else
+    // why it failed. The distributor is `chosen` (the user's choice) when that one runs, the
+    // only one running when no choice was made; never one picked by its name: any program can
+    // own a name. With several running and no choice, `needsChoice()` is true afterwards.
+    QCoro::Task<QString> start(QString serviceName, QString chosen = {});
+    bool needsChoice() const { return needsChoice_; }
     // Asks for an endpoint for `token` (ours, stable across runs); the endpoint comes in
     // `newEndpoint`. Empty on success, else why it failed.
     QCoro::Task<QString> registerApp(QString token, QString description);
@@ -47,6 +55,7 @@ private:
     QString serviceName_;
     QString distributorName_;
     QString distributorOwner_;
+    bool needsChoice_ = false;
     std::unique_ptr<UnifiedPushConnector> connector_;
 };
 

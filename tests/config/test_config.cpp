@@ -137,8 +137,13 @@ private Q_SLOTS:
         QTest::newRow("org domain with tarvo") << false << "https://ops-tarvo.halvern.io" << true;
         QTest::newRow("parent of workspace") << false << "https://halvern.io" << true;
         QTest::newRow("sibling under org parent") << false << "https://mail.halvern.io" << true;
-        QTest::newRow("localhost sub host") << false << "https://tarvo.acme.localhost" << true;
-        QTest::newRow("bare localhost") << false << "http://localhost:3000" << true;
+        // The local stack's names are product hosts only in developer mode.
+        QTest::newRow("localhost sub host") << false << "https://tarvo.acme.localhost" << false;
+        QTest::newRow("bare localhost") << false << "http://localhost:3000" << false;
+        QTest::newRow("any localhost port") << false << "http://evil.localhost:8557/" << false;
+        QTest::newRow("developer localhost sub host")
+            << true << "https://tarvo.acme.localhost" << true;
+        QTest::newRow("developer bare localhost") << true << "http://localhost:3000" << true;
         QTest::newRow("foreign") << false << "https://example.org" << false;
         QTest::newRow("look-alike suffix") << false << "https://eviltarvo.work" << false;
         QTest::newRow("mail link") << false << "mailto:ops@tarvo.work" << false;
@@ -152,6 +157,25 @@ private Q_SLOTS:
         QFETCH(QString, url);
         setMode(developer);
         QTEST(TarvoConfig::isAllowedInAppUri(QUrl(url)), "allowed");
+    }
+
+    // What may use the clipboard and the page channels: a product page over https.
+    void secureProductPage_data() {
+        QTest::addColumn<bool>("developer");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("secure");
+        QTest::newRow("product over https") << false << "https://tarvo.work/~general" << true;
+        QTest::newRow("product over http") << false << "http://tarvo.work/~general" << false;
+        QTest::newRow("localhost in production") << false << "https://evil.localhost" << false;
+        QTest::newRow("developer stack over https") << true << "https://tarvo.localhost" << true;
+        QTest::newRow("developer stack over http") << true << "http://evil.localhost:8557" << false;
+        QTest::newRow("foreign over https") << false << "https://example.org" << false;
+    }
+    void secureProductPage() {
+        QFETCH(bool, developer);
+        QFETCH(QString, url);
+        setMode(developer);
+        QTEST(TarvoConfig::isSecureProductUri(QUrl(url)), "secure");
     }
 
     void oauthNavigation_data() {

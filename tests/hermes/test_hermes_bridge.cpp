@@ -9,10 +9,10 @@
 #include "support/standin_namespace.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <qcorotask.h>
 
 using namespace tarvo;
@@ -203,24 +203,38 @@ private Q_SLOTS:
         QCOMPARE(result.handoff.surface, QStringLiteral("desktop"));
     }
 
-    // A failing (or hanging) desktop start falls back to the CLI in a terminal, as surface "cli".
-    void desktopFailsThenTerminal_data() {
-        QTest::addColumn<int>("exitCode");
-        QTest::addColumn<int>("sleepSeconds");
-        QTest::newRow("exits 1") << 1 << 0;
-        QTest::newRow("hangs past the limit") << 0 << 30;
-    }
-    void desktopFailsThenTerminal() {
-        QFETCH(int, exitCode);
-        QFETCH(int, sleepSeconds);
-        writeFake(bin_ + QStringLiteral("/hermes"), logs_, exitCode, sleepSeconds);
+    // `hermes desktop` that stays in the foreground past the wait has started: it is reported as
+    // opened, not replaced by a terminal, and it is still running afterwards.
+    void desktopThatStaysRunningIsLeftRunning() {
+        const QString pidFile = logs_ + QStringLiteral("/hermes.pid");
+        writeFile(bin_ + QStringLiteral("/hermes"),
+                  "#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + "'\nexec /bin/sleep 60\n");
+        QVERIFY(QFile::setPermissions(bin_ + QStringLiteral("/hermes"),
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         writeFake(bin_ + QStringLiteral("/x-terminal-emulator"), logs_, 0);
-        HermesBridge bridge(options(800));
-        QElapsedTimer timer;
-        timer.start();
+        HermesBridge bridge(options(500));
         const HermesLaunchResult result =
             QCoro::waitFor(bridge.openWithHandoff(handoff(QStringLiteral("desktop"))));
-        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(result.message,
+                 QStringLiteral("Opened hermes desktop (handoff on clipboard, mode=orchestrate)"));
+        QCOMPARE(result.handoff.surface, QStringLiteral("desktop"));
+        QVERIFY(!QFile::exists(log(QStringLiteral("x-terminal-emulator"))));
+        QFile file(pidFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const pid_t pid = file.readAll().trimmed().toInt();
+        QVERIFY(pid > 0);
+        const bool alive = ::kill(pid, 0) == 0;
+        ::kill(pid, SIGTERM);
+        QVERIFY(alive);
+    }
+
+    // A failing desktop start falls back to the CLI in a terminal, as surface "cli".
+    void desktopFailsThenTerminal() {
+        writeFake(bin_ + QStringLiteral("/hermes"), logs_, 1);
+        writeFake(bin_ + QStringLiteral("/x-terminal-emulator"), logs_, 0);
+        HermesBridge bridge(options(800));
+        const HermesLaunchResult result =
+            QCoro::waitFor(bridge.openWithHandoff(handoff(QStringLiteral("desktop"))));
         QCOMPARE(result.message,
                  QStringLiteral("Opened Terminal with hermes -s tarvo-workspace; handoff on "
                                 "clipboard. Paste or run /tarvo-workspace skill. Resume later: "

@@ -151,6 +151,33 @@ private Q_SLOTS:
         QVERIFY(!OnboardingState::load(s.prefs)->askedNotificationPermission);
     }
 
+    // The status line and the space cards show outside text (a link's summary, a tenant's name)
+    // as text: no headline from markup, no line reversed by a direction control.
+    void outsideTextIsShownAsText() {
+        const QString hostile =
+            QStringLiteral("<h1>Big</h1>") + QChar(0x202E) + QStringLiteral("x");
+        const QString plain = QStringLiteral("<h1>Big</h1>x");
+        Screen s(signedIn(WorkspaceTarget::org(QStringLiteral("tarvo.halvern.io"), hostile,
+                                               QStringLiteral("halvern"))),
+                 QSize(1280, 840));
+        s.home->controller().setStatus(QStringLiteral("Hermes returned (done): ") + hostile);
+        QLabel* status = nullptr;
+        QTRY_VERIFY((status = s.home->findChild<QLabel*>(QStringLiteral("tarvo.home.status"))));
+        QCOMPARE(status->textFormat(), Qt::PlainText);
+        QCOMPARE(status->text(), QStringLiteral("Hermes returned (done): ") + plain);
+        auto* card = s.home->findChild<QWidget*>(QStringLiteral("tarvo.home.selected_workspace"));
+        QVERIFY(card);
+        bool found = false;
+        for (const QLabel* label : card->findChildren<QLabel*>()) {
+            if (label->text().contains(QLatin1String("Big"))) {
+                found = true;
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+                QCOMPARE(label->text(), plain);
+            }
+        }
+        QVERIFY(found);
+    }
+
     // A Hermes link opens the hub with the Hermes card in front and focused.
     void hubFocusesHermesWhenAsked() {
         Screen s(signedIn(), QSize(1280, 840));

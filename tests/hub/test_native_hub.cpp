@@ -14,6 +14,7 @@
 #include "support/messages_fixture.h"
 #include "support/standin_namespace.h"
 #include "ui/hub/hermes_card.h"
+#include "ui/hub/hub_cards.h"
 #include "ui/hub/imessage_card.h"
 #include "ui/hub/imessage_test_dialog.h"
 #include "ui/hub/native_hub_page.h"
@@ -180,6 +181,35 @@ private Q_SLOTS:
         QTcpSocket socket;
         socket.connectToHost(QUrl(apiUrl).host(), quint16(QUrl(apiUrl).port()));
         QVERIFY(!socket.waitForConnected(2000));
+    }
+
+    // Names, messages and device names come from other people and programs: markup in them
+    // stays visible as text, and direction controls are dropped.
+    void outsideTextIsShownAsText() {
+        const QChar rlo(0x202E);
+        const QString hostile = QStringLiteral("<h1>Big</h1><img src=file:///etc/passwd>") + rlo +
+                                QStringLiteral("exe.txt");
+        const QString plain = QStringLiteral("<h1>Big</h1><img src=file:///etc/passwd>exe.txt");
+        QWidget parent;
+        IMessageCard card(nullptr, {}, &parent);
+        IMessageChatPreview chat;
+        chat.displayName = hostile;
+        chat.lastBody = hostile;
+        card.show(std::nullopt, {chat});
+        auto* thread = card.findChild<QLabel*>(QStringLiteral("tarvo.hub.imessage.thread"));
+        QVERIFY(thread);
+        QCOMPARE(thread->textFormat(), Qt::PlainText);
+        QCOMPARE(thread->property("fullText").toString(), plain + QStringLiteral("  ·  ") + plain);
+        const CapabilityCard devices =
+            capabilityCard(nullptr, QStringLiteral("devices"), TarvoIconKind::building,
+                           QStringLiteral("Devices"), {hostile}, &parent);
+        QLabel* chip = statusChip(nullptr, hostile, true, &parent);
+        for (QLabel* label :
+             {devices.card->findChild<QLabel*>(QStringLiteral("devices.line")), chip}) {
+            QVERIFY(label);
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            QCOMPARE(label->text(), plain);
+        }
     }
 
     // Cancelling the test dialog sends nothing and leaves the status line as it was; at the

@@ -236,6 +236,58 @@ private Q_SLOTS:
                               {"server_version", "tarvo-native"}}));
     }
 
+    // Only a request a local program makes is served: a page rebound to 127.0.0.1 names its own
+    // host, a cross-site form or fetch carries its own origin. Both are refused before the
+    // password is looked at, in the API's error shape; nothing is sent.
+    void refusesWebPages_data() {
+        QTest::addColumn<QByteArray>("host");   // empty: no Host header
+        QTest::addColumn<QByteArray>("origin"); // empty: no Origin header
+        QTest::addColumn<QString>("error");     // empty: served
+        const QByteArray port = QByteArray::number(port_);
+        const QString badHost = QStringLiteral("Host must be 127.0.0.1, localhost or [::1]");
+        const QString badOrigin = QStringLiteral("Cross-origin requests are not allowed");
+        QTest::newRow("loopback address and port") << "127.0.0.1:" + port << QByteArray() << "";
+        QTest::newRow("localhost and port") << "LOCALHOST:" + port << QByteArray() << "";
+        QTest::newRow("IPv6 loopback and port") << "[::1]:" + port << QByteArray() << "";
+        QTest::newRow("no port") << QByteArray("127.0.0.1") << QByteArray() << "";
+        QTest::newRow("no Host at all") << QByteArray() << QByteArray() << "";
+        QTest::newRow("own origin") << "localhost:" + port << "http://localhost:" + port << "";
+        QTest::newRow("rebound name") << "evil.example:" + port << QByteArray() << badHost;
+        QTest::newRow("localhost look-alike")
+            << "localhost.evil.example:" + port << QByteArray() << badHost;
+        QTest::newRow("another port") << QByteArray("127.0.0.1:1") << QByteArray() << badHost;
+        QTest::newRow("foreign origin")
+            << "127.0.0.1:" + port << QByteArray("https://evil.example") << badOrigin;
+        QTest::newRow("null origin") << "127.0.0.1:" + port << QByteArray("null") << badOrigin;
+        QTest::newRow("own host, other port")
+            << "127.0.0.1:" + port << QByteArray("http://127.0.0.1:1") << badOrigin;
+        QTest::newRow("https origin")
+            << "127.0.0.1:" + port << "https://127.0.0.1:" + port << badOrigin;
+    }
+    void refusesWebPages() {
+        QFETCH(QByteArray, host);
+        QFETCH(QByteArray, origin);
+        QFETCH(QString, error);
+        const QByteArray body = R"({"chatGuid":"iMessage;-;+15551230001","message":"hi"})";
+        QByteArray request = "POST /api/v1/message/text?password=" + password.toUtf8() +
+                             " HTTP/1.1\r\nContent-Type: text/plain\r\nContent-Length: " +
+                             QByteArray::number(body.size()) + "\r\n";
+        if (!host.isEmpty())
+            request += "Host: " + host + "\r\n";
+        if (!origin.isEmpty())
+            request += "Origin: " + origin + "\r\n";
+        const Answer answer = exchange(port_, request + "\r\n" + body);
+        if (error.isEmpty()) {
+            QCOMPARE(answer.status, 200);
+            QCOMPARE(fake_->scripts().size(), 1);
+            return;
+        }
+        QCOMPARE(answer.status, 403);
+        QCOMPARE(answer.json,
+                 QJsonObject({{"status", 403}, {"message", "Forbidden"}, {"error", error}}));
+        QVERIFY(fake_->scripts().isEmpty());
+    }
+
     void refusesAWrongPasswordOnEveryPath_data() {
         QTest::addColumn<QByteArray>("request");
         QTest::newRow("ping") << get("/api/v1/ping?password=nope");
@@ -378,8 +430,8 @@ private Q_SLOTS:
         socket.connectToHost(QHostAddress::LocalHost, port_);
         QVERIFY(socket.waitForConnected(3000));
         socket.write("POST /api/v1/message/text?password=" + password.toUtf8() +
-                     " HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(body.size()) +
-                     "\r\nExpect: 100-continue\r\n\r\n");
+                     " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                     QByteArray::number(body.size()) + "\r\nExpect: 100-continue\r\n\r\n");
         QVERIFY(socket.waitForReadyRead(3000));
         QCOMPARE(socket.readAll(), QByteArray("HTTP/1.1 100 Continue\r\n\r\n"));
         // The body arrives in pieces; nothing is answered before its last byte.
@@ -398,7 +450,7 @@ private Q_SLOTS:
 
     void headAnswersCarryNoBody() {
         const Answer answer = exchange(port_, "HEAD /api/v1/ping?password=" + password.toUtf8() +
-                                                  " HTTP/1.1\r\nHost: x\r\n\r\n");
+                                                  " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
         QCOMPARE(answer.status, 200);
         QVERIFY(answer.head.toLower().contains("content-length: "));
         QCOMPARE(answer.body, QByteArray());
@@ -412,9 +464,10 @@ private Q_SLOTS:
     void bareLineFeedsAreOneRequestLine() {
         // No CRLF ever arrives: a blank line of bare line feeds still ends the head.
         QFETCH(bool, halfClose);
-        const Answer byQuery = exchange(
-            port_, "GET /api/v1/ping?password=" + password.toUtf8() + " HTTP/1.1\nHost: x\n\n",
-            halfClose, beforeDeadlineMs);
+        const Answer byQuery = exchange(port_,
+                                        "GET /api/v1/ping?password=" + password.toUtf8() +
+                                            " HTTP/1.1\nHost: 127.0.0.1\n\n",
+                                        halfClose, beforeDeadlineMs);
         QCOMPARE(byQuery.status, 200);
         const Answer byHeader = exchange(
             port_, "GET /api/v1/ping HTTP/1.1\nAuthorization: " + password.toUtf8() + "\n\n",
@@ -427,8 +480,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("error");
-        const QByteArray head =
-            "POST /api/v1/message/text?password=" + password.toUtf8() + " HTTP/1.1\r\nHost: x\r\n";
+        const QByteArray head = "POST /api/v1/message/text?password=" + password.toUtf8() +
+                                " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
         const QByteArray someBody(1000, 'z');
         const QString tooLarge = QStringLiteral("Payload too large");
         const QString limit = QStringLiteral("Requests are limited to 65536 bytes");

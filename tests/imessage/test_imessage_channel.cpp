@@ -77,7 +77,7 @@ int httpStatus(quint16 port, const QByteArray& target) {
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(3000))
         return 0;
-    socket.write("GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     QByteArray raw;
     while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
         raw += socket.readAll();

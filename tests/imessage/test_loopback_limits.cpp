@@ -87,7 +87,8 @@ int ping(quint16 port) {
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(3000))
         return 0;
-    socket.write("GET /api/v1/ping?password=" + password.toUtf8() + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    socket.write("GET /api/v1/ping?password=" + password.toUtf8() +
+                 " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     QByteArray answer;
     while (!answer.contains("\r\n\r\n") && socket.waitForReadyRead(3000))
         answer += socket.readAll();

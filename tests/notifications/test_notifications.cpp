@@ -2,12 +2,16 @@
 // where a click goes, and what happens when no server (or a silent one) is there.
 
 #include "native/notifications/desktop_notification_service.h"
+#include "native/push/push_bootstrap.h"
 #include "platform/notifications/local_notifications.h"
 #include "platform/preferences/preference_store.h"
+#include "platform/push/unified_push_client.h"
 #include "support/private_bus.h"
+#include "ui/settings/push_distributor_section.h"
 
 #include <QDBusMessage>
 #include <QProcess>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,6 +92,106 @@ private Q_SLOTS:
         QCOMPARE(n.hints.value(QStringLiteral("urgency")).metaType(), QMetaType::fromType<uchar>());
         QCOMPARE(n.hints.value(QStringLiteral("urgency")).value<uchar>(), urgency);
         QCOMPARE(n.hints.value(QStringLiteral("x-tarvo-category")).toString(), category);
+    }
+
+    // Title and body are text from pages and servers. A server that reads markup in the body
+    // gets it escaped; one that does not gets it as it is. The summary is text for every server.
+    void markupIsTextForTheServer_data() {
+        QTest::addColumn<QStringList>("capabilities");
+        QTest::addColumn<QString>("body");
+        const QString escaped =
+            QStringLiteral("&lt;a href=\"https://evil.example\"&gt;Q&amp;A&lt;/a&gt; "
+                           "&lt;img src=file:///etc/passwd&gt;");
+        QTest::newRow("body markup") << QStringList{"body", "body-markup"} << escaped;
+        QTest::newRow("plain body")
+            << QStringList{"body"}
+            << "<a href=\"https://evil.example\">Q&A</a> <img src=file:///etc/passwd>";
+    }
+    void markupIsTextForTheServer() {
+        QFETCH(QStringList, capabilities);
+        QFETCH(QString, body);
+        auto r = rig();
+        r->server.capabilities = capabilities;
+        const QString title = QStringLiteral("<b>Q&A</b>");
+        QCoro::waitFor(r->service->showWorkspaceAlert(
+            title,
+            QStringLiteral("<a href=\"https://evil.example\">Q&A</a> <img src=file:///etc/passwd>"),
+            1, QStringLiteral("/~ops")));
+        QCOMPARE(r->server.notified.size(), 1);
+        QCOMPARE(r->server.notified.first().summary, title);
+        QCOMPARE(r->server.notified.first().body, body);
+    }
+
+    // Any program can own a distributor name, one that sorts first included: the push endpoint
+    // goes to the distributor the user chose, or to the only one running; with several and no
+    // choice, to none until the user picks one.
+    void pushGoesToTheChosenDistributor_data() {
+        QTest::addColumn<QStringList>("running"); // name suffixes
+        QTest::addColumn<QString>("chosen");      // name suffix; empty: no choice kept
+        QTest::addColumn<QString>("registered");  // where the registration lands; empty: none
+        QTest::addColumn<bool>("needsChoice");
+        QTest::newRow("several, none chosen") << QStringList{"aaa", "real"} << ""
+                                              << "" << true;
+        QTest::newRow("several, one chosen") << QStringList{"aaa", "real"} << "real"
+                                             << "real" << false;
+        QTest::newRow("the only one") << QStringList{"real"} << ""
+                                      << "real" << false;
+        QTest::newRow("the chosen one is not running") << QStringList{"aaa"} << "real"
+                                                       << "" << false;
+    }
+    void pushGoesToTheChosenDistributor() {
+        QFETCH(QStringList, running);
+        QFETCH(QString, chosen);
+        QFETCH(QString, registered);
+        QFETCH(bool, needsChoice);
+        const QString prefix = QStringLiteral("org.unifiedpush.Distributor.");
+        std::vector<std::unique_ptr<test::TestDistributor>> distributors;
+        for (const QString& name : running) {
+            distributors.push_back(std::make_unique<test::TestDistributor>());
+            QVERIFY(distributors.back()->serve(bus_.connect(name), QStringLiteral("https://push/"),
+                                               1, prefix + name));
+        }
+        QTemporaryDir dir;
+        platform::PreferenceStore prefs(dir.filePath(QStringLiteral("tarvo.conf")));
+        if (!chosen.isEmpty())
+            prefs.setString(PushBootstrap::distributorKey, prefix + chosen);
+        platform::UnifiedPushClient client(bus_.connect(QStringLiteral("app")));
+        client.setCallTimeout(1000);
+        PushBootstrap bootstrap(&client, &prefs);
+        bootstrap.setEndpointWaitMs(2000);
+        QCOMPARE(QCoro::waitFor(bootstrap.deviceToken()).has_value(), !registered.isEmpty());
+        QCOMPARE(client.needsChoice(), needsChoice);
+        for (qsizetype i = 0; i < running.size(); ++i)
+            QCOMPARE(distributors[i]->registrations.size(), running[i] == registered ? 1 : 0);
+        if (!needsChoice)
+            return;
+        // Chosen on the settings page: the next start uses it.
+        prefs.setString(PushBootstrap::distributorKey, prefix + running.last());
+        QVERIFY(QCoro::waitFor(bootstrap.deviceToken()));
+        QCOMPARE(distributors.front()->registrations.size(), 0);
+        QCOMPARE(distributors.back()->registrations.size(), 1);
+    }
+
+    // The settings page asks when several run and none is chosen, and keeps the choice.
+    void distributorChoiceOnTheSettingsPage() {
+        const QString prefix = QStringLiteral("org.unifiedpush.Distributor.");
+        QString chosen;
+        PushDistributorSection::Actions actions;
+        actions.list = [prefix]() -> QCoro::Task<std::optional<QStringList>> {
+            co_return QStringList{prefix + QStringLiteral("aaa"), prefix + QStringLiteral("real")};
+        };
+        actions.chosen = [&chosen] { return chosen; };
+        actions.choose = [&chosen](const QString& name) { chosen = name; };
+        PushDistributorSection section(std::move(actions));
+        QTRY_VERIFY(section.note().startsWith(QLatin1String("Several push distributors")));
+        const auto choices = section.findChildren<QRadioButton*>(
+            QStringLiteral("tarvo.settings.pushDistributor.choice"));
+        QCOMPARE(choices.size(), 2);
+        QCOMPARE(choices[1]->text(), QStringLiteral("real"));
+        QVERIFY(!choices[0]->isChecked() && !choices[1]->isChecked());
+        choices[1]->click();
+        QCOMPARE(chosen, prefix + QStringLiteral("real"));
+        QCOMPARE(section.note(), QStringLiteral("TARVO registers for push with real."));
     }
 
     void sameIdReplacesUntilClosed() {
@@ -272,5 +376,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(NotificationsTest)
+QTEST_MAIN(NotificationsTest)
 #include "test_notifications.moc"

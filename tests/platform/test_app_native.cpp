@@ -42,6 +42,8 @@ QUrl at(const QString& scheme, const QString& host, quint16 port, const QString&
 LoopbackHttpServer::Response route(const LoopbackHttpServer::Request& request) {
     if (request.path == "/hang")
         return {.hang = true};
+    if (request.path == "/big")
+        return {.status = 200, .body = QByteArray(300 * 1024, 'x')};
     if (request.path == "/missing")
         return {.status = 404, .body = "nothing here"};
     if (request.path == "/redirect-same")
@@ -205,6 +207,34 @@ private Q_SLOTS:
         QCOMPARE(response.status, 0);
         QVERIFY2(response.error.contains(QLatin1String("timed out")), qPrintable(response.error));
         QVERIFY(clock.elapsed() < 5000);
+    }
+
+    // A body over the client's limit is not read: the response is an error that says so.
+    void bodiesStopAtTheLimit_data() {
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<bool>("tooLarge");
+        QTest::newRow("default limit") << HttpClient::defaultBodyLimit << false;
+        QTest::newRow("64 KiB") << qint64(64 * 1024) << true;
+        QTest::newRow("one byte short") << qint64(300 * 1024 - 1) << true;
+        QTest::newRow("exactly") << qint64(300 * 1024) << false;
+    }
+    void bodiesStopAtTheLimit() {
+        QFETCH(qint64, limit);
+        QFETCH(bool, tooLarge);
+        HttpClient client;
+        client.setBodyLimit(limit);
+        const HttpResponse response =
+            QCoro::waitFor(client.get(at("http", "localhost", plainPort_, "/big"), {}, 5000));
+        QCOMPARE(response.tooLarge, tooLarge);
+        if (tooLarge) {
+            QCOMPARE(response.status, 0);
+            QVERIFY(response.body.isEmpty());
+            QVERIFY2(response.error.contains(QLatin1String("larger than")),
+                     qPrintable(response.error));
+        } else {
+            QVERIFY(response.ok());
+            QCOMPARE(response.body.size(), 300 * 1024);
+        }
     }
 
     void unreachableOrUnsupportedIsAnError_data() {

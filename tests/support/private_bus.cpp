@@ -111,6 +111,10 @@ bool TestNotificationServer::handleMessage(const QDBusMessage& message,
                                              QStringLiteral("1"), QStringLiteral("1.2")}));
         return true;
     }
+    if (message.member() == QLatin1String("GetCapabilities")) {
+        connection.send(message.createReply(QVariant(capabilities)));
+        return true;
+    }
     if (message.member() == QLatin1String("Notify") && a.size() == 8) {
         Notify n;
         n.appName = a[0].toString();
@@ -175,17 +179,18 @@ const QString kConnector1 = QStringLiteral("org.unifiedpush.Connector1");
 
 TestDistributor::~TestDistributor() {
     if (bus_.isConnected()) {
-        bus_.unregisterService(QStringLiteral("org.unifiedpush.Distributor.test"));
+        bus_.unregisterService(name_);
         bus_.unregisterObject(QStringLiteral("/org/unifiedpush/Distributor"));
     }
 }
 
-bool TestDistributor::serve(QDBusConnection bus, QString endpointBase, int version) {
+bool TestDistributor::serve(QDBusConnection bus, QString endpointBase, int version, QString name) {
     bus_ = bus;
+    name_ = std::move(name);
     endpointBase_ = std::move(endpointBase);
     version_ = version;
     return bus_.registerVirtualObject(QStringLiteral("/org/unifiedpush/Distributor"), this) &&
-           bus_.registerService(QStringLiteral("org.unifiedpush.Distributor.test"));
+           bus_.registerService(name_);
 }
 
 QString TestDistributor::introspect(const QString&) const {

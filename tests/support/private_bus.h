@@ -69,6 +69,8 @@ public:
     QList<quint32> closedByClient;
     // The notifications shown and not closed since.
     QList<quint32> onScreen() const;
+    // What GetCapabilities answers.
+    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
@@ -93,7 +95,8 @@ public:
     };
 
     ~TestDistributor() override;
-    bool serve(QDBusConnection bus, QString endpointBase, int version = 1);
+    bool serve(QDBusConnection bus, QString endpointBase, int version = 1,
+               QString name = QStringLiteral("org.unifiedpush.Distributor.test"));
     // Sends the registered app a message for `token`, as the distributor does on a push.
     void deliver(const QString& token, const QByteArray& body);
     // Hands out a new endpoint for `token` (the token changed).
@@ -109,6 +112,7 @@ private:
 
     QDBusConnection bus_{QString()};
     QString endpointBase_;
+    QString name_;
     int version_ = 1;
 };
 

@@ -11,7 +11,10 @@
 #include "updates/release_manifest.h"
 #include "updates/update_banner_binding.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -92,6 +95,7 @@ private Q_SLOTS:
     void manifests_data();
     void manifests();
     void hugeManifests();
+    void oversizedManifestIsSkipped();
 
     void announcesANewerReleaseOnceAcrossRestarts();
     void laterHidesUntilANewReleaseOrTheFront();
@@ -107,6 +111,7 @@ private Q_SLOTS:
     void openInstaller();
     void announcesOnceAServerShowsIt();
     void bannerFollowsTheMonitor();
+    void bannerShowsTheManifestAsText();
 
 private:
     std::unique_ptr<AppUpdateMonitor> monitor(ManifestSite& site, const Clock& clock,
@@ -308,6 +313,24 @@ void UpdatesTest::hugeManifests() {
     QVERIFY(!decodeManifestJson(many));
 }
 
+void UpdatesTest::oversizedManifestIsSkipped() {
+    // A valid manifest padded past 64 KiB is not read: the check is skipped, nothing offered.
+    ManifestSite site;
+    const QByteArray padding(AppUpdateMonitor::manifestLimit, 'a');
+    site.serve(manifestJson(QStringLiteral("9"), 1,
+                            QStringLiteral(R"(,"pad":")") + QString::fromLatin1(padding) + u'"'));
+    auto m = monitor(site, clock_);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Update check skipped: .*larger")));
+    QCoro::waitFor(m->check());
+    QVERIFY(!m->available());
+    QVERIFY(!m->isChecking());
+    // A manifest of the usual size is read again.
+    site.serve(manifestJson(QStringLiteral("9"), 1));
+    QCoro::waitFor(m->check());
+    QVERIFY(m->available());
+}
+
 void UpdatesTest::announcesANewerReleaseOnceAcrossRestarts() {
     ManifestSite site;
     site.serve(manifestJson(QStringLiteral("1.4.2"), 41));
@@ -502,34 +525,45 @@ void UpdatesTest::installedBuildZeroShowsTheVersionAlone() {
 }
 
 void UpdatesTest::openInstaller_data() {
-    QTest::addColumn<QByteArray>("manifest");
-    QTest::addColumn<QString>("opened"); // relative to the site's origin when it starts with /
-    const QByteArray withDeb =
-        R"(,"linux":{"artifacts":{"deb":{"url":"https://downloads.example/t.deb"}}})";
-    const QByteArray badUrl = R"(,"linux":{"artifacts":{"deb":{"url":"http://[bad"}}})";
-    QTest::newRow("nothing available") << QByteArray() << "/downloads/TARVO-linux-amd64.deb";
-    QTest::newRow("the manifest's package")
-        << manifestJson(QStringLiteral("9"), 1, QString::fromUtf8(withDeb))
-        << "https://downloads.example/t.deb";
-    QTest::newRow("no package: the fallback")
-        << manifestJson(QStringLiteral("9"), 1) << "/downloads/TARVO-linux-amd64.deb";
-    QTest::newRow("a package URL that does not parse")
-        << manifestJson(QStringLiteral("9"), 1, QString::fromUtf8(badUrl)) << "";
+    QTest::addColumn<QString>("package"); // "HOST" stands for the product site's host
+    QTest::addColumn<QString>("opened");  // relative to the site's origin when it starts with /
+    const QString fallback = QStringLiteral("/downloads/TARVO-linux-amd64.deb");
+    QTest::newRow("nothing available") << QString() << fallback;
+    QTest::newRow("no package: the fallback") << "-" << fallback;
+    QTest::newRow("https on the product's host") << "https://HOST/downloads/t.deb"
+                                                 << "https://HOST/downloads/t.deb";
+    // The manifest may name the package, never send the user elsewhere.
+    QTest::newRow("another host") << "https://downloads.example/t.deb" << fallback;
+    QTest::newRow("plain http") << "http://HOST/downloads/t.deb" << fallback;
+    QTest::newRow("http elsewhere") << "http://evil.example/t.deb" << fallback;
+    QTest::newRow("mail with an attachment")
+        << "mailto:x@evil.example?attach=/home/u/.ssh/id_rsa" << fallback;
+    QTest::newRow("look-alike host") << "https://HOST.evil.example/t.deb" << fallback;
+    QTest::newRow("credentials in the URL") << "https://u:p@HOST/t.deb" << fallback;
+    QTest::newRow("a package URL that does not parse") << "http://[bad" << fallback;
 }
 
 void UpdatesTest::openInstaller() {
-    QFETCH(QByteArray, manifest);
+    QFETCH(QString, package);
     QFETCH(QString, opened);
     ManifestSite site;
-    if (!manifest.isEmpty())
-        site.serve(manifest);
+    const QString host = site.server.url().host();
+    package.replace(QStringLiteral("HOST"), host);
+    opened.replace(QStringLiteral("HOST"), host);
+    if (package == u"-")
+        site.serve(manifestJson(QStringLiteral("9"), 1));
+    else if (!package.isEmpty())
+        site.serve(manifestJson(
+            QStringLiteral("9"), 1,
+            QStringLiteral(R"(,"linux":{"artifacts":{"deb":{"url":%1}}})")
+                .arg(QString::fromUtf8(
+                         QJsonDocument(QJsonArray{package}).toJson(QJsonDocument::Compact))
+                         .mid(1)
+                         .chopped(1))));
     auto m = monitor(site, clock_);
     QCoro::waitFor(m->check());
+    QCOMPARE(m->available().has_value(), !package.isEmpty());
     m->openInstaller();
-    if (opened.isEmpty()) {
-        QVERIFY(launcher_.launched.isEmpty());
-        return;
-    }
     QCOMPARE(launcher_.launched.size(), 1);
     QCOMPARE(launcher_.launched[0].toString(),
              opened.startsWith(u'/') ? site.origin() + opened : opened);
@@ -556,6 +590,23 @@ void UpdatesTest::bannerFollowsTheMonitor() {
     QCOMPARE(launcher_.launched.size(), 1);
     later->click();
     QVERIFY(!banner->isVisible());
+}
+
+void UpdatesTest::bannerShowsTheManifestAsText() {
+    // The version is the manifest's: a headline or a reversed line in it stays text.
+    ManifestSite site;
+    const QString version = QStringLiteral("9.<h1>Big</h1>") + QChar(0x202E) + QStringLiteral("x");
+    QJsonObject manifest{{QStringLiteral("version"), version}, {QStringLiteral("build"), 99}};
+    site.serve(QJsonDocument(manifest).toJson());
+    auto m = monitor(site, clock_);
+    QWidget host;
+    UpdateBanner* banner = createUpdateBanner(m.get(), nullptr, &host);
+    QCoro::waitFor(m->check());
+    QVERIFY(m->available());
+    auto* text = banner->findChild<QLabel*>(QStringLiteral("tarvo.updateBanner.text"));
+    QCOMPARE(text->textFormat(), Qt::PlainText);
+    QCOMPARE(text->text(),
+             QStringLiteral("TARVO 9.<h1>Big</h1>x (99) is ready. You are on 1.4.2 (40)."));
 }
 
 QTEST_MAIN(UpdatesTest)

@@ -4,9 +4,12 @@
 #include "ui/web/page_zoom.h"
 #include "ui/web/site_settings_store.h"
 #include "ui/web/spell_check.h"
+#include "ui/web/web_storage.h"
 #include "ui/workspace/find_bar.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -107,6 +110,50 @@ private Q_SLOTS:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY2(!file.readAll().contains("a.example"), "an empty entry stays in the file");
+    }
+
+    // The file lists the workspaces visited and the answers given: only its owner may read it,
+    // whether it is written now or was left looser by an earlier version.
+    void siteSettingsAreTheOwnersOnly() {
+        // Qt reports the owner's bits twice (owner and "user"); only the mode bits count here.
+        const auto mode = [](const QString& path) {
+            return int(QFile::permissions(path)) & 0x7077;
+        };
+        const int folderMode = 0x7000; // 0700
+        const int fileMode = 0x6000;   // 0600
+        const auto loose =
+            QFileDevice::Permissions(folderMode | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                     QFileDevice::ReadOther | QFileDevice::ExeOther);
+        QTemporaryDir dir;
+        const QString web = dir.filePath(QStringLiteral("tarvo/web"));
+        const QString path = WebStorage::siteSettingsPathIn(web + QStringLiteral("/new"));
+        QVERIFY(SiteSettingsStore(path).setZoom(QStringLiteral("a.example"), 1.25));
+        QCOMPARE(mode(QFileInfo(path).absolutePath()), folderMode);
+        QCOMPARE(mode(path), fileMode);
+
+        // An earlier version's 0755 folders and 0644 files, tightened at start.
+        const QString developer = web + QStringLiteral("-developer");
+        for (const QString& storage : {web, developer}) {
+            QVERIFY(QDir().mkpath(storage));
+            QFile file(WebStorage::siteSettingsPathIn(storage));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{}");
+            file.close();
+            QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ReadGroup | QFileDevice::ReadOther));
+            QVERIFY(QFile::setPermissions(storage, loose));
+        }
+        WebStorage::setAppDir(web);
+        WebStorage::restrictAllToOwner();
+        WebStorage::setAppDir(QString());
+        for (const QString& storage : {web, developer}) {
+            QCOMPARE(mode(storage), folderMode);
+            QCOMPARE(mode(WebStorage::siteSettingsPathIn(storage)), fileMode);
+        }
+        // A rewrite keeps it so.
+        QVERIFY(SiteSettingsStore(WebStorage::siteSettingsPathIn(web))
+                    .setPermission(QStringLiteral("a.example"), QStringLiteral("camera"), true));
+        QCOMPARE(mode(WebStorage::siteSettingsPathIn(web)), fileMode);
     }
 
     void damagedSiteSettingsReadAsNone() {

@@ -16,7 +16,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <memory>
 #include <qcorotask.h>
 
@@ -258,6 +260,27 @@ private Q_SLOTS:
         s.view->runScript(QStringLiteral("TarvoNuggets.postMessage('later');"));
         s.drainChannel();
         QVERIFY2(s.messages.isEmpty(), qPrintable(s.messages.join(u'|')));
+    }
+
+    // A local name over plain http is no product page even in developer mode: any program on the
+    // machine can serve it. It gets neither the channels nor the clipboard.
+    void plainHttpLocalPageGetsNoChannelNorClipboard() {
+        ViewUnderTest& s = *shell_;
+        test::LoopbackHttpServer local(
+            test::LoopbackHttpServer::page("<!doctype html><html><head><title>local</title><script>"
+                                           "window.TarvoShare.postMessage('from the start');"
+                                           "</script></head><body>local</body></html>"));
+        QVERIFY(local.start());
+        QUrl url = local.url(QStringLiteral("/page"));
+        url.setHost(QStringLiteral("evil.localhost"));
+        s.messages.clear();
+        QVERIFY(s.open(url, QStringLiteral("/page")));
+        s.view->runScript(QStringLiteral("TarvoNuggets.postMessage('later');"));
+        s.drainChannel();
+        QVERIFY2(s.messages.isEmpty(), qPrintable(s.messages.join(u'|')));
+        const QWebEngineSettings* settings = s.view->page()->settings();
+        QVERIFY(!settings->testAttribute(QWebEngineSettings::JavascriptCanAccessClipboard));
+        QVERIFY(!settings->testAttribute(QWebEngineSettings::JavascriptCanPaste));
     }
 
     void newWindowRequestsGoThroughHandler() {

@@ -93,6 +93,8 @@ QCoro::Task<std::optional<QList<EscalationItem>>>
 EscalationRepository::fetchUnacked(std::optional<QString> email, std::optional<QString> userId) {
     if ((!email || email->isEmpty()) && (!userId || userId->isEmpty()))
         co_return QList<EscalationItem>{};
+    // Room for thousands of waiting items, not for whatever a server might send.
+    http_.setBodyLimit(4 * 1024 * 1024);
     const HttpResponse response =
         co_await http_.get(timelineUrl(), identityHeaders(email, userId), kTimeoutMs);
     if (!response.ok())

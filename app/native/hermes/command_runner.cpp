@@ -9,7 +9,7 @@ namespace tarvo {
 QCoro::Task<std::optional<int>> CommandRunner::run(Command command) const {
     const int limit = timeoutMs_;
     // Owned by this frame until the wait is over: its signals wake us.
-    const auto process = std::make_unique<QProcess>();
+    auto process = std::make_unique<QProcess>();
     process->setProgram(command.program);
     process->setArguments(command.arguments);
     process->setProcessEnvironment(command.environment);
@@ -25,9 +25,11 @@ QCoro::Task<std::optional<int>> CommandRunner::run(Command command) const {
         co_return std::nullopt;
     const bool finished = co_await waits.waitForFinished(wait);
     if (!finished) {
-        process->kill();
-        process->waitForFinished(1000);
-        co_return std::nullopt;
+        // Still running at the limit: a program that stays in the foreground (`hermes desktop`
+        // does). It was started, and it is the user's now: left running, freed when it ends.
+        QProcess* running = process.release();
+        QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
+        co_return 0;
     }
     if (process->exitStatus() != QProcess::NormalExit)
         co_return std::nullopt;

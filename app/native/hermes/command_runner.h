@@ -18,12 +18,14 @@ struct Command {
 
 class CommandRunner {
 public:
-    // A run that takes longer than `timeoutMs` is killed and counts as failed.
+    // A run still going after `timeoutMs` is no longer waited for: it counts as started (exit
+    // code 0) and goes on running.
     explicit CommandRunner(int timeoutMs = 30000)
         : timeoutMs_(timeoutMs) {}
     virtual ~CommandRunner() = default;
 
-    // The exit code; none when it could not start, crashed or was killed at the limit.
+    // The exit code (0 for one still running at the limit); none when it could not start or
+    // crashed.
     virtual QCoro::Task<std::optional<int>> run(Command command) const;
     // Started and left to itself; false when it could not start.
     virtual bool startDetached(const Command& command) const;

@@ -1,6 +1,7 @@
 #include "hermes_bridge.h"
 
 #include "native/hermes/desktop_entry_exec.h"
+#include "native/hermes/hermes_launch_check.h"
 #include "native/hermes/hermes_quoting.h"
 #include "native/http/http_client.h"
 #include "support/clock.h"
@@ -78,7 +79,10 @@ HermesBridge::HermesBridge()
 HermesBridge::HermesBridge(Options options)
     : options_(std::move(options))
     , runner_(options_.commandTimeoutMs)
-    , http_(std::make_unique<HttpClient>()) {}
+    , http_(std::make_unique<HttpClient>()) {
+    // Probes only look at the status.
+    http_->setBodyLimit(64 * 1024);
+}
 
 HermesBridge::~HermesBridge() = default;
 
@@ -231,6 +235,10 @@ std::optional<QString> HermesBridge::terminalLaunch(const HermesHandoffV1& hando
 QCoro::Task<HermesLaunchResult> HermesBridge::openWithHandoff(HermesHandoffV1 handoff) {
     const Clock& clock = options_.clock ? *options_.clock : systemClock();
     const HermesHandoffV1 ready = handoff.withDefaultReturn(clock);
+    // Checked before anything runs or reaches the clipboard: nothing of a refused hand-off is
+    // used.
+    if (const std::optional<QString> problem = hermesLaunchProblem(ready, options_.environment))
+        co_return HermesLaunchResult{*problem, ready};
     if (options_.setClipboard)
         options_.setClipboard(ready.toClipboardText(clock));
     if (!lastStatus_)

@@ -32,7 +32,8 @@ public:
         QUrl gatewayOrigin{QStringLiteral("http://127.0.0.1:8642")};
         QUrl docsUrl;
         int probeTimeoutMs = 2000;
-        // `hermes desktop` and `gio launch` are waited for; one that hangs is killed here.
+        // How long `hermes desktop` and `gio launch` are waited for; one still running then has
+        // started (it stays in the foreground) and is left alone.
         int commandTimeoutMs = 30000;
         // The terminal emulators tried, in order, for the CLI in a terminal.
         QStringList terminals{QStringLiteral("x-terminal-emulator"),
@@ -61,6 +62,7 @@ public:
     virtual void dispose();
 
     const std::optional<HermesBridgeStatus>& lastStatus() const { return lastStatus_; }
+    const HermesEnvironment& environment() const { return options_.environment; }
 
     struct WorkspaceHandoff {
         std::optional<QString> channel{};

@@ -99,6 +99,19 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
         },
         Qt::DirectConnection);
 
+    // A body past the limit is not read further: a huge answer costs no more memory than that.
+    bool tooLarge = false;
+    const qint64 limit = bodyLimit_;
+    QObject::connect(
+        reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+        [&tooLarge, limit, replyPtr = reply.get()](qint64 received, qint64 total) {
+            if (!tooLarge && (received > limit || total > limit)) {
+                tooLarge = true;
+                replyPtr->abort();
+            }
+        },
+        Qt::DirectConnection);
+
     // The transfer time-out restarts with every byte; the overall limit keeps a slow drip bounded.
     bool timedOut = false;
     QTimer deadline;
@@ -120,6 +133,11 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
         co_return response;
     }
 
+    if (tooLarge) {
+        response.tooLarge = true;
+        response.error = QStringLiteral("response body larger than %1 bytes").arg(limit);
+        co_return response;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (reply->error() == QNetworkReply::OperationCanceledError ||
         reply->error() == QNetworkReply::TimeoutError)

@@ -13,7 +13,8 @@ namespace tarvo {
 struct HttpResponse {
     int status = 0; // 0 when no response arrived
     QByteArray body;
-    QString error; // network error, time-out, ...; empty on a response
+    QString error;         // network error, time-out, body over the limit, ...; empty on a response
+    bool tooLarge = false; // the body passed the client's limit and was not read further
     bool ok() const { return error.isEmpty() && status >= 200 && status <= 299; }
 };
 
@@ -26,7 +27,15 @@ using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 class HttpClient : public QObject {
     Q_OBJECT
 public:
+    // What a response body may hold unless the owner sets its own limit.
+    static constexpr qint64 defaultBodyLimit = 1024 * 1024;
+
     explicit HttpClient(QObject* parent = nullptr);
+
+    // Every body is read whole into memory: one larger than this (announced or as it arrives)
+    // is cut off there and the response is an error.
+    void setBodyLimit(qint64 bytes) { bodyLimit_ = bytes; }
+    qint64 bodyLimit() const { return bodyLimit_; }
 
     QCoro::Task<HttpResponse> get(QUrl url, HttpHeaders headers, int timeoutMs);
     QCoro::Task<HttpResponse> post(QUrl url, HttpHeaders headers, QByteArray body, int timeoutMs);
@@ -37,6 +46,7 @@ private:
     QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, QByteArray body,
                                    int timeoutMs);
     QNetworkAccessManager network_;
+    qint64 bodyLimit_ = defaultBodyLimit;
 };
 
 } // namespace tarvo

@@ -58,11 +58,15 @@ QCoro::Task<bool> PushBootstrap::ensureInitialized() {
         co_return false;
     }
     const QPointer<PushBootstrap> self(this);
-    const QString error = co_await client_->start(serviceName());
+    const QString chosen =
+        preferences_ ? preferences_->getString(distributorKey).value_or(QString()) : QString();
+    const QString error = co_await client_->start(serviceName(), chosen);
     if (!self)
         co_return false;
     if (!error.isEmpty()) {
         qDebug().noquote() << kStartFailed.arg(error);
+        if (client_->needsChoice())
+            attempted_ = false;
         co_return false;
     }
     const QString token = instanceToken();

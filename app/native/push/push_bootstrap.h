@@ -20,12 +20,15 @@ class PushBootstrap : public QObject {
 public:
     // The bus name the distributor calls back.
     static QString serviceName();
+    // Where the user's choice of distributor (its bus name) is kept.
+    static inline const QString distributorKey = QStringLiteral("tarvo.push.distributor");
 
     PushBootstrap(platform::UnifiedPushClient* client, platform::PreferenceStore* preferences,
                   QObject* parent = nullptr);
 
     // True once the start succeeded; false at once when it was tried already (even while that
-    // first try is still running).
+    // first try is still running). A start that waits for the user to choose a distributor
+    // counts as not tried: the next call tries again with their choice.
     QCoro::Task<bool> ensureInitialized();
     // The push token (the endpoint URL); none unless started, or when none came.
     QCoro::Task<std::optional<QString>> deviceToken();

@@ -27,7 +27,10 @@ PushRegistrationService::PushRegistrationService(PushBootstrap* bootstrap, QStri
                                                  QObject* parent)
     : QObject(parent)
     , bootstrap_(bootstrap)
-    , deviceModel_(std::move(deviceModel)) {}
+    , deviceModel_(std::move(deviceModel)) {
+    // The answer is an acknowledgement; its body is not used.
+    http_.setBodyLimit(64 * 1024);
+}
 
 QCoro::Task<std::optional<QString>> PushRegistrationService::fetchPlatformDeviceToken() {
     if (!bootstrap_)

@@ -97,6 +97,8 @@ QCoro::Task<GoogleNativeAuthOutcome> GoogleNativeAuth::signIn(QString callbackPa
     const QUrl url = nativeSignInUrl();
     const HttpHeaders headers = jsonHeaders();
     const QByteArray body = QJsonDocument(payload).toJson(QJsonDocument::Compact);
+    // A token answer is a few kilobytes.
+    http_.setBodyLimit(64 * 1024);
     const HttpResponse response = co_await http_.post(url, headers, body, 20000);
     if (!response.error.isEmpty() && response.status == 0)
         co_return GoogleNativeAuthOutcome{std::nullopt, response.error};

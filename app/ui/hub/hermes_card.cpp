@@ -48,6 +48,7 @@ HermesCard::HermesCard(DaypartController* daypart, Actions actions, QWidget* par
     const auto text = [card](const QString& id, TarvoTextRole role) {
         auto* label = new QLabel(card);
         label->setObjectName(id);
+        label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         setTextRole(label, role);

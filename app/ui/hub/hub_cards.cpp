@@ -4,6 +4,7 @@
 #include "theme/tarvo_palette.h"
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
+#include "ui/outside_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,7 +26,8 @@ QLabel* iconLabel(const QIcon& icon, QWidget* parent) {
 } // namespace
 
 QLabel* hubLabel(const QString& text, TarvoTextRole role, QWidget* parent, const QString& id) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    setOutsideText(label, text);
     label->setWordWrap(true);
     setTextRole(label, role);
     if (!id.isEmpty())
@@ -109,7 +111,7 @@ void setCapabilityLines(const CapabilityCard& card, const QStringList& lines) {
 
 void setChip(QLabel* chip, DaypartController* daypart, const QString& value, bool holds) {
     const TarvoPalette& palette = tarvoPalette(daypart);
-    chip->setText(value);
+    setOutsideText(chip, value);
     chip->setProperty("holds", holds);
     const QRgb tint = holds ? palette.accent : palette.inkFaint;
     chip->setStyleSheet(QStringLiteral("QLabel { color: ") + cssColor(color(tint)) +

@@ -5,6 +5,7 @@
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
 #include "ui/hub/hub_cards.h"
+#include "ui/outside_text.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -243,7 +244,10 @@ void IMessageCard::show(const std::optional<IMessageHostStatus>& status,
         auto* line = new QLabel(threads_);
         line->setObjectName(QStringLiteral("tarvo.hub.imessage.thread"));
         setTextRole(line, TarvoTextRole::bodySmall);
-        const QString full = chat.title() + QStringLiteral("  ·  ") + chat.lastBody;
+        line->setTextFormat(Qt::PlainText);
+        // Names and messages are other people's text.
+        const QString full =
+            withoutDirectionControls(chat.title() + QStringLiteral("  ·  ") + chat.lastBody);
         line->setToolTip(full);
         line->setProperty("fullText", full);
         // Cut with an ellipsis to the width the card gives it.

@@ -11,6 +11,7 @@
 #include "ui/hub/hermes_card.h"
 #include "ui/hub/imessage_card.h"
 #include "ui/hub/imessage_test_dialog.h"
+#include "ui/outside_text.h"
 #include "ui/settings/developer_mode_tile.h"
 #include "ui/transparent_scroll_area.h"
 
@@ -307,7 +308,7 @@ QString NativeHubPage::statusText() const {
 }
 
 void NativeHubPage::setStatus(const QString& text) {
-    status_->setText(text);
+    status_->setText(withoutDirectionControls(text));
     status_->setVisible(!text.isEmpty());
 }
 

@@ -1,5 +1,7 @@
 #include "ui/web/site_settings_store.h"
 
+#include "ui/web/web_storage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,10 +28,13 @@ QJsonObject readFile(const QString& path) {
 }
 
 bool writeFile(const QString& path, const QJsonObject& root) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    WebStorage::restrictToOwner(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // The file lists the workspaces visited and the answers given: the owner's only, from the
+    // first byte.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
     return file.commit();
 }

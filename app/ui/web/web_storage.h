@@ -21,6 +21,13 @@ public:
 
     // The per-host choices (zoom, permissions) of the profile kept in `storageDir`.
     static QString siteSettingsPathIn(const QString& storageDir);
+
+    // What a profile keeps (sites visited, cookies, permission answers) is the user's alone:
+    // `storageDir` is made if missing and left 0700, its site settings file 0600.
+    static void restrictToOwner(const QString& storageDir);
+    // At start: both modes' folders and their settings files, as an earlier version may have
+    // left them (0755, 0644), and the app's own data folder above them.
+    static void restrictAllToOwner();
 };
 
 } // namespace tarvo

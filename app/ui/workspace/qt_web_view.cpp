@@ -338,8 +338,8 @@ void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
 
 void QtWebView::onMessagePosted(const QString& channel, const QString& text) {
     // Anything in the page's main world can reach the bridge; only the product's own pages
-    // may act through it.
-    if (!TarvoConfig::isAllowedInAppUri(page_->url())) {
+    // may act through it, and only over https.
+    if (!TarvoConfig::isSecureProductUri(page_->url())) {
         qWarning("Page channel %s: message from %s dropped", qPrintable(channel),
                  qPrintable(page_->url().host()));
         return;

@@ -35,8 +35,9 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
 }
 
 void WebPage::applyClipboardPolicy(const QUrl& url) {
-    // The engine has no question for the clipboard: the product's pages have it, no other.
-    const bool product = TarvoConfig::isAllowedInAppUri(url);
+    // The engine has no question for the clipboard: the product's pages over https have it, no
+    // other.
+    const bool product = TarvoConfig::isSecureProductUri(url);
     settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, product);
     settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, product);
 }

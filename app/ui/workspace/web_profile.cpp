@@ -30,7 +30,7 @@ AppProfile& appProfile() {
 
 QWebEngineProfile* WebProfile::create(const QString& storageDir, QObject* parent,
                                       const QString& storageName) {
-    QDir().mkpath(storageDir);
+    WebStorage::restrictToOwner(storageDir);
     // The engine reads where its dictionaries are once, when it starts.
     spellcheck::locateDictionaries();
     // A storage name makes the profile disk-based; the paths below then decide where.
