@@ -8,6 +8,7 @@
 #include "native/signin/native_login_gate.h"
 #include "native/signin/oauth_browser.h"
 #include "native/signin/session_bridge.h"
+#include "platform/launcher/folder_opener.h"
 #include "platform/launcher/url_launcher.h"
 #include "theme/tarvo_snack.h"
 #include "ui/downloads/download_list.h"
@@ -397,8 +398,8 @@ void WorkspaceShellPage::showInFolder(const QString& path) {
         bus.call(call, QDBus::NoBlock);
         return;
     }
-    if (services_.launcher)
-        services_.launcher->launch(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    // The URL launcher refuses local files; the desktop's own handler opens the folder.
+    platform::openFolder(QFileInfo(path).absolutePath());
 }
 
 bool WorkspaceShellPage::eventFilter(QObject* watched, QEvent* event) {
