@@ -13,6 +13,7 @@ class QPushButton;
 namespace tarvo {
 
 class DaypartController;
+class ElidedHostButton;
 namespace platform {
 class PreferenceStore;
 }
@@ -58,7 +59,7 @@ private:
     QLabel* body_;
     QLabel* note_;
     QPushButton* primary_;
-    QPushButton* secondary_;
+    ElidedHostButton* secondary_;
 };
 
 } // namespace tarvo
