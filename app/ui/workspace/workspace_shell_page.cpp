@@ -337,6 +337,8 @@ void WorkspaceShellPage::refresh() {
         pageStack_->setCurrentWidget(errorPane_);
     }
     loadingCover_->setVisible(loadingCoverShown());
+    // What a screenshot of the demo waits for: the page it shows has loaded.
+    setProperty("tarvoBusy", pageLoading_ && !nugget_ && !errorPaneShown());
     mainStack_->setCurrentWidget(nugget_ ? stageHolder_ : pageArea_);
     placeOverlays();
 }
@@ -532,6 +534,7 @@ void WorkspaceShellPage::openExternal() {
 void WorkspaceShellPage::handlePageStarted() {
     if (!firstLoadDone_)
         loading_ = true;
+    pageLoading_ = true;
     loadError_.reset();
     failedUri_.reset();
     refresh();
@@ -545,6 +548,7 @@ void WorkspaceShellPage::handlePageFinished(const QUrl& url) {
     if (url.isValid() && !url.isEmpty())
         finished = url;
     loading_ = false;
+    pageLoading_ = false;
     firstLoadDone_ = true;
     signedOut_ = false;
     pageTitle_ = shell::pageTitle(title, finished);
@@ -566,6 +570,7 @@ void WorkspaceShellPage::handlePageFinished(const QUrl& url) {
 
 void WorkspaceShellPage::handleLoadError(const QUrl& url, const QString& description) {
     loading_ = false;
+    pageLoading_ = false;
     loadError_ = description;
     if (url.isValid() && !url.isEmpty())
         failedUri_ = url;
