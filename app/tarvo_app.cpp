@@ -196,7 +196,7 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
             QTimer::singleShot(webPreloadDelayMs, this,
                                [this] { webRuntime_.prepare([this] { warmUpWebEngine(); }); });
         },
-        firstPaintWaitMs);
+        firstPaintWaitMs, &clock_);
 }
 
 TarvoApp::~TarvoApp() {

@@ -47,6 +47,10 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("screenshot-click"),
                       QStringLiteral("Before the screenshot, click the button of this name."),
                       QStringLiteral("name")});
+    parser.addOption({QStringLiteral("screenshot-wait"),
+                      QStringLiteral("Before the screenshot, wait until the widget of this name "
+                                     "is shown."),
+                      QStringLiteral("name")});
     parser.addOption({QStringLiteral("screenshot-type"),
                       QStringLiteral("After the click, type this text into what has the focus."),
                       QStringLiteral("text")});
@@ -123,7 +127,8 @@ int main(int argc, char** argv) {
             &window, parser.value(QStringLiteral("screenshot")),
             qEnvironmentVariableIsSet("TARVO_SCREENSHOT_SETTLE_MS")
                 ? qEnvironmentVariableIntValue("TARVO_SCREENSHOT_SETTLE_MS")
-                : 1500);
+                : 1500,
+            parser.value(QStringLiteral("screenshot-wait")));
 
     return app.exec();
 }

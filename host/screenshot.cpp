@@ -22,9 +22,32 @@ namespace {
 
 constexpr int kPollMs = 400;
 constexpr int kLimitMs = 30000;
-// A blinking caret or a clock may change a few pixels; a spinner or a page still drawing
-// changes many more.
+// A blinking caret or a clock may change a few pixels; a page still drawing changes many more.
+// A small spinner may change fewer: what is under way says so itself (below).
 constexpr int kStillPixels = 150;
+// The picture counts as still once it stood for this many polls in a row.
+constexpr int kStillPolls = 2;
+// Set on the window while a click or typing asked for is still to come.
+const char* const kPendingProperty = "tarvoScreenshotPending";
+
+// A visible widget with the property `tarvoBusy` set stands for work under way: a page loading,
+// a spinner turning. The picture waits for it to end.
+bool somethingBusy() {
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (w->isVisible() && w->property("tarvoBusy").toBool())
+            return true;
+    }
+    return false;
+}
+
+// The visible widget named `objectName`, when one is on screen.
+bool shown(const QString& objectName) {
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (w->isVisible() && w->objectName() == objectName)
+            return true;
+    }
+    return false;
+}
 
 QImage grabWindow(QWidget* window) {
     // The screen grab includes natively rendered children (the web engine); the widget grab is
@@ -86,12 +109,19 @@ void typeIntoFocus(QWidget* window, const QString& text) {
 void clickWhenShown(QWidget* window, const QString& objectName, const QString& text) {
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
+    window->setProperty(kPendingProperty, true);
     auto* poll = new QTimer(window);
     poll->setInterval(100);
     const auto done = [poll, window, text] {
         poll->stop();
-        if (!text.isEmpty())
-            QTimer::singleShot(300, window, [window, text] { typeIntoFocus(window, text); });
+        if (text.isEmpty()) {
+            window->setProperty(kPendingProperty, false);
+            return;
+        }
+        QTimer::singleShot(300, window, [window, text] {
+            typeIntoFocus(window, text);
+            window->setProperty(kPendingProperty, false);
+        });
     };
     QObject::connect(poll, &QTimer::timeout, window, [clock, objectName, done] {
         for (QWidget* w : QApplication::allWidgets()) {
@@ -134,28 +164,40 @@ void clickWhenShown(QWidget* window, const QString& objectName, const QString& t
     poll->start();
 }
 
-void saveScreenshotLater(QWidget* window, const QString& path, int settleMs) {
-    // After the settle time, wait until the picture stands still (a page has finished loading,
-    // no spinner turns), at most 30 s, then save it.
-    QTimer::singleShot(settleMs, window, [window, path] {
+void saveScreenshotLater(QWidget* window, const QString& path, int settleMs,
+                         const QString& waitFor) {
+    // After the settle time, wait until the named widget is on screen, the click asked for was
+    // made, nothing says it is busy and the picture stands still, at most 30 s; then save it.
+    QTimer::singleShot(settleMs, window, [window, path, waitFor] {
         auto clock = std::make_shared<QElapsedTimer>();
         clock->start();
         auto last = std::make_shared<QImage>(grabWindow(window));
+        auto stillPolls = std::make_shared<int>(0);
         auto* poll = new QTimer(window);
         poll->setInterval(kPollMs);
-        QObject::connect(poll, &QTimer::timeout, window, [window, path, poll, clock, last] {
-            QImage now = grabWindow(window);
-            const bool still = changedPixels(*last, now) <= kStillPixels;
-            if (!still && clock->elapsed() < kLimitMs) {
-                *last = std::move(now);
-                return;
-            }
-            if (!still)
-                qWarning("tarvo: the window did not settle in %d s; saving it as it is",
-                         kLimitMs / 1000);
-            poll->stop();
-            save(window, now, path);
-        });
+        QObject::connect(
+            poll, &QTimer::timeout, window, [window, path, waitFor, poll, clock, last, stillPolls] {
+                QImage now = grabWindow(window);
+                const bool ready = (waitFor.isEmpty() || shown(waitFor)) &&
+                                   !window->property(kPendingProperty).toBool() && !somethingBusy();
+                const bool still = changedPixels(*last, now) <= kStillPixels;
+                *stillPolls = ready && still ? *stillPolls + 1 : 0;
+                *last = now;
+                const bool settled = *stillPolls >= kStillPolls;
+                if (!settled && clock->elapsed() < kLimitMs)
+                    return;
+                if (!settled) {
+                    qWarning("tarvo: the window did not settle in %d s (%s); saving "
+                             "it as it is",
+                             kLimitMs / 1000,
+                             !ready
+                                 ? (waitFor.isEmpty() || shown(waitFor) ? "still busy"
+                                                                        : "nothing named as asked")
+                                 : "still moving");
+                }
+                poll->stop();
+                save(window, now, path);
+            });
         poll->start();
     });
 }

@@ -54,15 +54,28 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 
+# Every shot shows something of its own: a failed one, or two that came out the same (a spinner
+# where a page should be), fail the run at the end.
+taken=()
+failed=0
 shot() { # name, config dir, extra arguments...
   local name="$1" config="$2"
   shift 2
+  rm -f "$shots/$name.png"
   if ! XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$config/data" \
     xvfb-run -a -s "-screen 0 1440x960x24" \
     "$build/bin/tarvo" --developer-mode --screenshot "$shots/$name.png" "$@" 2>"$work/$name.log"; then
     echo "run.sh: the $name screenshot failed:" >&2
     tail -20 "$work/$name.log" >&2
+    failed=1
+    return
   fi
+  if grep -q "did not settle" "$work/$name.log"; then
+    echo "run.sh: the $name screenshot was saved before its screen settled:" >&2
+    grep "did not settle" "$work/$name.log" >&2
+    failed=1
+  fi
+  taken+=("$name")
 }
 
 # 1. A first launch: onboarding.
@@ -90,7 +103,8 @@ shot signed-in-home-880x600 "$work/home" -geometry 880x600+0+0
 # The same home while the stand-in announces a newer release: the update banner on top.
 curl -s -o /dev/null -d "$newer_release" http://127.0.0.1:8444/control/manifest
 # No desktop notification server here: its popup of the same release would cover the banner.
-DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" shot update-banner "$work/home"
+DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" shot update-banner "$work/home" \
+  --screenshot-wait tarvo.updateBanner
 curl -s -o /dev/null -X DELETE http://127.0.0.1:8444/control/manifest
 
 # 3. A sign-in completion without a workspace: the picker with the stand-in's organisations.
@@ -181,9 +195,19 @@ tarvo.onboarding.ws_slug=halvern
 CONF
 }
 space "$work/signed-out" tarvo.halvern.localhost
-shot workspace-signed-out "$work/signed-out"
+shot workspace-signed-out "$work/signed-out" --screenshot-wait tarvo.shell.paneSignIn
 
 # 7. The platform is down: the error pane.
 kill "$standin" 2>/dev/null && wait "$standin" 2>/dev/null || true
 space "$work/unreachable" tarvo.halvern.localhost
-shot workspace-error "$work/unreachable"
+shot workspace-error "$work/unreachable" --screenshot-wait tarvo.shell.retry
+
+# Two shots with the same bytes show the same thing under two names: one of them is wrong.
+same="$(cd "$shots" && for name in "${taken[@]}"; do sha256sum "$name.png"; done |
+  sort | awk '{ if ($1 == last) print prev " = " $2; last = $1; prev = $2 }')"
+if [[ -n "$same" ]]; then
+  echo "run.sh: these screenshots are identical, though each should show its own screen:" >&2
+  echo "$same" >&2
+  failed=1
+fi
+exit "$failed"

@@ -163,7 +163,7 @@ QString buildStyleSheet(const TarvoPalette& p) {
              "QScrollBar::handle:hover { background: %2; }\n"
              "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }\n"
              "QScrollBar::add-page, QScrollBar::sub-page { background: none; }\n")
-             .arg(css(withOpacity(p.ink, 0.16)), css(withOpacity(p.ink, 0.30)));
+             .arg(css(withOpacity(p.ink, 0.55)), css(withOpacity(p.ink, 0.7)));
     return s;
 }
 

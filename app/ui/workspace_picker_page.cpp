@@ -113,6 +113,7 @@ void WorkspacePickerPage::renderList() {
         auto* spinner = new QProgressBar(body_);
         spinner->setObjectName(QStringLiteral("tarvo.picker.loading"));
         spinner->setRange(0, 0);
+        spinner->setProperty("tarvoBusy", true);
         spinner->setTextVisible(false);
         spinner->setFixedSize(160, 4);
         spinner->setStyleSheet(

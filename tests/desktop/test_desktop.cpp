@@ -3,7 +3,9 @@
 #include "engine/binary_messenger.h"
 #include "engine/method_channel.h"
 #include "platform/preferences/preference_store.h"
+#include "support/fake_timer_clock.h"
 #include "ui/first_paint.h"
+#include "ui/navigator.h"
 #include "ui/settings/desktop_settings_section.h"
 
 #include <QCheckBox>
@@ -18,6 +20,18 @@ using namespace tarvo;
 
 namespace {
 
+// A page that counts its paints.
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        ++paints;
+        QWidget::paintEvent(event);
+    }
+};
+
 QString readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -31,28 +45,49 @@ class DesktopTest : public QObject {
     QTemporaryDir home_;
 
 private Q_SLOTS:
-    // Work held for the window's first paint runs once, after it, or by its deadline when the
-    // window is never painted.
+    // Work held for the first paint runs once, right after the paint of the page that covers
+    // the watched navigator whole; the deadline, on a clock that never moves here, plays no
+    // part. Only a widget never painted waits for the deadline.
     void workWaitsForTheFirstPaint() {
+        test::FakeTimerClock clock;
         QWidget window;
         window.resize(200, 100);
+        auto* navigator = new Navigator(&window);
+        navigator->resize(window.size());
+        auto* page = new PaintCounter;
+        page->setAutoFillBackground(true);
+        navigator->push(page, QStringLiteral("home"));
         int ran = 0;
+        int paintsWhenRan = -1;
         afterFirstPaint(
-            &window, [&ran] { ++ran; }, 5000);
-        QTest::qWait(50);
+            navigator,
+            [&] {
+                ++ran;
+                paintsWhenRan = page->paints;
+            },
+            3000, &clock);
+        QCoreApplication::processEvents();
         QCOMPARE(ran, 0);
         window.show();
         QTRY_COMPARE(ran, 1);
+        QVERIFY(paintsWhenRan >= 1);
+        clock.run(3000);
         window.repaint();
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         QCOMPARE(ran, 1);
 
         QWidget hidden;
         int late = 0;
         afterFirstPaint(
-            &hidden, [&late] { ++late; }, 100);
-        QTRY_COMPARE(late, 1);
-        QTest::qWait(150);
+            &hidden, [&late] { ++late; }, 3000, &clock);
+        clock.run(2999);
+        QCoreApplication::processEvents();
+        QCOMPARE(late, 0);
+        clock.run(1);
+        QCOMPARE(late, 1);
+        hidden.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hidden));
+        QCoreApplication::processEvents();
         QCOMPARE(late, 1);
     }
 

@@ -23,10 +23,15 @@
 #include "ui/workspace/workspace_shell_page.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -616,6 +621,36 @@ void WorkspaceShellPageTest::updateBannerSitsAboveThePage() {
     QVERIFY(slot->height() >= banner->sizeHint().height());
     QVERIFY(slot->mapTo(f.page, QPoint(0, slot->height())).y() <=
             f.web->widget()->mapTo(f.page, QPoint()).y());
+}
+
+// Without a file manager on the bus, the folder opens with the desktop's handler for it (here a
+// stand-in `xdg-open` first on the PATH), not through the URL launcher, which refuses files.
+void WorkspaceShellPageTest::showInFolderWithoutAFileManagerOpensTheFolder() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected() && bus.interface() &&
+        bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.FileManager1")))
+        QSKIP("a file manager answers on this session bus");
+    QTemporaryDir tools;
+    const QString record = tools.filePath(QStringLiteral("opened"));
+    QFile handler(tools.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(handler.open(QIODevice::WriteOnly));
+    handler.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.toUtf8() + ".part\"\nmv \"" +
+                  record.toUtf8() + ".part\" \"" + record.toUtf8() + "\"\n");
+    handler.close();
+    handler.setPermissions(handler.permissions() | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", tools.path().toUtf8() + ':' + path);
+    const auto restorePath = qScopeGuard([path] { qputenv("PATH", path); });
+
+    Fixture f;
+    const QString folder = f.dir.filePath(QStringLiteral("Downloads"));
+    QVERIFY(QDir().mkpath(folder));
+    f.page->showInFolder(folder + QStringLiteral("/Board notes.pdf"));
+    QFile opened(record);
+    QTRY_VERIFY(opened.exists());
+    QVERIFY(opened.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(opened.readAll()), folder + u'\n');
+    QVERIFY(f.launcher.launched.isEmpty());
 }
 
 } // namespace tarvo

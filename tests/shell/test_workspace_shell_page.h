@@ -32,6 +32,7 @@ private Q_SLOTS:
     void menuKeysDoWhatTheirItemsSay();
     void goHomeLeavesTheShell();
     void updateBannerSitsAboveThePage();
+    void showInFolderWithoutAFileManagerOpensTheFolder();
 };
 
 } // namespace tarvo

@@ -287,7 +287,7 @@ private Q_SLOTS:
         QStringList texts;
         for (QAction* action : menu->actions())
             texts << action->text();
-        QVERIFY2(texts.contains(QStringLiteral("hello")), qPrintable(texts.join(u'|')));
+        QVERIFY2(texts.count(QStringLiteral("hello")) == 1, qPrintable(texts.join(u'|')));
         QVERIFY2(texts.indexOf(QStringLiteral("hello")) < texts.indexOf(QString()),
                  "suggestions come before the engine's own items");
         for (QWidget* w : QApplication::topLevelWidgets()) {

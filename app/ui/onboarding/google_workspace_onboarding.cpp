@@ -6,6 +6,7 @@
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
 #include "theme/tarvo_wordmark.h"
+#include "ui/onboarding/elided_host_button.h"
 #include "ui/tarvo_icon.h"
 
 #include <QApplication>
@@ -134,7 +135,7 @@ GoogleWorkspaceOnboarding::GoogleWorkspaceOnboarding(Config config, DaypartContr
     connect(primary_, &QPushButton::clicked, this, [this] { next(); });
     layout->addWidget(primary_);
 
-    secondary_ = new QPushButton(this);
+    secondary_ = new ElidedHostButton(this);
     secondary_->setObjectName(QStringLiteral("tarvo.onboarding.secondary"));
     setButtonKind(secondary_, TarvoButtonKind::outlined);
     connect(secondary_, &QPushButton::clicked, this, [this] {
@@ -221,9 +222,12 @@ void GoogleWorkspaceOnboarding::render() {
                              : QStringLiteral("Next"));
     primary_->setIcon(last ? tarvoIcon(TarvoIconKind::signIn, color(palette.canvas)) : QIcon());
     primary_->setEnabled(!busy_);
-    secondary_->setText(last ? QStringLiteral("I already signed in — open ") +
-                                   QUrl(TarvoConfig::workspaceUrl()).host()
-                             : QStringLiteral("Skip to sign-in"));
+    // The host may be longer than the card is wide: it loses its middle, not its ends.
+    if (last)
+        secondary_->setText(tr("I already signed in — open "),
+                            QUrl(TarvoConfig::workspaceUrl()).host());
+    else
+        secondary_->setText(tr("Skip to sign-in"), QString());
     secondary_->setEnabled(!(last && busy_));
     progress_->update();
 }

@@ -11,6 +11,7 @@ class QPushButton;
 namespace tarvo {
 
 class DaypartController;
+class ElidedHostButton;
 
 // The four onboarding steps a new user sees until they have signed in.
 class GoogleWorkspaceOnboarding : public QWidget {
@@ -49,7 +50,7 @@ private:
     QLabel* body_;
     QLabel* note_;
     QPushButton* primary_;
-    QPushButton* secondary_;
+    ElidedHostButton* secondary_;
 };
 
 } // namespace tarvo

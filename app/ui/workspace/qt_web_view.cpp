@@ -278,8 +278,17 @@ QMenu* QtWebView::createContextMenu(QWidget* parent) {
     if (!request || request->misspelledWord().isEmpty())
         return menu;
     QAction* first = menu->actions().value(0);
+    // The engine's own menu lists the suggestions already in a text field; only the ones it
+    // left out are added.
+    QStringList shown;
+    for (const QAction* action : menu->actions())
+        shown << action->text();
     const QStringList suggestions = request->spellCheckerSuggestions();
+    bool added = false;
     for (const QString& word : suggestions.mid(0, 6)) {
+        if (shown.contains(word))
+            continue;
+        added = true;
         auto* replace = new QAction(word, menu);
         QFont bold = replace->font();
         bold.setBold(true);
@@ -292,11 +301,12 @@ QMenu* QtWebView::createContextMenu(QWidget* parent) {
         menu->insertAction(first, replace);
     }
     if (suggestions.isEmpty()) {
-        auto* none = new QAction(QStringLiteral("No spelling suggestions"), menu);
+        auto* none = new QAction(tr("No spelling suggestions"), menu);
         none->setEnabled(false);
         menu->insertAction(first, none);
+        added = true;
     }
-    if (first)
+    if (first && added)
         menu->insertSeparator(first);
     return menu;
 }

@@ -9,6 +9,8 @@ ShellSpinner::ShellSpinner(int side, QColor color, QWidget* parent, int delayMs)
     , side_(side)
     , color_(std::move(color)) {
     setFixedSize(side, side);
+    // While it is on screen something is under way: a screenshot of the demo waits for it.
+    setProperty("tarvoBusy", true);
     // Twelve frames a second, one turn a second. Over a web view every frame redraws the whole
     // window, which at 60 frames starved the page load it stands for.
     timer_.setInterval(83);

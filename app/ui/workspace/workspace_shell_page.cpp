@@ -8,6 +8,7 @@
 #include "native/signin/native_login_gate.h"
 #include "native/signin/oauth_browser.h"
 #include "native/signin/session_bridge.h"
+#include "platform/launcher/folder_opener.h"
 #include "platform/launcher/url_launcher.h"
 #include "theme/tarvo_snack.h"
 #include "ui/downloads/download_list.h"
@@ -336,6 +337,8 @@ void WorkspaceShellPage::refresh() {
         pageStack_->setCurrentWidget(errorPane_);
     }
     loadingCover_->setVisible(loadingCoverShown());
+    // What a screenshot of the demo waits for: the page it shows has loaded.
+    setProperty("tarvoBusy", pageLoading_ && !nugget_ && !errorPaneShown());
     mainStack_->setCurrentWidget(nugget_ ? stageHolder_ : pageArea_);
     placeOverlays();
 }
@@ -397,8 +400,8 @@ void WorkspaceShellPage::showInFolder(const QString& path) {
         bus.call(call, QDBus::NoBlock);
         return;
     }
-    if (services_.launcher)
-        services_.launcher->launch(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    // The URL launcher refuses local files; the desktop's own handler opens the folder.
+    platform::openFolder(QFileInfo(path).absolutePath());
 }
 
 bool WorkspaceShellPage::eventFilter(QObject* watched, QEvent* event) {
@@ -531,6 +534,7 @@ void WorkspaceShellPage::openExternal() {
 void WorkspaceShellPage::handlePageStarted() {
     if (!firstLoadDone_)
         loading_ = true;
+    pageLoading_ = true;
     loadError_.reset();
     failedUri_.reset();
     refresh();
@@ -544,6 +548,7 @@ void WorkspaceShellPage::handlePageFinished(const QUrl& url) {
     if (url.isValid() && !url.isEmpty())
         finished = url;
     loading_ = false;
+    pageLoading_ = false;
     firstLoadDone_ = true;
     signedOut_ = false;
     pageTitle_ = shell::pageTitle(title, finished);
@@ -565,6 +570,7 @@ void WorkspaceShellPage::handlePageFinished(const QUrl& url) {
 
 void WorkspaceShellPage::handleLoadError(const QUrl& url, const QString& description) {
     loading_ = false;
+    pageLoading_ = false;
     loadError_ = description;
     if (url.isValid() && !url.isEmpty())
         failedUri_ = url;

@@ -122,6 +122,8 @@ private:
     std::optional<QUrl> currentUri_;
     std::optional<QString> pageTitle_;
     bool loading_ = true;
+    // Any load of the page, not only the first, is under way.
+    bool pageLoading_ = false;
     bool firstLoadDone_ = false;
     bool pageMarked_ = false;
     std::optional<QString> loadError_;
