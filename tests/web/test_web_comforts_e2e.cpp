@@ -288,8 +288,9 @@ private Q_SLOTS:
         for (QAction* action : menu->actions())
             texts << action->text();
         QVERIFY2(texts.count(QStringLiteral("hello")) == 1, qPrintable(texts.join(u'|')));
-        QVERIFY2(texts.indexOf(QStringLiteral("hello")) < texts.indexOf(QString()),
-                 "suggestions come before the engine's own items");
+        // Once each, before the engine's editing items.
+        QVERIFY2(texts.indexOf(QStringLiteral("hello")) < texts.indexOf(QStringLiteral("Undo")),
+                 qPrintable(texts.join(u'|')));
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* popup = qobject_cast<QMenu*>(w); popup && popup->isVisible())
                 popup->close();
