@@ -136,6 +136,8 @@ QCoro::Task<std::optional<QList<EscalationItem>>> EscalationWatch::refresh(bool 
     setCount(int(items->size()));
     if (items->isEmpty())
         notifications_.withdraw(summaryAlertId);
+    // The next ask does not wait for the notification server.
+    schedule();
     QStringList fresh;
     const QStringList known = announced() + announcedHere_;
     for (const EscalationItem& item : *items) {
@@ -152,7 +154,6 @@ QCoro::Task<std::optional<QList<EscalationItem>>> EscalationWatch::refresh(bool 
         if (raised)
             markAnnounced(fresh);
     }
-    schedule();
     co_return items;
 }
 

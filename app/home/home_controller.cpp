@@ -56,8 +56,8 @@ HomeController::HomeController(HomeServices services, HomePresenter& presenter, 
         qFatal("HomeController: clock, gate, notifications, escalations and Hermes are required");
     if (!services_.googleAuth)
         services_.googleAuth = std::make_unique<GoogleNativeAuth>();
-    SignInFlow::Services signIn{services_.launcher, services_.googleAuth.get(), services_.gate,
-                                services_.clock, {}};
+    SignInFlow::Services signIn{
+        services_.launcher, services_.googleAuth.get(), services_.gate, services_.clock, {}};
     if (services_.catalog) {
         signIn.listSpaces = [catalog = services_.catalog.get()](std::optional<QString> email) {
             return catalog->listForEmail(std::move(email));

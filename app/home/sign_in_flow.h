@@ -33,8 +33,7 @@ public:
         const Clock* clock = nullptr;
         // The spaces the user may enter, to name the one a completion opens; none: named by
         // its host.
-        std::function<QCoro::Task<QList<WorkspaceTarget>>(std::optional<QString> email)>
-            listSpaces;
+        std::function<QCoro::Task<QList<WorkspaceTarget>>(std::optional<QString> email)> listSpaces;
     };
 
     SignInFlow(HomeMoves& home, Services services, QObject* parent = nullptr);

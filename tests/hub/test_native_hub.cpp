@@ -255,7 +255,8 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(!sent().isEmpty(), 10000);
         QVERIFY2(sent().contains(QStringLiteral("+15550001")), qPrintable(sent()));
-        auto* outcome = page_->findChild<QLabel*>(QStringLiteral("tarvo.hub.imessage.test_outcome"));
+        auto* outcome =
+            page_->findChild<QLabel*>(QStringLiteral("tarvo.hub.imessage.test_outcome"));
         QTRY_VERIFY(outcome->isVisible() && outcome->text() != QStringLiteral("Sending iMessage…"));
         QCOMPARE(outcome->text(), QStringLiteral("Sent via apple-script to +15550001"));
     }

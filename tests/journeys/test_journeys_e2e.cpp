@@ -30,12 +30,12 @@
 #include "ui/workspace/workspace_shell_page.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
 #include <QFile>
-#include <QJsonDocument>
-#include <QCheckBox>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
@@ -43,7 +43,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
-
 #include <csignal>
 
 using namespace tarvo;
@@ -194,8 +193,8 @@ private Q_SLOTS:
         test::FakeTimerClock clock(QDateTime::currentDateTime());
         PushBootstrap bootstrap(&push, nullptr);
         PushHandlers handlers(&bootstrap, &clock, QString());
-        auto alerts = std::make_unique<DesktopNotificationService>(&local, &bootstrap, &handlers,
-                                                                   QString());
+        auto alerts =
+            std::make_unique<DesktopNotificationService>(&local, &bootstrap, &handlers, QString());
         Rig r(standin_, clock, std::move(alerts));
         r.store(signedInAda());
         QSignalSpy counts(&r.controller(), &HomeController::escalationCountChanged);
@@ -344,13 +343,12 @@ private Q_SLOTS:
         QDBusConnection watcher = bus.connect(QStringLiteral("closed-watcher"));
         QVERIFY(!watcher.interface()->isServiceRegistered(QStringLiteral("com.halvern.tarvo")));
 
-        distributor.deliver(token,
-                            QJsonDocument(QJsonObject{
-                                              {"notification", QJsonObject{{"title", "Grace"},
-                                                                           {"body", "@ada ops?"}}},
-                                              {"data", QJsonObject{{"kind", "mention"},
-                                                                   {"deepLink", "/~ops"}}}})
-                                .toJson(QJsonDocument::Compact));
+        distributor.deliver(
+            token, QJsonDocument(
+                       QJsonObject{
+                           {"notification", QJsonObject{{"title", "Grace"}, {"body", "@ada ops?"}}},
+                           {"data", QJsonObject{{"kind", "mention"}, {"deepLink", "/~ops"}}}})
+                       .toJson(QJsonDocument::Compact));
         const auto log = [&run] {
             QFile file(run.filePath(QStringLiteral("tarvo.log")));
             return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();

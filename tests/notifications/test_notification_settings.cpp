@@ -132,9 +132,8 @@ private Q_SLOTS:
         auto r = rig(OnboardingState{}, true);
         r->owned = r->owned.copyWith(
             {.lastWorkspacePath = QStringLiteral("/~ops"),
-             .selectedWorkspace = WorkspaceTarget::org(QStringLiteral("tarvo.acme.io"),
-                                                       QStringLiteral("Acme"),
-                                                       QStringLiteral("acme"))});
+             .selectedWorkspace = WorkspaceTarget::org(
+                 QStringLiteral("tarvo.acme.io"), QStringLiteral("Acme"), QStringLiteral("acme"))});
         r->page->refresh();
         r->page->findChild<QCheckBox*>(QStringLiteral("push_soft"))->click();
         const OnboardingState stored = *OnboardingState::load(r->store);

@@ -34,8 +34,9 @@ QCoro::Task<> PushHandlers::install(NotificationService* service,
         onPayload_ = std::move(onPayload);
         userId_ = userId;
         connect(bootstrap_, &PushBootstrap::messageReceived, this, &PushHandlers::onMessage);
-        connect(bootstrap_, &PushBootstrap::tokenRefreshed, this,
-                [this](const QString& token) { refreshRegistration_.registerToken(token, userId_); });
+        connect(bootstrap_, &PushBootstrap::tokenRefreshed, this, [this](const QString& token) {
+            refreshRegistration_.registerToken(token, userId_);
+        });
     }
     if (!bootstrap_ || !co_await bootstrap_->ensureInitialized() || !self || !service)
         co_return;

@@ -410,8 +410,9 @@ QCoro::Task<> NativeHubPage::testSend() {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // Read when "Send" is pressed: the dialog deletes itself on closing, before the wait ends.
     auto typed = std::make_shared<std::pair<QString, QString>>();
-    connect(dialog, &QDialog::accepted, dialog,
-            [dialog, typed] { *typed = {dialog->address(), dialog->body()}; });
+    connect(dialog, &QDialog::accepted, dialog, [dialog, typed] {
+        *typed = {dialog->address(), dialog->body()};
+    });
     const std::optional<int> answer = co_await platform::openAndAwait(dialog);
     if (!self || answer != QDialog::Accepted)
         co_return;
