@@ -97,6 +97,9 @@ tarvo.onboarding.user_id=u-ada
 tarvo.onboarding.user_name=Ada Lovelace
 CONF
 shot signed-in-home "$work/home"
+# A sign-in under way in the browser: what to do there, "Open the browser again" and "Cancel".
+shot signing-in "$work/home" --screenshot-click tarvo.home.reauthenticate \
+  --screenshot-wait tarvo.home.signing_in
 # The same two at the smallest window the app allows.
 shot first-launch-880x600 "$work/first" -geometry 880x600+0+0
 shot signed-in-home-880x600 "$work/home" -geometry 880x600+0+0
