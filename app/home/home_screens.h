@@ -1,5 +1,8 @@
 #pragma once
 
+class QLabel;
+class QString;
+class QVBoxLayout;
 class QWidget;
 
 namespace tarvo {
@@ -26,5 +29,13 @@ QWidget* buildHomeFrame(const HomeScreenContext& context, QWidget* body);
 
 // "v1.4.2 (37)", then " · " and the platform once it is known.
 QString homeVersionLine(const HomeController& controller);
+// The controller's status line under `parent`, in the accent colour, as plain text; none when
+// there is no status.
+QLabel* buildHomeStatusLine(const HomeController& controller, DaypartController* daypart,
+                            QWidget* parent);
+// The column of a centred panel in the auth shell: `content` named `objectName`, the brand mark
+// on top.
+QVBoxLayout* authPanelColumn(QWidget* content, const QString& objectName,
+                             DaypartController* daypart);
 
 } // namespace tarvo

@@ -177,14 +177,8 @@ QWidget* buildSignedInHome(const HomeScreenContext& context) {
     version->setObjectName(QStringLiteral("tarvo.home.version"));
     setTextRole(version, TarvoTextRole::bodySmall);
     layout->addWidget(version);
-    if (controller->status()) {
-        auto* status = new QLabel(*controller->status(), column);
-        status->setObjectName(QStringLiteral("tarvo.home.status"));
-        setOutsideText(status, *controller->status());
-        status->setWordWrap(true);
-        status->setStyleSheet(QStringLiteral("color: %1;").arg(color(palette.accent).name()));
+    if (QLabel* status = buildHomeStatusLine(*controller, daypart, column))
         layout->addWidget(status);
-    }
     layout->addStretch(1);
     // Centred by stretches, not by alignment: an aligned item's wrapped texts would be measured
     // at the page's full width, and the column then squeezed below what they need.

@@ -1,7 +1,6 @@
 #include "home/home_controller.h"
 #include "home/home_screens.h"
 #include "theme/daypart_controller.h"
-#include "theme/tarvo_mark.h"
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
 #include "ui/onboarding/tarvo_auth_shell.h"
@@ -17,11 +16,8 @@ QWidget* buildSigningInPanel(const HomeScreenContext& context) {
     HomeController* controller = context.controller;
     const TarvoPalette& palette = tarvoPalette(context.daypart);
     auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("tarvo.home.signing_in"));
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
-    layout->addWidget(new TarvoMark(56, context.daypart, content), 0, Qt::AlignHCenter);
+    QVBoxLayout* layout =
+        authPanelColumn(content, QStringLiteral("tarvo.home.signing_in"), context.daypart);
     auto* headline = new QLabel(QObject::tr("Finish signing in in your browser"), content);
     headline->setObjectName(QStringLiteral("tarvo.home.signing_in.title"));
     headline->setAlignment(Qt::AlignCenter);
@@ -54,13 +50,8 @@ QWidget* buildSigningInPanel(const HomeScreenContext& context) {
                      [controller] { controller->cancelSignIn(); });
     layout->addWidget(cancel);
 
-    if (controller->status()) {
-        auto* status = new QLabel(*controller->status(), content);
-        status->setObjectName(QStringLiteral("tarvo.home.status"));
-        status->setTextFormat(Qt::PlainText);
-        status->setWordWrap(true);
+    if (QLabel* status = buildHomeStatusLine(*controller, context.daypart, content)) {
         status->setAlignment(Qt::AlignCenter);
-        status->setStyleSheet(QStringLiteral("color: %1;").arg(color(palette.accent).name()));
         layout->addWidget(status);
     }
     return new TarvoAuthShell(content, homeVersionLine(*controller), context.daypart);

@@ -24,15 +24,35 @@ QString homeVersionLine(const HomeController& controller) {
     return line;
 }
 
+QLabel* buildHomeStatusLine(const HomeController& controller, DaypartController* daypart,
+                            QWidget* parent) {
+    if (!controller.status())
+        return nullptr;
+    auto* status = new QLabel(parent);
+    status->setObjectName(QStringLiteral("tarvo.home.status"));
+    setOutsideText(status, *controller.status());
+    status->setWordWrap(true);
+    status->setStyleSheet(
+        QStringLiteral("color: %1;").arg(color(tarvoPalette(daypart).accent).name()));
+    return status;
+}
+
+QVBoxLayout* authPanelColumn(QWidget* content, const QString& objectName,
+                             DaypartController* daypart) {
+    content->setObjectName(objectName);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    layout->addWidget(new TarvoMark(56, daypart, content), 0, Qt::AlignHCenter);
+    return layout;
+}
+
 QWidget* buildWelcomePanel(const HomeScreenContext& context) {
     HomeController* controller = context.controller;
     const TarvoPalette& palette = tarvoPalette(context.daypart);
     auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("tarvo.home.welcome"));
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
-    layout->addWidget(new TarvoMark(56, context.daypart, content), 0, Qt::AlignHCenter);
+    QVBoxLayout* layout =
+        authPanelColumn(content, QStringLiteral("tarvo.home.welcome"), context.daypart);
     layout->addWidget(new TarvoWordmark(TarvoWordmark::Size::lg, context.daypart, content), 0,
                       Qt::AlignHCenter);
     auto* headline = new QLabel(QStringLiteral("Channels for humans and agents"), content);
@@ -73,13 +93,8 @@ QWidget* buildWelcomePanel(const HomeScreenContext& context) {
                      [controller] { controller->openWorkspacePicker(); });
     layout->addWidget(choose);
 
-    if (controller->status()) {
-        auto* status = new QLabel(*controller->status(), content);
-        status->setObjectName(QStringLiteral("tarvo.home.status"));
-        setOutsideText(status, *controller->status());
-        status->setWordWrap(true);
+    if (QLabel* status = buildHomeStatusLine(*controller, context.daypart, content)) {
         status->setAlignment(Qt::AlignCenter);
-        status->setStyleSheet(QStringLiteral("color: %1;").arg(color(palette.accent).name()));
         layout->addWidget(status);
     }
     if (controller->capabilities()) {

@@ -6,6 +6,7 @@
 #include "native/notifications/null_notification_service.h"
 #include "platform/preferences/preference_store.h"
 #include "recording_moves.h"
+#include "scripted_escalations.h"
 #include "support/fake_timer_clock.h"
 
 #include <QTemporaryDir>
@@ -14,30 +15,6 @@
 using namespace tarvo;
 
 namespace {
-
-class Server : public EscalationRepository {
-public:
-    QList<EscalationItem> waiting;
-    bool failing = false;
-    int fetches = 0;
-    QCoro::Task<std::optional<QList<EscalationItem>>>
-    fetchUnacked(std::optional<QString>, std::optional<QString>) override {
-        ++fetches;
-        if (failing)
-            co_return std::nullopt;
-        co_return QList<EscalationItem>(waiting);
-    }
-    QCoro::Task<bool> ack(QString id, std::optional<QString>, std::optional<QString>) override {
-        waiting.removeIf([&id](const EscalationItem& item) { return item.id == id; });
-        co_return true;
-    }
-    void add(const QString& id) {
-        EscalationItem item;
-        item.id = id;
-        item.bodyPreview = QStringLiteral("look at ") + id;
-        waiting << item;
-    }
-};
 
 class Alerts : public NullNotificationService {
 public:
@@ -60,7 +37,7 @@ struct Rig {
     platform::PreferenceStore prefs{dir.filePath(QStringLiteral("tarvo.conf"))};
     test::RecordingMoves home;
     test::FakeTimerClock clock;
-    Server server;
+    test::ScriptedEscalations server;
     Alerts alerts;
     std::unique_ptr<EscalationWatch> watch;
     QList<int> counts;
@@ -118,7 +95,7 @@ private Q_SLOTS:
         r.server.add(QStringLiteral("e1"));
         r.watch->start(true);
         QCOMPARE(r.watch->count(), 1);
-        r.server.failing = true;
+        r.server.failFetches = true;
         r.minutes(1);
         QCOMPARE(r.server.fetches, 2);
         QCOMPARE(r.watch->count(), 1); // a failure is not an empty inbox
@@ -131,7 +108,7 @@ private Q_SLOTS:
             r.minutes(16);
         QCOMPARE(r.watch->nextIntervalMs(), EscalationWatch::maxBackoffMs);
         // Back: the minute again.
-        r.server.failing = false;
+        r.server.failFetches = false;
         r.minutes(16);
         QCOMPARE(r.watch->nextIntervalMs(), EscalationWatch::pollIntervalMs);
     }

@@ -4,6 +4,7 @@
 #include "native/signin/native_login_gate.h"
 #include "platform/links/link_listener.h"
 #include "platform/preferences/preference_store.h"
+#include "scripted_escalations.h"
 #include "support/fake_clock.h"
 
 #include <QSignalSpy>
@@ -27,29 +28,6 @@ public:
 
 private:
     std::optional<QString> payload_;
-};
-
-// Escalations waiting on a pretend server; an ack removes one when the server takes it.
-class ScriptedEscalations : public EscalationRepository {
-public:
-    QList<EscalationItem> waiting;
-    bool acceptAcks = true;
-
-    bool failFetches = false;
-    int fetches = 0;
-    QCoro::Task<std::optional<QList<EscalationItem>>>
-    fetchUnacked(std::optional<QString>, std::optional<QString>) override {
-        ++fetches;
-        if (failFetches)
-            co_return std::nullopt;
-        co_return QList<EscalationItem>(waiting);
-    }
-    QCoro::Task<bool> ack(QString id, std::optional<QString>, std::optional<QString>) override {
-        const bool accepted = acceptAcks;
-        if (accepted)
-            waiting.removeIf([&id](const EscalationItem& item) { return item.id == id; });
-        co_return accepted;
-    }
 };
 
 // Counts the escalation alerts raised and withdrawn; with `serverUp` false none is raised.
@@ -265,11 +243,8 @@ private Q_SLOTS:
         Fixture f;
         auto scripted = std::make_unique<ScriptedEscalations>();
         ScriptedEscalations* server = scripted.get();
-        for (const char* id : {"e1", "e2", "e3"}) {
-            EscalationItem item;
-            item.id = QString::fromLatin1(id);
-            server->waiting << item;
-        }
+        for (const char* id : {"e1", "e2", "e3"})
+            server->add(QString::fromLatin1(id));
         f.escalations = std::move(scripted);
         auto counting = std::make_unique<CountingAlerts>();
         CountingAlerts* alerts = counting.get();
@@ -318,10 +293,7 @@ private Q_SLOTS:
         QFETCH(QString, host);
         Fixture f;
         auto scripted = std::make_unique<ScriptedEscalations>();
-        EscalationItem ops;
-        ops.id = QStringLiteral("e-ops");
-        ops.channelSlug = QStringLiteral("ops");
-        scripted->waiting << ops;
+        scripted->add(QStringLiteral("e-ops"), QStringLiteral("ops"));
         f.escalations = std::move(scripted);
         f.store(OnboardingState{}.copyWith({.selectedWorkspace = org()}));
         f.presenter.openOnShow = 0;
