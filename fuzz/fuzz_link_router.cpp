@@ -45,7 +45,9 @@ public:
     void openSelectedSpace(std::optional<QString>) override {}
     void openNativeHub(bool) override {}
     void openInstaller() override {}
-    QCoro::Task<> maybeShowEscalationInbox() override { co_return; }
+    QCoro::Task<std::optional<QString>> maybeShowEscalationInbox() override {
+        co_return std::nullopt;
+    }
 
 private:
     static QString defaultHost() { return TarvoConfig::workspaceUri().host(); }
@@ -60,7 +62,7 @@ struct Fixture {
     NativeLoginGate gate{clock, &prefs};
     GoogleNativeAuth google;
     CheckedMoves home;
-    SignInFlow signIn{home, {nullptr, &google, &gate, &clock}};
+    SignInFlow signIn{home, {nullptr, &google, &gate, &clock, {}}};
     LinkRouter router{home, signIn, clock};
 };
 
