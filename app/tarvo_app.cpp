@@ -3,6 +3,7 @@
 #include "analytics_setup.h"
 #include "config/tarvo_config.h"
 #include "desktop/desktop_integration.h"
+#include "desktop/settings_file_notice.h"
 #include "desktop/window_activation.h"
 #include "engine/plugin_registry.h"
 #include "home/home_page.h"
@@ -74,6 +75,8 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
 
     daypart_ = std::make_unique<DaypartController>(preferences, clock_);
     daypart_->start();
+    // From here on a file that cannot be written is told, not silent.
+    settingsNotice_ = std::make_unique<SettingsFileNotice>(preferences, this, daypart_.get());
     auto* launcher = plugin(platform::plugins::urlLauncher, ownLauncher_);
     auto* localNotifications =
         plugin(platform::plugins::localNotifications, ownLocalNotifications_);
@@ -192,6 +195,7 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     afterFirstPaint(
         navigator_,
         [this] {
+            settingsNotice_->start();
             updates_->start();
             QTimer::singleShot(webPreloadDelayMs, this,
                                [this] { webRuntime_.prepare([this] { warmUpWebEngine(); }); });

@@ -22,6 +22,7 @@ class NativeMenuBridge;
 class Navigator;
 class PushBootstrap;
 class PushHandlers;
+class SettingsFileNotice;
 struct TarvoPalette;
 namespace platform {
 class DeviceInfo;
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<HapticFeedback> haptics_;
     std::unique_ptr<NativeLoginGate> gate_;
     std::unique_ptr<DaypartController> daypart_;
+    std::unique_ptr<SettingsFileNotice> settingsNotice_;
     std::unique_ptr<DesktopIntegration> desktop_;
     std::unique_ptr<AppUpdateMonitor> updates_;
     WebRuntimeLoader webRuntime_;

@@ -1,11 +1,11 @@
 #include "autostart_entry.h"
 
+#include "platform/files/file_write.h"
 #include "support/desktop_entry_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace tarvo {
@@ -94,10 +94,12 @@ bool AutostartEntry::setEnabled(bool enabled, const QString& program,
         error_ = QStringLiteral("could not create %1").arg(QFileInfo(target).absolutePath());
         return false;
     }
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) ||
-        file.write(contents(program, arguments).toUtf8()) < 0 || !file.commit()) {
-        error_ = QStringLiteral("could not write %1: %2").arg(target, file.errorString());
+    const platform::WriteResult written =
+        platform::writeFileAtomically(target, contents(program, arguments).toUtf8(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (!written.ok()) {
+        error_ = QStringLiteral("could not write %1: %2").arg(target, written.detail);
         return false;
     }
     return true;

@@ -44,6 +44,13 @@ std::optional<QString> nonEmpty(const QString& text) {
     return text;
 }
 
+// Outside the coroutine that uses it: text literals do not belong in a coroutine body here.
+QString unreadableSettingsText(const platform::PreferenceStore& store) {
+    return HomeController::tr(
+               "TARVO cannot read its settings file %1: %2. Changes last until TARVO quits.")
+        .arg(store.path(), store.loadReport().detail);
+}
+
 } // namespace
 
 HomeController::HomeController(HomeServices services, HomePresenter& presenter, QObject* parent)
@@ -94,8 +101,11 @@ HomeController::Screen HomeController::screen() const {
 }
 
 bool HomeController::commitOnboarding(const OnboardingState& state) {
-    if (!services_.preferences || !state.save(*services_.preferences))
+    if (!services_.preferences)
         return false;
+    // What the user asked for holds for this run even when the file cannot be written; the
+    // settings notice tells them so.
+    state.save(*services_.preferences);
     assignOnboarding(state);
     return true;
 }
@@ -158,17 +168,17 @@ QCoro::Task<> HomeController::bootstrap() {
         if (!services_.preferences)
             throw std::runtime_error("no preference store");
         TarvoConfig::load(*services_.preferences);
-        auto loaded = OnboardingState::load(*services_.preferences);
+        // A file that cannot be read is named, and the run goes on from the defaults without
+        // ever writing over it.
+        const auto loaded = OnboardingState::load(*services_.preferences);
+        OnboardingState state = loaded.value_or(OnboardingState());
         if (!loaded)
-            throw std::runtime_error("the preference store could not be read");
-        OnboardingState state = *loaded;
+            setStatus(unreadableSettingsText(*services_.preferences));
         if (state.selectedWorkspace) {
             const WorkspaceTarget remapped = state.selectedWorkspace->remappedForEnvironment();
             if (remapped.host != state.selectedWorkspace->host) {
-                OnboardingState moved = state.copyWith({.selectedWorkspace = remapped});
-                if (!moved.save(*services_.preferences))
-                    throw std::runtime_error("could not save the remapped workspace");
-                state = moved;
+                state = state.copyWith({.selectedWorkspace = remapped});
+                state.save(*services_.preferences);
             }
         }
         // The loaded state is in place before any link or payload is handled: routing works on

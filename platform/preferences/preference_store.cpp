@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
-#include <QStandardPaths>
+#include <QtDebug>
+#include <sys/stat.h>
 
 namespace tarvo::platform {
 
@@ -32,38 +32,129 @@ void restrictToOwner(const QString& path, const QString& ownFolder) {
     const bool created = !QFileInfo::exists(folder) && QDir().mkpath(folder);
     if ((created || folder == ownFolder) && QFile::permissions(folder) != ownerOnlyFolder)
         QFile::setPermissions(folder, ownerOnlyFolder);
-    if (!QFileInfo::exists(path)) {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            file.close();
-    }
-    if (QFileInfo::exists(path) && QFile::permissions(path) != ownerOnlyFile)
+    if (QFileInfo(path).isFile() && QFile::permissions(path) != ownerOnlyFile)
         QFile::setPermissions(path, ownerOnlyFile);
+}
+
+QString textOf(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 } // namespace
 
-PreferenceStore::PreferenceStore(const QString& path, QObject* parent)
-    : QObject(parent) {
+PreferenceStore::PreferenceStore(const QString& path, QObject* parent, Now now)
+    : QObject(parent)
+    , path_(path) {
     restrictToOwner(path, QFileInfo(defaultPath()).absolutePath());
-    settings_ = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    load(now ? now : Now([] { return QDateTime::currentDateTimeUtc(); }));
 }
 
 PreferenceStore::~PreferenceStore() = default;
 
 QString PreferenceStore::path() const {
-    return settings_->fileName();
+    return path_;
+}
+
+PreferenceStore::Stamp PreferenceStore::stampOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {info.st_dev, info.st_ino, qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+std::optional<IniParse> PreferenceStore::readDisk(QString* error) const {
+    stamp_ = stampOf(path_);
+    const QFileInfo info(path_);
+    if (!info.exists()) {
+        diskBytes_.clear();
+        return IniParse{};
+    }
+    if (info.isDir()) {
+        *error = QStringLiteral("it is a folder");
+        return std::nullopt;
+    }
+    if (stamp_.size > maxFileBytes) {
+        *error = QStringLiteral("the file is too large");
+        IniParse tooLarge;
+        tooLarge.clean = false;
+        return tooLarge;
+    }
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    diskBytes_ = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    *error = QStringLiteral("the file is damaged");
+    return parseIni(diskBytes_);
+}
+
+void PreferenceStore::load(const Now& now) {
+    QString error;
+    const std::optional<IniParse> parsed = readDisk(&error);
+    if (!parsed) {
+        report_.kind = LoadReport::Kind::unreadable;
+        report_.detail = error;
+        qWarning().noquote() << "Preferences unreadable:" << path_ << "-" << error;
+        return;
+    }
+    values_ = parsed->values;
+    if (parsed->clean)
+        return;
+
+    // Checked before anything writes: what could not be read is kept aside, and the store goes
+    // on from what could.
+    report_.kind = LoadReport::Kind::recovered;
+    report_.keptKeys = values_.keys();
+    report_.detail = error;
+    report_.brokenCopy = moveAside(path_, now());
+    qWarning().noquote() << "Preferences" << path_ << "-" << error << "- moved to"
+                         << report_.brokenCopy;
+    for (auto it = values_.begin(); it != values_.end(); ++it)
+        unsaved_.insert(it.key(), it.value());
+    // Nothing is written over a file that could not be kept.
+    if (report_.brokenCopy.isEmpty())
+        return;
+    stamp_ = stampOf(path_);
+    diskBytes_.clear();
+    if (!values_.isEmpty())
+        save();
+}
+
+void PreferenceStore::refresh() const {
+    if (!readable() || stampOf(path_) == stamp_)
+        return;
+    const IniValues mine = values_;
+    const QByteArray myBytes = diskBytes_;
+    QString error;
+    const std::optional<IniParse> parsed = readDisk(&error);
+    // A file another process left unreadable or damaged is not taken over this run's values.
+    if (!parsed || !parsed->clean) {
+        diskBytes_ = parsed ? diskBytes_ : myBytes;
+        return;
+    }
+    values_ = parsed->values;
+    for (auto it = unsaved_.begin(); it != unsaved_.end(); ++it) {
+        if (it.value())
+            values_.insert(it.key(), *it.value());
+        else
+            values_.remove(it.key());
+    }
+}
+
+void PreferenceStore::reload() {
+    refresh();
 }
 
 // The INI file holds text; a boolean is the text "true" or "false" written by setBool. Anything
-// that did not come back as a single text (lists, typed variants) is of the wrong type.
+// that was not written as a single text (lists, typed variants) is of the wrong type.
 std::optional<bool> PreferenceStore::getBool(const QString& key) const {
-    const QVariant v = settings_->value(key);
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool();
-    if (v.typeId() != QMetaType::QString)
-        return std::nullopt;
-    const QString s = v.toString();
+    const std::optional<QString> s = getString(key);
     if (s == QLatin1String("true"))
         return true;
     if (s == QLatin1String("false"))
@@ -72,44 +163,63 @@ std::optional<bool> PreferenceStore::getBool(const QString& key) const {
 }
 
 std::optional<QString> PreferenceStore::getString(const QString& key) const {
-    const QVariant v = settings_->value(key);
-    if (v.typeId() != QMetaType::QString)
+    refresh();
+    const auto it = values_.constFind(key);
+    if (it == values_.constEnd() || !it->plain)
         return std::nullopt;
-    return v.toString();
+    return it->text;
 }
 
 bool PreferenceStore::contains(const QString& key) const {
-    return settings_->contains(key);
+    refresh();
+    return values_.contains(key);
 }
 
 bool PreferenceStore::setBool(const QString& key, bool value) {
-    settings_->setValue(key, value);
-    return commit(key);
+    return change(key, IniValue{textOf(value), true, {}});
 }
 
 bool PreferenceStore::setString(const QString& key, const QString& value) {
-    settings_->setValue(key, value);
-    return commit(key);
+    return change(key, IniValue{value, true, {}});
 }
 
 bool PreferenceStore::remove(const QString& key) {
-    settings_->remove(key);
-    return commit(key);
+    return change(key, std::nullopt);
 }
 
-void PreferenceStore::reload() {
-    settings_->sync();
+bool PreferenceStore::change(const QString& key, std::optional<IniValue> value) {
+    refresh();
+    unsaved_.insert(key, value);
+    if (value)
+        values_.insert(key, *value);
+    else
+        values_.remove(key);
+    if (!save())
+        return false;
+    Q_EMIT changed(key);
+    return true;
 }
 
-bool PreferenceStore::commit(const QString& key) {
-    settings_->sync();
-    // The file is replaced on every write; the new one must not be readable by others either.
-    if (QFile::permissions(settings_->fileName()) != ownerOnlyFile)
-        QFile::setPermissions(settings_->fileName(), ownerOnlyFile);
-    const bool ok = settings_->status() == QSettings::NoError;
-    if (ok)
-        Q_EMIT changed(key);
-    return ok;
+bool PreferenceStore::save() {
+    if (!readable()) {
+        Q_EMIT saveFailed(WriteProblem::notWritable, report_.detail);
+        return false;
+    }
+    const QByteArray bytes = serializeIni(values_);
+    if (bytes == diskBytes_ && stamp_.size >= 0) {
+        unsaved_.clear();
+        return true;
+    }
+    const WriteResult written = writeFileAtomically(path_, bytes, ownerOnlyFile);
+    if (!written.ok()) {
+        qWarning().noquote() << "Preferences not saved to" << path_ << "-" << written.detail;
+        Q_EMIT saveFailed(written.problem, written.detail);
+        return false;
+    }
+    diskBytes_ = bytes;
+    stamp_ = stampOf(path_);
+    unsaved_.clear();
+    return true;
 }
 
 } // namespace tarvo::platform

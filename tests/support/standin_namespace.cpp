@@ -1,12 +1,14 @@
 #include "support/standin_namespace.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <net/if.h>
 #include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@ namespace {
 struct NamespaceState {
     bool attempted = false;
     bool entered = false;
+    bool mounts = false;
     QString error;
 };
 
@@ -61,7 +64,17 @@ bool bringLoopbackUp(QString* error) {
 
 } // namespace
 
+bool enterNamespaces(bool mounts);
+
 bool enterPrivateNetwork() {
+    return enterNamespaces(false);
+}
+
+bool enterPrivateNetworkAndMounts() {
+    return enterNamespaces(true);
+}
+
+bool enterNamespaces(bool mounts) {
     NamespaceState& state = namespaceState();
     if (state.attempted)
         return state.entered;
@@ -69,13 +82,14 @@ bool enterPrivateNetwork() {
 
     const uid_t uid = ::geteuid();
     const gid_t gid = ::getegid();
+    const int mountFlag = mounts ? CLONE_NEWNS : 0;
     if (uid == 0) {
-        if (::unshare(CLONE_NEWNET) != 0) {
+        if (::unshare(CLONE_NEWNET | mountFlag) != 0) {
             state.error = lastError("unshare(CLONE_NEWNET)");
             return false;
         }
     } else {
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNET | mountFlag) != 0) {
             state.error = lastError("unshare(CLONE_NEWUSER | CLONE_NEWNET)") +
                           QStringLiteral(" (unprivileged user namespaces may be disabled)");
             return false;
@@ -90,8 +104,31 @@ bool enterPrivateNetwork() {
     }
     if (!bringLoopbackUp(&state.error))
         return false;
+    // Mounts made here stay here.
+    if (mounts && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        state.error = lastError("making the mounts private");
+        return false;
+    }
+    state.mounts = mounts;
     state.entered = true;
     return true;
+}
+
+bool mountScratchFileSystem(const QString& folder, qint64 bytes) {
+    if (!namespaceState().mounts)
+        return false;
+    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+    return ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0,
+                   options.constData()) == 0;
+}
+
+bool remountScratchFileSystem(const QString& folder, bool readOnly) {
+    return ::mount(nullptr, QFile::encodeName(folder).constData(), nullptr,
+                   MS_REMOUNT | (readOnly ? MS_RDONLY : 0), nullptr) == 0;
+}
+
+bool unmountScratchFileSystem(const QString& folder) {
+    return ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH) == 0;
 }
 
 bool inPrivateNetwork() {

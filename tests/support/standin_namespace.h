@@ -12,6 +12,15 @@ namespace tarvo::test {
 // use TARVO_PRIVATE_NETWORK_TEST_MAIN, or call it first thing in main(). Idempotent.
 bool enterPrivateNetwork();
 
+// The same, in a mount namespace of its own too, where a test may mount small file systems.
+bool enterPrivateNetworkAndMounts();
+
+// Mounts an empty tmpfs of `bytes` over `folder`, in the private mount namespace only: false
+// outside it. It can be made read-only and writable again, and unmounted.
+bool mountScratchFileSystem(const QString& folder, qint64 bytes);
+bool remountScratchFileSystem(const QString& folder, bool readOnly);
+bool unmountScratchFileSystem(const QString& folder);
+
 // Whether enterPrivateNetwork() succeeded, and why not when it did not.
 bool inPrivateNetwork();
 QString privateNetworkError();
@@ -23,6 +32,11 @@ QString privateNetworkError();
 #define TARVO_PRIVATE_NETWORK_TEST_MAIN(TestObject)                                                \
     [[maybe_unused]] static const bool tarvoPrivateNetworkEntered =                                \
         tarvo::test::enterPrivateNetwork();                                                        \
+    QTEST_MAIN(TestObject)
+
+#define TARVO_PRIVATE_MOUNTS_TEST_MAIN(TestObject)                                                 \
+    [[maybe_unused]] static const bool tarvoPrivateMountsEntered =                                 \
+        tarvo::test::enterPrivateNetworkAndMounts();                                               \
     QTEST_MAIN(TestObject)
 
 #define TARVO_PRIVATE_NETWORK_TEST_GUILESS_MAIN(TestObject)                                        \

@@ -2,23 +2,11 @@
 
 #include "platform/preferences/preference_store.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QtDebug>
 
 namespace tarvo {
 
 namespace {
-
-// QSettings reads an unreadable file as empty; that must not pass for a fresh install, or the
-// next save would overwrite the user's state with defaults.
-bool storeIsReadable(const platform::PreferenceStore& store) {
-    const QString path = store.path();
-    if (!QFileInfo::exists(path))
-        return true;
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly);
-}
 
 std::optional<WorkspaceTarget> loadWorkspace(const platform::PreferenceStore& store) {
     using Keys = OnboardingState::Keys;
@@ -69,7 +57,8 @@ OnboardingState OnboardingState::copyWith(const Changes& c) const {
 }
 
 std::optional<OnboardingState> OnboardingState::load(platform::PreferenceStore& store) {
-    if (!storeIsReadable(store)) {
+    // An unreadable file must not pass for a fresh install.
+    if (!store.readable()) {
         qWarning().noquote() << "Onboarding state unreadable:" << store.path();
         return std::nullopt;
     }
@@ -91,41 +80,43 @@ std::optional<OnboardingState> OnboardingState::load(platform::PreferenceStore& 
 }
 
 bool OnboardingState::save(platform::PreferenceStore& store) const {
-    const bool fieldsSaved =
-        store.setBool(Keys::google, completedGoogleSignIn) &&
-        store.setBool(Keys::workspace, completedWorkspaceOpen) &&
-        store.setBool(Keys::notifAsked, askedNotificationPermission) &&
-        store.setBool(Keys::notifGranted, notificationPermissionGranted) &&
-        store.setBool(Keys::emailEsc, emailEscalations) &&
-        store.setBool(Keys::pushSoft, pushSoftMentions) &&
-        store.setBool(Keys::pushEsc, pushEscalations) && store.setString(Keys::email, userEmail) &&
-        store.setString(Keys::userId, userId) && store.setString(Keys::userName, userName) &&
-        store.setString(Keys::lastPath, lastWorkspacePath) &&
-        store.setBool(Keys::sessionOk, sessionHealthy);
-    if (!fieldsSaved)
-        return false;
+    // Every field is set even after a failed write: the store keeps them for the run and writes
+    // them together once it can, never half a state.
+    bool saved = true;
+    const auto keep = [&saved](bool ok) { saved = ok && saved; };
+    keep(store.setBool(Keys::google, completedGoogleSignIn));
+    keep(store.setBool(Keys::workspace, completedWorkspaceOpen));
+    keep(store.setBool(Keys::notifAsked, askedNotificationPermission));
+    keep(store.setBool(Keys::notifGranted, notificationPermissionGranted));
+    keep(store.setBool(Keys::emailEsc, emailEscalations));
+    keep(store.setBool(Keys::pushSoft, pushSoftMentions));
+    keep(store.setBool(Keys::pushEsc, pushEscalations));
+    keep(store.setString(Keys::email, userEmail));
+    keep(store.setString(Keys::userId, userId));
+    keep(store.setString(Keys::userName, userName));
+    keep(store.setString(Keys::lastPath, lastWorkspacePath));
+    keep(store.setBool(Keys::sessionOk, sessionHealthy));
 
     if (!selectedWorkspace) {
         for (const QString& key : {Keys::wsKind, Keys::wsId, Keys::wsName, Keys::wsHost,
-                                   Keys::wsHome, Keys::wsSlug, Keys::wsSub}) {
-            if (!store.remove(key))
-                return false;
-        }
-        return true;
+                                   Keys::wsHome, Keys::wsSlug, Keys::wsSub})
+            keep(store.remove(key));
+        return saved;
     }
 
     const WorkspaceTarget::Prefs prefs = selectedWorkspace->toPrefs();
     const auto writeOrRemove = [&](const QString& key, const QString& entry) {
         const auto it = prefs.constFind(entry);
-        return it != prefs.constEnd() ? store.setString(key, it.value()) : store.remove(key);
+        keep(it != prefs.constEnd() ? store.setString(key, it.value()) : store.remove(key));
     };
-    return store.setString(Keys::wsKind, prefs.value(QStringLiteral("kind"))) &&
-           store.setString(Keys::wsId, prefs.value(QStringLiteral("id"))) &&
-           store.setString(Keys::wsName, prefs.value(QStringLiteral("name"))) &&
-           store.setString(Keys::wsHost, prefs.value(QStringLiteral("host"))) &&
-           store.setString(Keys::wsHome, prefs.value(QStringLiteral("homePath"))) &&
-           writeOrRemove(Keys::wsSlug, QStringLiteral("slug")) &&
-           writeOrRemove(Keys::wsSub, QStringLiteral("subtitle"));
+    keep(store.setString(Keys::wsKind, prefs.value(QStringLiteral("kind"))));
+    keep(store.setString(Keys::wsId, prefs.value(QStringLiteral("id"))));
+    keep(store.setString(Keys::wsName, prefs.value(QStringLiteral("name"))));
+    keep(store.setString(Keys::wsHost, prefs.value(QStringLiteral("host"))));
+    keep(store.setString(Keys::wsHome, prefs.value(QStringLiteral("homePath"))));
+    writeOrRemove(Keys::wsSlug, QStringLiteral("slug"));
+    writeOrRemove(Keys::wsSub, QStringLiteral("subtitle"));
+    return saved;
 }
 
 std::optional<QString> OnboardingState::pushIdentity(const QString& reportedEmail) const {

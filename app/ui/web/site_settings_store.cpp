@@ -1,5 +1,6 @@
 #include "ui/web/site_settings_store.h"
 
+#include "platform/files/file_write.h"
 #include "ui/web/web_storage.h"
 
 #include <QDir>
@@ -7,7 +8,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <QtDebug>
 #include <algorithm>
 #include <cmath>
 
@@ -19,24 +20,35 @@ const QString kHosts = QStringLiteral("hosts");
 const QString kZoom = QStringLiteral("zoom");
 const QString kPermissions = QStringLiteral("permissions");
 
-QJsonObject readFile(const QString& path) {
+struct ReadFile {
+    QJsonObject root;
+    bool damaged = false;
+};
+
+ReadFile readFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return {};
     // A damaged file reads as empty: every question is asked again rather than guessed.
-    return QJsonDocument::fromJson(file.readAll()).object();
+    const QByteArray bytes = file.readAll();
+    if (bytes.trimmed().isEmpty())
+        return {};
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return {{}, true};
+    return {document.object(), false};
 }
 
 bool writeFile(const QString& path, const QJsonObject& root) {
     WebStorage::restrictToOwner(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     // The file lists the workspaces visited and the answers given: the owner's only, from the
     // first byte.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    return file.commit();
+    const platform::WriteResult written =
+        platform::writeFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
+    if (!written.ok())
+        qWarning().noquote() << "Site settings not saved to" << path << "-" << written.detail;
+    return written.ok();
 }
 
 QString hostKey(const QString& host) {
@@ -45,8 +57,13 @@ QString hostKey(const QString& host) {
 
 // Applies `change` to the host's entry, dropping entries left empty.
 template <typename Change>
-bool updateHost(const QString& path, const QString& host, Change change) {
-    QJsonObject root = readFile(path);
+bool updateHost(const QString& path, const SiteSettingsStore::Now& now, const QString& host,
+                Change change) {
+    ReadFile read = readFile(path);
+    // What could not be parsed is kept beside it before the file is written anew.
+    if (read.damaged && platform::moveAside(path, now()).isEmpty())
+        return false;
+    QJsonObject& root = read.root;
     QJsonObject hosts = root.value(kHosts).toObject();
     QJsonObject entry = hosts.value(hostKey(host)).toObject();
     change(entry);
@@ -62,12 +79,13 @@ bool updateHost(const QString& path, const QString& host, Change change) {
 
 } // namespace
 
-SiteSettingsStore::SiteSettingsStore(QString path)
-    : path_(std::move(path)) {}
+SiteSettingsStore::SiteSettingsStore(QString path, Now now)
+    : path_(std::move(path))
+    , now_(now ? std::move(now) : Now([] { return QDateTime::currentDateTimeUtc(); })) {}
 
 double SiteSettingsStore::zoomFor(const QString& host) const {
     const double zoom = readFile(path_)
-                            .value(kHosts)
+                            .root.value(kHosts)
                             .toObject()
                             .value(hostKey(host))
                             .toObject()
@@ -80,7 +98,7 @@ double SiteSettingsStore::zoomFor(const QString& host) const {
 bool SiteSettingsStore::setZoom(const QString& host, double factor) {
     if (hostKey(host).isEmpty())
         return false;
-    return updateHost(path_, host, [factor](QJsonObject& entry) {
+    return updateHost(path_, now_, host, [factor](QJsonObject& entry) {
         if (std::abs(factor - 1.0) < 0.001)
             entry.remove(kZoom);
         else
@@ -91,7 +109,7 @@ bool SiteSettingsStore::setZoom(const QString& host, double factor) {
 std::optional<bool> SiteSettingsStore::permission(const QString& host,
                                                   const QString& feature) const {
     const QJsonValue answer = readFile(path_)
-                                  .value(kHosts)
+                                  .root.value(kHosts)
                                   .toObject()
                                   .value(hostKey(host))
                                   .toObject()
@@ -106,7 +124,7 @@ std::optional<bool> SiteSettingsStore::permission(const QString& host,
 bool SiteSettingsStore::setPermission(const QString& host, const QString& feature, bool allowed) {
     if (hostKey(host).isEmpty() || feature.isEmpty())
         return false;
-    return updateHost(path_, host, [&](QJsonObject& entry) {
+    return updateHost(path_, now_, host, [&](QJsonObject& entry) {
         QJsonObject permissions = entry.value(kPermissions).toObject();
         permissions.insert(feature, allowed);
         entry.insert(kPermissions, permissions);
@@ -114,7 +132,7 @@ bool SiteSettingsStore::setPermission(const QString& host, const QString& featur
 }
 
 bool SiteSettingsStore::forgetPermission(const QString& host, const QString& feature) {
-    return updateHost(path_, host, [&](QJsonObject& entry) {
+    return updateHost(path_, now_, host, [&](QJsonObject& entry) {
         QJsonObject permissions = entry.value(kPermissions).toObject();
         permissions.remove(feature);
         entry.insert(kPermissions, permissions);
@@ -123,7 +141,7 @@ bool SiteSettingsStore::forgetPermission(const QString& host, const QString& fea
 
 QList<SiteSettingsStore::Permission> SiteSettingsStore::permissions() const {
     QList<Permission> out;
-    const QJsonObject hosts = readFile(path_).value(kHosts).toObject();
+    const QJsonObject hosts = readFile(path_).root.value(kHosts).toObject();
     for (auto host = hosts.begin(); host != hosts.end(); ++host) {
         const QJsonObject kept = host.value().toObject().value(kPermissions).toObject();
         for (auto it = kept.begin(); it != kept.end(); ++it) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace tarvo {
@@ -17,7 +19,10 @@ public:
         bool allowed = false;
     };
 
-    explicit SiteSettingsStore(QString path);
+    using Now = std::function<QDateTime()>;
+
+    // `now` names the copy kept of a damaged file; the system time without it.
+    explicit SiteSettingsStore(QString path, Now now = {});
 
     const QString& path() const { return path_; }
 
@@ -37,6 +42,7 @@ public:
 
 private:
     QString path_;
+    Now now_;
 };
 
 } // namespace tarvo
