@@ -7,6 +7,9 @@
 #include "scripted_escalations.h"
 #include "support/fake_clock.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -386,6 +389,38 @@ private Q_SLOTS:
         QCOMPARE(f.presenter.pickers.size(), 1);
         QCOMPARE(*f.presenter.pickers[0].email, QStringLiteral("ada@halvern.io"));
         QCOMPARE(*c.status(), QStringLiteral("Signed in — opening workspace…"));
+    }
+
+    // A settings file that cannot be read or written: the start names it and its cause, and
+    // signing in and choosing a space still work for the run, without writing over it.
+    void unusableSettingsFileStillSignsIn() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarvo.conf"));
+        QVERIFY(QDir().mkpath(path));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("unreadable")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("unreadable")));
+        platform::PreferenceStore prefs(path);
+        RecordingPresenter presenter;
+        FakeClock clock;
+        NativeLoginGate gate{clock, &prefs};
+        RecordingLauncher launcher;
+        HomeServices services = homeServices(prefs, gate, clock);
+        services.launcher = &launcher;
+        HomeController c(std::move(services), presenter);
+        QCoro::waitFor(c.bootstrap());
+        QCOMPARE(*c.status(), QStringLiteral("TARVO cannot read its settings file %1: it is a "
+                                             "folder. Changes last until TARVO quits.")
+                                  .arg(path));
+
+        QCoro::waitFor(c.continueWithGoogle());
+        QCoro::waitFor(c.onAuthComplete(QStringLiteral("/"), QStringLiteral("ada@halvern.io"),
+                                        std::nullopt, {}, {}, {}));
+        QVERIFY(c.onboarding().completedGoogleSignIn);
+        QCOMPARE(presenter.pickers.size(), 1);
+        presenter.pickers[0].onSelect(org());
+        QTRY_COMPARE(presenter.workspaces.size(), 1);
+        QCOMPARE(c.onboarding().selectedWorkspace->host, QStringLiteral("tarvo.halvern.io"));
+        QVERIFY(QFileInfo(path).isDir());
     }
 
     void stalePendingSignInIsRefused() {
