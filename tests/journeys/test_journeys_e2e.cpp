@@ -3,6 +3,7 @@
 // private session bus. Each test checks what the user would see.
 
 #include "config/tarvo_config.h"
+#include "desktop/settings_file_notice.h"
 #include "home/escalation_watch.h"
 #include "home/home_page.h"
 #include "home_test_support.h"
@@ -20,6 +21,7 @@
 #include "support/standin_fixture.h"
 #include "support/standin_namespace.h"
 #include "theme/daypart_controller.h"
+#include "theme/tarvo_snack.h"
 #include "ui/escalation/escalation_inbox_sheet.h"
 #include "ui/navigator.h"
 #include "ui/onboarding/google_workspace_onboarding.h"
@@ -55,7 +57,7 @@ const QString kOrgHost = QStringLiteral("tarvo.halvern.localhost");
 // and the stand-in as its browser's other end.
 struct Rig {
     QTemporaryDir dir;
-    platform::PreferenceStore prefs{dir.filePath(QStringLiteral("tarvo.conf"))};
+    platform::PreferenceStore prefs;
     const Clock& clock;
     NativeLoginGate gate{clock, &prefs};
     platform::LinkListener links;
@@ -64,9 +66,12 @@ struct Rig {
     Navigator navigator;
     HomePage* home = nullptr;
 
+    // `configPath`: the settings file, in a folder of the rig's own without it.
     Rig(test::StandinFixture& standin, const Clock& c,
-        std::unique_ptr<NotificationService> notifications = nullptr)
-        : clock(c)
+        std::unique_ptr<NotificationService> notifications = nullptr,
+        const QString& configPath = {})
+        : prefs(configPath.isEmpty() ? dir.filePath(QStringLiteral("tarvo.conf")) : configPath)
+        , clock(c)
         , browser(standin, links) {
         navigator.resize(1280, 840);
         HomeServices services = test::homeServices(prefs, gate, clock);
@@ -255,6 +260,43 @@ private Q_SLOTS:
         QCOMPARE(stored.userEmail, QStringLiteral("ada@halvern.io"));
     }
 
+    // Signing in on a full disk: the workspace opens, the user is told once that settings
+    // cannot be saved, and once there is room again nothing of the sign-in is lost.
+    void signInOnAFullDisk() {
+        QTemporaryDir config;
+        QVERIFY(test::mountScratchFileSystem(config.path(), 16 * 1024));
+        QFile filler(config.filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        while (filler.write(QByteArray(512, 'x')) == 512 && filler.flush()) {
+        }
+        filler.close();
+        const Clock clock;
+        Rig r(standin_, clock, nullptr, config.filePath(QStringLiteral("tarvo.conf")));
+        SettingsFileNotice notice(&r.prefs, &r.navigator, &r.daypart);
+        QSignalSpy failures(&r.prefs, &platform::PreferenceStore::saveFailed);
+        r.signIn();
+        QTRY_COMPARE_WITH_TIMEOUT(r.navigator.topName(), QStringLiteral("workspace"), 30000);
+        QVERIFY(r.controller().onboarding().completedGoogleSignIn);
+        QVERIFY(failures.size() > 1);
+        QCOMPARE(notice.lastMessage(),
+                 QStringLiteral("TARVO could not save its settings: the disk is full"));
+        QCOMPARE(TarvoSnack::current(&r.navigator)->message(), notice.lastMessage());
+
+        QVERIFY(filler.remove());
+        r.links.deliver(QUrl(QStringLiteral("https://tarvo.halvern.localhost/~design")));
+        QTRY_COMPARE(platform::PreferenceStore(config.filePath(QStringLiteral("tarvo.conf")))
+                         .getString(OnboardingState::Keys::lastPath),
+                     std::optional<QString>(u"/~design"_qs));
+        const OnboardingState stored =
+            *OnboardingState::load(*std::make_unique<platform::PreferenceStore>(
+                config.filePath(QStringLiteral("tarvo.conf"))));
+        QVERIFY(stored.completedGoogleSignIn);
+        QCOMPARE(stored.userEmail, r.controller().onboarding().userEmail);
+        QCOMPARE(stored.selectedWorkspace->host,
+                 r.controller().onboarding().selectedWorkspace->host);
+        QVERIFY(test::unmountScratchFileSystem(config.path()));
+    }
+
     // A draft typed in the workspace survives Go › Home and Continue: the page is the same one,
     // not loaded again.
     void draftSurvivesGoingHome() {
@@ -369,5 +411,5 @@ private Q_SLOTS:
     }
 };
 
-TARVO_PRIVATE_NETWORK_TEST_MAIN(JourneysTest)
+TARVO_PRIVATE_MOUNTS_TEST_MAIN(JourneysTest)
 #include "test_journeys_e2e.moc"
