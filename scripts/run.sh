@@ -97,6 +97,11 @@ tarvo.onboarding.user_id=u-ada
 tarvo.onboarding.user_name=Ada Lovelace
 CONF
 shot signed-in-home "$work/home"
+# The same file cut short in its last line: it is set aside and the user is told what was reset.
+mkdir -p "$work/damaged/tarvo"
+cp "$work/home/tarvo/tarvo.conf" "$work/damaged/tarvo/tarvo.conf"
+printf 'tarvo.window.geometry="10,20' >>"$work/damaged/tarvo/tarvo.conf"
+shot settings-damaged "$work/damaged" --screenshot-wait tarvo.snack
 # A sign-in under way in the browser: what to do there, "Open the browser again" and "Cancel".
 shot signing-in "$work/home" --screenshot-click tarvo.home.reauthenticate \
   --screenshot-wait tarvo.home.signing_in

@@ -4,7 +4,7 @@
 #include "theme/daypart_controller.h"
 #include "theme/tarvo_snack.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QWidget>
 
 namespace tarvo {
@@ -50,9 +50,13 @@ void SettingsFileNotice::start() {
 
 QString SettingsFileNotice::recoveredText(const platform::PreferenceStore& store) {
     const Report& report = store.loadReport();
+    // A setting was reset when the damaged file names it and it could not be read back; what
+    // the file never held was not lost.
+    QFile broken(report.brokenCopy.isEmpty() ? store.path() : report.brokenCopy);
+    const QByteArray damaged = broken.open(QIODevice::ReadOnly) ? broken.readAll() : QByteArray();
     QStringList reset;
     for (const Group& group : kGroups) {
-        if (!report.keptKeys.contains(QLatin1String(group.key)))
+        if (!report.keptKeys.contains(QLatin1String(group.key)) && damaged.contains(group.key))
             reset.append(tr(group.name));
     }
     const QString what =

@@ -93,7 +93,7 @@ HomeController::Screen HomeController::screen() const {
     const OnboardingState& s = onboarding_;
     if (signInWaiting_)
         return Screen::SigningIn;
-    if (!s.completedGoogleSignIn && capabilities_)
+    if (!s.completedGoogleSignIn && capabilities_ && !settingsUnreadable_)
         return Screen::Onboarding;
     if (s.completedGoogleSignIn || s.sessionHealthy || !s.userEmail.isEmpty())
         return Screen::SignedInHome;
@@ -172,6 +172,7 @@ QCoro::Task<> HomeController::bootstrap() {
         // ever writing over it.
         const auto loaded = OnboardingState::load(*services_.preferences);
         OnboardingState state = loaded.value_or(OnboardingState());
+        settingsUnreadable_ = !loaded;
         if (!loaded)
             setStatus(unreadableSettingsText(*services_.preferences));
         if (state.selectedWorkspace) {

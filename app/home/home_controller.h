@@ -162,6 +162,8 @@ private:
     bool replacingWorkspace_ = false;
     bool workspaceOpen_ = false;
     bool bootstrapFinished_ = false;
+    // The settings file could not be read: not a first launch, so no walkthrough.
+    bool settingsUnreadable_ = false;
     bool signInWaiting_ = false;
     std::optional<QString> openHost_;
     std::optional<bool> pendingHub_;

@@ -274,11 +274,17 @@ private Q_SLOTS:
         QTest::newRow("everything") << QByteArray("\x01\x02\x03\n")
                                     << "TARVO could not read its settings file (the file is "
                                        "damaged); it was kept as %1. All settings were reset.";
-        QTest::newRow("sign-in and place")
+        QTest::newRow("cut where nothing is named")
             << whole.left(whole.indexOf("tarvo.onboarding.goo") + 9)
             << "TARVO could not read its settings file (the file is damaged); it was kept as "
-               "%1. These settings were reset: your sign-in, your chosen space, the window's "
-               "place.";
+               "%1. Some settings were reset.";
+        QByteArray garbled = whole;
+        garbled.replace("tarvo.onboarding.ws_id=", "tarvo.onboarding.ws_id\x01");
+        garbled.replace("tarvo.onboarding.google=true", "tarvo.onboarding.google=\"tr");
+        QTest::newRow("sign-in and space garbled")
+            << garbled
+            << "TARVO could not read its settings file (the file is damaged); it was kept as "
+               "%1. These settings were reset: your sign-in, your chosen space.";
         QTest::newRow("only the place")
             << whole.left(whole.indexOf("10,20"))
             << "TARVO could not read its settings file (the file is damaged); it was kept as "

@@ -411,6 +411,8 @@ private Q_SLOTS:
         QCOMPARE(*c.status(), QStringLiteral("TARVO cannot read its settings file %1: it is a "
                                              "folder. Changes last until TARVO quits.")
                                   .arg(path));
+        // Not a first launch: the welcome panel, with the message, and no walkthrough.
+        QCOMPARE(c.screen(), HomeController::Screen::Welcome);
 
         QCoro::waitFor(c.continueWithGoogle());
         QCoro::waitFor(c.onAuthComplete(QStringLiteral("/"), QStringLiteral("ada@halvern.io"),
