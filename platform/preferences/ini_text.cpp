@@ -1,6 +1,8 @@
 #include "ini_text.h"
 
 #include <QStringDecoder>
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace tarvo::platform {
@@ -137,10 +139,17 @@ void appendEscapedValue(const QString& value, QByteArray& out) {
                 escapeNextIfDigit = true;
             } else if (c < 0x80) {
                 out += char(c);
+            } else if (QChar::isSurrogate(c) &&
+                       !(QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                         text.at(i + 1).isLowSurrogate())) {
+                // Half a pair is no UTF-8: it is written as its code.
+                out += "\\x" + QByteArray::number(c, 16);
+                escapeNextIfDigit = true;
             } else {
                 // A run of other characters at once, so surrogate pairs stay together.
-                qsizetype end = i + 1;
-                while (end < text.size() && text.at(end).unicode() >= 0x80)
+                qsizetype end = i + (QChar::isHighSurrogate(c) ? 2 : 1);
+                while (end < text.size() && text.at(end).unicode() >= 0x80 &&
+                       !text.at(end).isSurrogate())
                     ++end;
                 out += text.mid(i, end - i).toUtf8();
                 i = end - 1;
@@ -160,14 +169,25 @@ struct ValueScan {
     bool badText = false;
 };
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 // Reads a value the way the file's format defines it: a "," outside quotes separates a list,
-// a ";" outside quotes starts a comment, spaces around an unquoted part are dropped.
+// a ";" outside quotes starts a comment, and blanks around an unquoted part are dropped, but
+// never blanks that came from an escape.
 ValueScan scanValue(QByteArrayView bytes) {
     ValueScan scan;
     QString current;
     QByteArray run;
+    qsizetype kept = 0; // what an escape wrote is never dropped as a blank
     bool inQuotes = false;
     bool quoted = false;
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i + 1 < bytes.size() && isBlank(bytes[i + 1]))
+            ++i;
+    };
     const auto flushRun = [&] {
         if (run.isEmpty())
             return;
@@ -179,14 +199,15 @@ ValueScan scanValue(QByteArrayView bytes) {
     };
     const auto endPart = [&] {
         flushRun();
-        if (!quoted)
-            current = current.trimmed();
+        while (!quoted && current.size() > kept &&
+               (current.endsWith(QLatin1Char(' ')) || current.endsWith(QLatin1Char('\t'))))
+            current.chop(1);
         scan.parts.append(current);
         current.clear();
+        kept = 0;
         quoted = false;
     };
-    qsizetype i = 0;
-    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t'))
+    while (i < bytes.size() && isBlank(bytes[i]))
         ++i;
     for (; i < bytes.size(); ++i) {
         const char c = bytes[i];
@@ -196,41 +217,38 @@ ValueScan scanValue(QByteArrayView bytes) {
             static constexpr char codes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
                                                 {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
                                                 {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
-            bool known = false;
-            for (const auto& code : codes) {
-                if (e == code[0]) {
-                    current += QLatin1Char(code[1]);
-                    known = true;
-                }
-            }
-            if (known)
-                continue;
+            const auto code = std::find_if(std::begin(codes), std::end(codes),
+                                           [e](const auto& pair) { return pair[0] == e; });
             const bool hex = e == 'x';
             const bool octal = e >= '0' && e <= '7';
-            if (!hex && !octal)
-                continue; // an unknown escape drops the character
-            char16_t value = octal ? char16_t(e - '0') : 0;
-            while (i + 1 < bytes.size()) {
-                const char d = bytes[i + 1];
-                const int v = hex ? hexValue(d) : (d >= '0' && d <= '7' ? d - '0' : -1);
-                if (v < 0)
-                    break;
-                value = char16_t(value * (hex ? 16 : 8) + v);
-                ++i;
-            }
-            current += QChar(value);
+            if (code != std::end(codes)) {
+                current += QLatin1Char((*code)[1]);
+            } else if (hex || octal) {
+                char16_t value = octal ? char16_t(e - '0') : 0;
+                while (i + 1 < bytes.size()) {
+                    const char d = bytes[i + 1];
+                    const int v = hex ? hexValue(d) : (d >= '0' && d <= '7' ? d - '0' : -1);
+                    if (v < 0)
+                        break;
+                    value = char16_t(value * (hex ? 16 : 8) + v);
+                    ++i;
+                }
+                current += QChar(value);
+            } // an unknown escape drops the character
+            kept = current.size();
             continue;
         }
         if (c == '"') {
             flushRun();
             inQuotes = !inQuotes;
             quoted = true;
+            if (!inQuotes)
+                skipBlanks();
             continue;
         }
         if (!inQuotes && c == ',') {
             endPart();
-            while (i + 1 < bytes.size() && (bytes[i + 1] == ' ' || bytes[i + 1] == '\t'))
-                ++i;
+            skipBlanks();
             continue;
         }
         if (!inQuotes && c == ';')
@@ -292,10 +310,14 @@ IniParse parseIni(const QByteArray& bytes) {
                 section.reset(); // its keys cannot be placed
                 continue;
             }
-            const QString name = unescapeKey(trimmed.mid(1, close - 1).trimmed());
-            section = name.compare(kGeneral, Qt::CaseInsensitive) == 0 ? QString() : name;
-            if (name.compare(QLatin1String("%General"), Qt::CaseInsensitive) == 0)
+            // "[General]" holds the top-level keys; a section of that name is "[%General]".
+            const QByteArray raw = trimmed.mid(1, close - 1).trimmed();
+            if (raw.compare("General", Qt::CaseInsensitive) == 0)
+                section = QString();
+            else if (raw.compare("%General", Qt::CaseInsensitive) == 0)
                 section = kGeneral;
+            else
+                section = unescapeKey(raw);
             continue;
         }
         const qsizetype equals = trimmed.indexOf('=');
@@ -319,9 +341,11 @@ QByteArray serializeIni(const IniValues& values) {
     // Sections in order, top-level keys under "General" first.
     QMap<QString, QList<std::pair<QString, const IniValue*>>> sections;
     for (auto it = values.begin(); it != values.end(); ++it) {
+        // A key with an empty part on either side of its first "/" stays whole, at the top.
         const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
-        const QString section = slash < 0 ? QString() : it.key().left(slash);
-        sections[section].append({slash < 0 ? it.key() : it.key().mid(slash + 1), &it.value()});
+        const bool inSection = slash > 0 && slash < it.key().size() - 1;
+        const QString section = inSection ? it.key().left(slash) : QString();
+        sections[section].append({inSection ? it.key().mid(slash + 1) : it.key(), &it.value()});
     }
     QByteArray out;
     bool first = true;
@@ -332,8 +356,11 @@ QByteArray serializeIni(const IniValues& values) {
         out += '[';
         if (section.key().isEmpty())
             out += "General";
+        else if (section.key() == kGeneral)
+            out += "%General";
         else if (section.key().compare(kGeneral, Qt::CaseInsensitive) == 0)
-            out += '%' + section.key().toLatin1();
+            out += "%" + QByteArray::number(section.key().at(0).unicode(), 16) +
+                   section.key().mid(1).toLatin1();
         else
             appendEscapedKey(section.key(), out);
         out += "]\n";
