@@ -3,6 +3,7 @@
 
 #include "morvena_event_queue.h"
 #include "platform/preferences/preference_store.h"
+#include "support/skip_or_fail.h"
 #include "support/standin_fixture.h"
 #include "support/standin_namespace.h"
 
@@ -84,7 +85,7 @@ private:
 
 void AnalyticsEndToEndTest::initTestCase() {
     if (qEnvironmentVariable("TARVO_BIN_DIR").isEmpty())
-        QSKIP("TARVO_BIN_DIR not set");
+        TARVO_SKIP("TARVO_BIN_DIR not set");
     TARVO_START_STANDIN(standin_);
 }
 

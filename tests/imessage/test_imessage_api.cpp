@@ -8,6 +8,7 @@
 #include "imessage/imessage_store.h"
 #include "imessage/loopback_listener.h"
 #include "imessage/request_reader.h"
+#include "support/skip_or_fail.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -557,7 +558,7 @@ private Q_SLOTS:
     void fallsBackToTheNextPort() {
         QTcpServer blocker;
         if (!blocker.listen(QHostAddress::LocalHost, 1234))
-            QSKIP("port 1234 is taken by another program");
+            TARVO_SKIP("port 1234 is taken by another program");
         IMessageApiServer server(*sender_, *store_, password);
         QVERIFY(server.start(1234));
         QVERIFY(server.port() == 12434 || server.port() == 1734);

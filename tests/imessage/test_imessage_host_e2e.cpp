@@ -1,4 +1,5 @@
 #include "../support/messages_fixture.h"
+#include "support/skip_or_fail.h"
 
 #include <QDir>
 #include <QProcess>
@@ -15,7 +16,7 @@ private Q_SLOTS:
     void enabledHostServesTheApi() {
         const QString bin = qEnvironmentVariable("TARVO_BIN_DIR");
         if (bin.isEmpty())
-            QSKIP("TARVO_BIN_DIR not set");
+            TARVO_SKIP("TARVO_BIN_DIR not set");
         QTemporaryDir dir;
         QDir().mkpath(dir.filePath("config/tarvo"));
         QDir().mkpath(dir.filePath("home"));

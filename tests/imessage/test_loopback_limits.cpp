@@ -7,6 +7,7 @@
 #include "imessage/imessage_sender.h"
 #include "imessage/imessage_store.h"
 #include "imessage/loopback_listener.h"
+#include "support/skip_or_fail.h"
 
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -122,7 +123,7 @@ private Q_SLOTS:
     void beyondTheCapIsAClearRefusal() {
         Held held;
         if (held.limit.rlim_max < 2048)
-            QSKIP("the descriptor limit is too low to hold the connections");
+            TARVO_SKIP("the descriptor limit is too low to hold the connections");
         rlimit raised{2048, held.limit.rlim_max};
         QVERIFY(::setrlimit(RLIMIT_NOFILE, &raised) == 0);
         held.pid = holdConnections(port_, int(LoopbackListener::maxConnections));

@@ -2,6 +2,7 @@
 // every call and answers none until the test says so.
 
 #include "imessage/secret_keyring.h"
+#include "support/skip_or_fail.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -42,7 +43,7 @@ private Q_SLOTS:
                    {QStringLiteral("--session"), QStringLiteral("--nofork"),
                     QStringLiteral("--print-address")});
         if (!bus_.waitForStarted(5000))
-            QSKIP("dbus-daemon cannot run here");
+            TARVO_SKIP("dbus-daemon cannot run here");
         QTRY_VERIFY_WITH_TIMEOUT(bus_.canReadLine(), 5000);
         const QByteArray address = bus_.readLine().trimmed();
         qputenv("DBUS_SESSION_BUS_ADDRESS", address);

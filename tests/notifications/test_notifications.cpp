@@ -7,6 +7,7 @@
 #include "platform/preferences/preference_store.h"
 #include "platform/push/unified_push_client.h"
 #include "support/private_bus.h"
+#include "support/skip_or_fail.h"
 #include "ui/settings/push_distributor_section.h"
 
 #include <QDBusMessage>
@@ -51,7 +52,7 @@ class NotificationsTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
-            QSKIP("dbus-daemon is not installed");
+            TARVO_SKIP("dbus-daemon is not installed");
         QVERIFY2(bus_.start(), qPrintable(bus_.error()));
     }
 
@@ -337,7 +338,7 @@ private Q_SLOTS:
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         const QString dunst = QStandardPaths::findExecutable(QStringLiteral("dunst"));
         if (xvfb.isEmpty() || dunst.isEmpty())
-            QSKIP("Xvfb or dunst is not installed");
+            TARVO_SKIP("Xvfb or dunst is not installed");
         QTemporaryDir home;
         QProcess display;
         display.start(xvfb,

@@ -16,6 +16,7 @@
 #include "support/fake_clock.h"
 #include "support/loopback_http_server.h"
 #include "support/private_bus.h"
+#include "support/skip_or_fail.h"
 #include "support/standin_fixture.h"
 #include "support/standin_namespace.h"
 
@@ -63,7 +64,7 @@ class NotificationsEndToEndTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
-            QSKIP("dbus-daemon is not installed");
+            TARVO_SKIP("dbus-daemon is not installed");
         TARVO_START_STANDIN(standin_);
         TarvoConfig::setLaunchDeveloperMode(true);
         QVERIFY2(bus_.start(), qPrintable(bus_.error()));

@@ -12,6 +12,7 @@
 #include "support/clock.h"
 #include "support/fake_web_view.h"
 #include "support/recording_launcher.h"
+#include "support/skip_or_fail.h"
 #include "theme/tarvo_snack.h"
 #include "ui/layout/haptics.h"
 #include "ui/nugget/nugget_stage.h"
@@ -629,7 +630,7 @@ void WorkspaceShellPageTest::showInFolderWithoutAFileManagerOpensTheFolder() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected() && bus.interface() &&
         bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.FileManager1")))
-        QSKIP("a file manager answers on this session bus");
+        TARVO_SKIP("a file manager answers on this session bus");
     QTemporaryDir tools;
     const QString record = tools.filePath(QStringLiteral("opened"));
     QFile handler(tools.filePath(QStringLiteral("xdg-open")));

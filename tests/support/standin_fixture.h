@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/skip_or_fail.h"
 #include "support/standin_client.h"
 
 #include <QProcess>
@@ -70,7 +71,7 @@ private:
     do {                                                                                           \
         if (!(fixture).start(__VA_ARGS__)) {                                                       \
             if (!(fixture).skipReason().isEmpty())                                                 \
-                QSKIP(qPrintable((fixture).skipReason()));                                         \
+                TARVO_SKIP(qPrintable((fixture).skipReason()));                                    \
             QFAIL(qPrintable((fixture).error()));                                                  \
         }                                                                                          \
     } while (false)

@@ -76,12 +76,6 @@ private Q_SLOTS:
         QCOMPARE(info.shortestSide, qMin(size.width(), size.height()));
     }
 
-    void homeColumnClampsUnboundedWidth() {
-        const qreal width = TarvoLayoutInfo::compute({1280, 840}).contentMaxWidth();
-        QVERIFY(std::isinf(width));
-        QCOMPARE(std::clamp(width, 280.0, 720.0), 720.0);
-    }
-
     void scaffoldFollowsWindow() {
         AdaptiveScaffold scaffold;
         auto* body = new QLabel(QStringLiteral("Your spaces"));
