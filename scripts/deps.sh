@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ pkg-config git clang-format
+  # clang-format by major version: another one formats differently and the check would fail
+  cmake ninja-build g++ pkg-config git clang-format-14
   # the sanitizer build and the fuzz targets (libFuzzer is in clang's runtime package)
   clang libclang-rt-14-dev
   # Qt 6 and friends

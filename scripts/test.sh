@@ -29,7 +29,7 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 
 normal() {
   # The house style: every C++ file as .clang-format has it.
-  (cd "$root" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror)
+  (cd "$root" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror)
   # A test skips through TARVO_SKIP, which fails in CI: a skip there is no pass.
   if (cd "$root" && git grep -n 'QSKIP(' -- tests ':!tests/support/skip_or_fail.h'); then
     echo "test.sh: skip with TARVO_SKIP (tests/support/skip_or_fail.h), not QSKIP" >&2
