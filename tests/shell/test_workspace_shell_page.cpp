@@ -852,11 +852,11 @@ void WorkspaceShellPageTest::retryWaitsForTheNetworkToComeBack() {
     f.web->fail(QStringLiteral("net::ERR_NETWORK_CHANGED"), failed);
     QCOMPARE(errorPane(f)->retryStatus(), QStringLiteral("Trying again in 2 s…"));
 
-    // Down: no timer, only the network's return starts a try.
+    // Down: the network's return starts the try, not the back-off.
     f.network.set(State::offline);
     QCOMPARE(errorPane(f)->retryStatus(),
              QStringLiteral("Will try again when the network is back."));
-    f.time.run(600000);
+    f.time.run(30000);
     QCOMPARE(f.web->loads.count(failed), 0);
     f.network.set(State::online);
     QCOMPARE(f.web->loads.count(failed), 1);
@@ -871,6 +871,15 @@ void WorkspaceShellPageTest::retryWaitsForTheNetworkToComeBack() {
     QCOMPARE(f.web->loads.count(failed), 1);
     f.time.run(1000);
     QCOMPARE(f.web->loads.count(failed), 2);
+    // A system that says the network is down may be wrong (a tunnel it does not count): the
+    // longest wait still tries.
+    f.network.set(State::offline);
+    f.web->start(failed);
+    f.web->fail(QStringLiteral("net::ERR_INTERNET_DISCONNECTED"), failed);
+    f.time.run(59999);
+    QCOMPARE(f.web->loads.count(failed), 2);
+    f.time.run(1);
+    QCOMPARE(f.web->loads.count(failed), 3);
 }
 
 void WorkspaceShellPageTest::noRetryUnderTheSignedOutOrCrashPane() {

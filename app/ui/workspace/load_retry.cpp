@@ -65,11 +65,12 @@ void LoadRetry::reset() {
 }
 
 void LoadRetry::schedule(bool restart) {
-    // A timer while the network is down only wakes to fail again.
-    if (lastState_ == State::offline)
-        timer_->stop();
-    else if (restart || !timer_->isActive())
-        timer_->start(nextDelayMs(), false, [this] { fire(); });
+    if (!restart && timer_->isActive())
+        return;
+    // While the network is down its return starts the try; the longest wait stays only in case
+    // the system is wrong about the network (a loopback stack, a tunnel it does not count).
+    timer_->start(lastState_ == State::offline ? kLongestDelayMs : nextDelayMs(), false,
+                  [this] { fire(); });
 }
 
 void LoadRetry::fire() {
@@ -94,7 +95,8 @@ void LoadRetry::onReachability(State state) {
         fire();
         return;
     }
-    schedule(false);
+    // Gone down: the short wait would only fail again.
+    schedule(state == State::offline && before != State::offline);
     if (changed_)
         changed_();
 }

@@ -11,7 +11,7 @@ namespace tarvo {
 
 // Tries a failed load again by itself while its error pane is up: after a back-off that doubles
 // with every automatic try (2 s up to 60 s), or at once when the network comes back. While the
-// network is known to be down, only its return starts a try.
+// network is known to be down, its return starts the try (or, failing that, the longest wait).
 class LoadRetry {
 public:
     static constexpr int kFirstDelayMs = 2000;
