@@ -209,31 +209,41 @@ descendants() { # pid: every process under it
     descendants "$child"
   done
 }
-renderer() { # the newest renderer of this script's own app; never another program's
-  local pid
+cmdline() { tr '\0' ' ' 2>/dev/null <"/proc/$1/cmdline" || true; }
+renderers() { # the renderers of this script's own app; never another program's
+  # Renderers are forked from the engine's zygote and keep its command line.
+  local pid parent
   for pid in $(descendants $$); do
-    if tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q -- '--type=renderer'; then
+    parent="$(awk '{ print $4 }' 2>/dev/null <"/proc/$pid/stat" || true)"
+    if [[ -n "$parent" ]] && cmdline "$pid" | grep -q -- '--type=zygote' &&
+      cmdline "$parent" | grep -q -- '--type=zygote'; then
       echo "$pid"
     fi
-  done | sort -n | tail -1
+  done
 }
 end_renderer_twice() { # log of the shot: kills once the page is in, and again once reloaded
-  local log="$1" killed="" pid
+  local log="$1" killed=" " fresh pid
   for _ in $(seq 1 300); do
     grep -q "tarvo-ready workspace" "$log" 2>/dev/null && break
     sleep 0.1
   done
   for _ in 1 2; do
+    # A renderer that was not there at the last kill: the page's new one.
     for _ in $(seq 1 300); do
-      pid="$(renderer)"
-      [[ -n "$pid" && "$pid" != "$killed" ]] && break
+      fresh=""
+      for pid in $(renderers); do
+        [[ "$killed" == *" $pid "* ]] || fresh="$pid"
+      done
+      [[ -n "$fresh" ]] && break
       sleep 0.1
     done
-    [[ -n "$pid" && "$pid" != "$killed" ]] || return 0
+    [[ -n "$fresh" ]] || return 0
     # The reloaded page settles before the next end, as after a real recovery.
     sleep 2
-    kill -KILL "$pid" 2>/dev/null || true
-    killed="$pid"
+    for pid in $(renderers); do
+      kill -KILL "$pid" 2>/dev/null || true
+      killed+="$pid "
+    done
   done
 }
 crashed() { # name, extra arguments...

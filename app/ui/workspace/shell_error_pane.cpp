@@ -129,7 +129,7 @@ void ShellErrorPane::showCrashed(WebView::RendererEnd end, int exitCode) {
     setMode(Mode::crashed);
     title_->setText(tr("The page stopped unexpectedly"));
     description_->setText(
-        tr("It stopped again soon after TARVO reloaded it, so TARVO waits for you to reload it."));
+        tr("It stopped again soon after TARVO reloaded it. Reload it when you are ready."));
     detail_->setText(rendererEndText(end, exitCode));
     detail_->show();
 }
