@@ -17,6 +17,7 @@
 #include "platform/device/device_info.h"
 #include "platform/launcher/url_launcher.h"
 #include "platform/links/link_listener.h"
+#include "platform/network/network_reachability.h"
 #include "platform/notifications/local_notifications.h"
 #include "platform/plugin_names.h"
 #include "platform/preferences/preference_store.h"
@@ -138,6 +139,9 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     shell.messenger = context.messenger;
     shell.daypart = daypart_.get();
     shell.gate = gate_.get();
+    shell.clock = &clock_;
+    reachability_ = std::make_unique<platform::NetworkReachability>();
+    shell.reachability = reachability_.get();
     webAlerts_ = std::make_unique<DesktopNotificationService>(localNotifications, nullptr, nullptr,
                                                               QString());
     webAlerts_->onActivate = [this](const QString& token) { bringToFront(window(), token); };

@@ -4,8 +4,9 @@
 # script needs root or CAP_NET_BIND_SERVICE for it). Without one: everything runs in a private
 # network namespace under Xvfb, and screenshots of the first launch, the welcome panel, the
 # signed-in home (both also at the smallest window), the workspace picker, an open workspace,
-# the native tools page, the signed-out pane, the error pane and the update banner on the home
-# screen are saved and their paths printed. The stand-in announces a newer release for the banner.
+# the native tools page, the signed-out pane, the crash pane (its page's renderer killed twice),
+# the error pane and the update banner on the home screen are saved and their paths printed.
+# The stand-in announces a newer release for the banner.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARVO_BUILD_DIR:-$root/build}"
@@ -205,7 +206,71 @@ CONF
 space "$work/signed-out" tarvo.halvern.localhost
 shot workspace-signed-out "$work/signed-out" --screenshot-wait tarvo.shell.paneSignIn
 
-# 7. The platform is down: the error pane.
+# 7. The page's renderer ends twice within a minute: reloaded once, then the crash pane.
+descendants() { # pid: every process under it
+  local child
+  for child in $(pgrep -P "$1" || true); do
+    echo "$child"
+    descendants "$child"
+  done
+}
+cmdline() { tr '\0' ' ' 2>/dev/null <"/proc/$1/cmdline" || true; }
+renderers() { # the renderers of this script's own app; never another program's
+  # Renderers are forked from the engine's zygote and keep its command line.
+  local pid parent
+  for pid in $(descendants $$); do
+    parent="$(awk '{ print $4 }' 2>/dev/null <"/proc/$pid/stat" || true)"
+    if [[ -n "$parent" ]] && cmdline "$pid" | grep -q -- '--type=zygote' &&
+      cmdline "$parent" | grep -q -- '--type=zygote'; then
+      echo "$pid"
+    fi
+  done
+}
+end_renderer_twice() { # log of the shot: kills once the page is in, and again once reloaded
+  local log="$1" killed=" " fresh pid
+  for _ in $(seq 1 300); do
+    grep -q "tarvo-ready workspace" "$log" 2>/dev/null && break
+    sleep 0.1
+  done
+  for _ in 1 2; do
+    # A renderer that was not there at the last kill: the page's new one.
+    for _ in $(seq 1 300); do
+      fresh=""
+      for pid in $(renderers); do
+        [[ "$killed" == *" $pid "* ]] || fresh="$pid"
+      done
+      [[ -n "$fresh" ]] && break
+      sleep 0.1
+    done
+    [[ -n "$fresh" ]] || return 0
+    # The reloaded page settles before the next end, as after a real recovery.
+    sleep 2
+    for pid in $(renderers); do
+      kill -KILL "$pid" 2>/dev/null || true
+      killed+="$pid "
+    done
+  done
+}
+crashed() { # name, extra arguments...
+  local name="$1"
+  shift
+  mkdir -p "$work/$name/tarvo"
+  cp "$work/home/tarvo/tarvo.conf" "$work/$name/tarvo/tarvo.conf"
+  echo "tarvo.auth.browser_started_at=$(($(date +%s) * 1000))" >>"$work/$name/tarvo/tarvo.conf"
+  local link
+  link="$(curl -s -d '{"email":"ada@halvern.io","workspaceHost":"tarvo.halvern.localhost"}' \
+    http://127.0.0.1:8444/control/codes | sed -n 's/.*"link":"\([^"]*\)".*/\1/p')"
+  rm -f "$work/$name.log"
+  end_renderer_twice "$work/$name.log" &
+  local killer=$!
+  TARVO_READY_MARKS=1 shot "$name" "$work/$name" "$link" --screenshot-wait tarvo.shell.reload "$@"
+  kill "$killer" 2>/dev/null || true
+  wait "$killer" 2>/dev/null || true
+}
+crashed workspace-crashed
+crashed workspace-crashed-880x600 -geometry 880x600+0+0
+
+# 8. The platform is down: the error pane.
 kill "$standin" 2>/dev/null && wait "$standin" 2>/dev/null || true
 space "$work/unreachable" tarvo.halvern.localhost
 shot workspace-error "$work/unreachable" --screenshot-wait tarvo.shell.retry

@@ -6,10 +6,12 @@
 #include "native/intelligence/on_device_intelligence.h"
 #include "native/native_menu_bridge.h"
 #include "native/signin/native_login_gate.h"
+#include "platform/network/reachability.h"
 #include "platform/preferences/preference_store.h"
 #include "platform/share/share_sheet.h"
 #include "support/clipped_text.h"
 #include "support/clock.h"
+#include "support/fake_timer_clock.h"
 #include "support/fake_web_view.h"
 #include "support/recording_launcher.h"
 #include "support/skip_or_fail.h"
@@ -23,6 +25,7 @@
 #include "ui/workspace/shell_spinner.h"
 #include "ui/workspace/workspace_shell_page.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -57,6 +60,19 @@ public:
     QList<platform::ShareRequest> requests;
 };
 
+// A network whose reachability the test sets.
+class FakeReachability : public platform::Reachability {
+public:
+    State state() const override { return state_; }
+    void set(State state) {
+        state_ = state;
+        Q_EMIT changed(state);
+    }
+
+private:
+    State state_ = State::unknown;
+};
+
 // One shell on a fake web view, with recording services and a host end for the channels.
 struct Fixture {
     explicit Fixture(WorkspacePageConfig config = {},
@@ -76,6 +92,8 @@ struct Fixture {
         services.nativeMenu = menu.get();
         services.gate = &gate;
         services.messenger = bus.appEnd();
+        services.clock = &time;
+        services.reachability = &network;
         services.webViewFactory = [this](QWidget* parent) {
             auto view = std::make_unique<FakeWebView>(parent);
             web = view.get();
@@ -110,6 +128,8 @@ struct Fixture {
     test::RecordingLauncher launcher;
     RecordingShareSheet sheet;
     HapticFeedback haptics;
+    test::FakeTimerClock time;
+    FakeReachability network;
     QWidget window;
     WorkspaceShellPage* page = nullptr;
     FakeWebView* web = nullptr;
@@ -338,11 +358,15 @@ void WorkspaceShellPageTest::errorPaneUntilNextPageStart() {
     QCOMPARE(description->text(), QStringLiteral("TARVO could not reach tarvo.halvern.localhost."));
     auto* detail = f.page->findChild<QLabel*>(QStringLiteral("tarvo.shell.errorDetail"));
     QCOMPARE(detail->text(), QStringLiteral("net::ERR_NAME_NOT_RESOLVED"));
-    const auto buttons = f.page->findChild<QWidget*>(QStringLiteral("tarvo.shell.errorPane"))
-                             ->findChildren<QPushButton*>();
+    auto* pane = f.page->findChild<QWidget*>(QStringLiteral("tarvo.shell.errorPane"));
+    QList<QPushButton*> buttons;
     QStringList texts;
-    for (auto* b : buttons)
-        texts << b->text();
+    for (auto* b : pane->findChildren<QPushButton*>()) {
+        if (b->isVisibleTo(pane)) {
+            buttons << b;
+            texts << b->text();
+        }
+    }
     QCOMPARE(texts, (QStringList{QStringLiteral("Retry"), QStringLiteral("Sign in with Google"),
                                  QStringLiteral("Open in browser")}));
     // Retry and Ctrl+R load what failed: the view holds the engine's error page.
@@ -652,6 +676,246 @@ void WorkspaceShellPageTest::showInFolderWithoutAFileManagerOpensTheFolder() {
     QVERIFY(opened.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(opened.readAll()), folder + u'\n');
     QVERIFY(f.launcher.launched.isEmpty());
+}
+
+} // namespace tarvo
+
+namespace tarvo {
+
+namespace {
+
+ShellErrorPane* errorPane(const Fixture& f) {
+    return f.page->findChild<ShellErrorPane*>(QStringLiteral("tarvo.shell.errorPane"));
+}
+
+QPushButton* paneButton(const Fixture& f, const char* name) {
+    return errorPane(f)->findChild<QPushButton*>(QLatin1String(name));
+}
+
+} // namespace
+
+void WorkspaceShellPageTest::rendererCrashReloadsOnceThenShowsPane() {
+    Fixture f;
+    f.finish(QStringLiteral("/~ops"));
+    // The page moved inside itself since it loaded: that is where it was.
+    const QUrl at(QStringLiteral("https://acme.tarvo.work/~ops/thread/7"));
+    const qsizetype loadsBefore = f.web->loads.size();
+    f.web->endRenderer(at);
+    QTRY_COMPARE(f.web->loads.size(), loadsBefore + 1);
+    QCOMPARE(f.web->loads.last(), at);
+    QVERIFY(!f.page->errorPaneShown());
+    f.web->start(at);
+    f.web->finish(at);
+
+    // Killed again 59 s after the first: the pane, no reload, however long it waits.
+    f.time.advanceSeconds(59);
+    f.web->endRenderer(at, WebView::RendererEnd::killed, 9);
+    QVERIFY(f.page->crashPaneShown());
+    QVERIFY(f.page->errorPaneShown());
+    QCOMPARE(errorPane(f)->mode(), ShellErrorPane::Mode::crashed);
+    QCOMPARE(errorPane(f)->title(), QStringLiteral("The page stopped unexpectedly"));
+    QCOMPARE(errorPane(f)->detail(), QStringLiteral("Its process was killed (exit code 9)."));
+    QVERIFY(!f.page->property("tarvoBusy").toBool());
+    QVERIFY(paneButton(f, "tarvo.shell.reload")->isVisibleTo(errorPane(f)));
+    QVERIFY(!paneButton(f, "tarvo.shell.retry")->isVisibleTo(errorPane(f)));
+    QVERIFY(!paneButton(f, "tarvo.shell.paneSignIn")->isVisibleTo(errorPane(f)));
+    // The load the dead renderer broke off does not turn the pane into a load error.
+    f.web->fail(QStringLiteral("net::ERR_FAILED"), at);
+    QCOMPARE(errorPane(f)->mode(), ShellErrorPane::Mode::crashed);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.web->loads.size(), loadsBefore + 1);
+    // Whole sentences at the smallest window.
+    f.window.resize(880, 600);
+    f.page->resize(f.window.size());
+    QTRY_VERIFY2(test::firstClippedText(errorPane(f)).isEmpty(),
+                 qPrintable(test::firstClippedText(errorPane(f))));
+
+    // Reload from the pane and Ctrl+R load where it was afresh; the engine's reload has nothing
+    // to reload.
+    paneButton(f, "tarvo.shell.reload")->click();
+    QCOMPARE(f.web->loads.last(), at);
+    QCOMPARE(f.web->loads.size(), loadsBefore + 2);
+    f.page->reload();
+    QCOMPARE(f.web->loads.size(), loadsBefore + 3);
+    QCOMPARE(f.web->reloads, 0);
+    f.web->start(at);
+    QVERIFY(!f.page->errorPaneShown());
+    f.web->finish(at);
+
+    // Right after that recovery it ends again: the pane, not another reload.
+    f.web->endRenderer(at, WebView::RendererEnd::crashed, 11);
+    QVERIFY(f.page->crashPaneShown());
+    QCOMPARE(errorPane(f)->detail(), QStringLiteral("Its process crashed (exit code 11)."));
+    f.page->reload();
+    QCOMPARE(f.web->loads.last(), at);
+    f.web->start(at);
+    f.web->finish(at);
+
+    // A minute after the last end, one more is again the first of a while.
+    f.time.advanceSeconds(61);
+    const qsizetype loadsThen = f.web->loads.size();
+    f.web->endRenderer(at, WebView::RendererEnd::abnormal, 1);
+    QVERIFY(!f.page->crashPaneShown());
+    QTRY_COMPARE(f.web->loads.size(), loadsThen + 1);
+}
+
+void WorkspaceShellPageTest::rendererCrashUnderAPaneLeavesItToItsButton() {
+    // A hand-off page is not reloaded: its code is spent. The page it leads to is.
+    WorkspacePageConfig config;
+    config.initialPath = QStringLiteral("/~ops");
+    config.handoffCode = QStringLiteral("c1");
+    Fixture handoff(config);
+    const qsizetype before = handoff.web->loads.size();
+    handoff.web->endRenderer(handoff.page->startUri());
+    QTRY_COMPARE(handoff.web->loads.size(), before + 1);
+    QCOMPARE(handoff.web->loads.last(), QUrl(QStringLiteral("https://acme.tarvo.work/~ops")));
+
+    // Under the signed-out and load-error panes the renderer's end changes nothing: their own
+    // buttons load afresh.
+    Fixture f;
+    f.web->navigate(QUrl(QStringLiteral("https://acme.tarvo.work/login")));
+    QCOMPARE(errorPane(f)->mode(), ShellErrorPane::Mode::signedOut);
+    f.web->endRenderer(QUrl(QStringLiteral("https://acme.tarvo.work/~ops")));
+    f.web->endRenderer(QUrl(QStringLiteral("https://acme.tarvo.work/~ops")));
+    QCOMPARE(errorPane(f)->mode(), ShellErrorPane::Mode::signedOut);
+    const QUrl failed(QStringLiteral("https://acme.tarvo.work/~general"));
+    f.web->start(failed);
+    f.web->fail(QStringLiteral("net::ERR_CONNECTION_REFUSED"), failed);
+    f.web->endRenderer(failed);
+    f.web->endRenderer(failed);
+    QCoreApplication::processEvents();
+    QCOMPARE(errorPane(f)->mode(), ShellErrorPane::Mode::loadError);
+    QCOMPARE(f.web->loads.size(), 1); // the start page only
+}
+
+void WorkspaceShellPageTest::failedLoadRetriesWithGrowingBackOff() {
+    Fixture f;
+    const QUrl failed(QStringLiteral("https://acme.tarvo.work/~design"));
+    const auto failAgain = [&] {
+        f.web->start(failed);
+        f.web->fail(QStringLiteral("net::ERR_NETWORK_CHANGED"), failed);
+    };
+    const auto loadsOfFailed = [&] { return f.web->loads.count(failed); };
+    failAgain();
+    QCOMPARE(errorPane(f)->retryStatus(), QStringLiteral("Trying again in 2 s…"));
+    // The status is announced: its line and the Retry button carry it for assistive technology.
+    auto* status = errorPane(f)->findChild<QLabel*>(QStringLiteral("tarvo.shell.retryStatus"));
+    QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(status);
+    QVERIFY(announced);
+    QCOMPARE(announced->text(QAccessible::Name), QStringLiteral("Trying again in 2 s…"));
+    QCOMPARE(paneButton(f, "tarvo.shell.retry")->accessibleDescription(),
+             QStringLiteral("Trying again in 2 s…"));
+
+    f.time.run(1999);
+    QCOMPARE(loadsOfFailed(), 0);
+    f.time.run(1);
+    QCOMPARE(loadsOfFailed(), 1);
+    // Each automatic try that fails waits twice as long, up to a minute.
+    const QList<int> waits{4, 8, 16, 32, 60, 60};
+    for (const int wait : waits) {
+        failAgain();
+        QCOMPARE(errorPane(f)->retryStatus(), QStringLiteral("Trying again in %1 s…").arg(wait));
+        const int before = loadsOfFailed();
+        f.time.run(wait * 1000 - 1);
+        QCOMPARE(loadsOfFailed(), before);
+        f.time.run(1);
+        QCOMPARE(loadsOfFailed(), before + 1);
+    }
+    // While the try loads, the pane is gone and nothing waits.
+    f.web->start(failed);
+    QVERIFY(!f.page->retryArmed());
+    QCOMPARE(f.time.activeTimers(), 0);
+
+    // A manual Retry starts from the shortest wait again...
+    f.web->fail(QStringLiteral("net::ERR_NETWORK_CHANGED"), failed);
+    QCOMPARE(errorPane(f)->retryStatus(), QStringLiteral("Trying again in 60 s…"));
+    paneButton(f, "tarvo.shell.retry")->click();
+    failAgain();
+    QCOMPARE(errorPane(f)->retryStatus(), QStringLiteral("Trying again in 2 s…"));
+    f.time.run(2000);
+    failAgain();
+    QCOMPARE(errorPane(f)->retryStatus(), QStringLiteral("Trying again in 4 s…"));
+    // ...and so does a page that loaded.
+    f.time.run(4000);
+    f.web->start(failed);
+    f.web->finish(failed);
+    QVERIFY(!f.page->errorPaneShown());
+    failAgain();
+    QCOMPARE(errorPane(f)->retryStatus(), QStringLiteral("Trying again in 2 s…"));
+}
+
+void WorkspaceShellPageTest::retryWaitsForTheNetworkToComeBack() {
+    Fixture f;
+    using State = platform::Reachability::State;
+    f.network.set(State::online);
+    const QUrl failed(QStringLiteral("https://acme.tarvo.work/~design"));
+    f.web->start(failed);
+    f.web->fail(QStringLiteral("net::ERR_NETWORK_CHANGED"), failed);
+    QCOMPARE(errorPane(f)->retryStatus(), QStringLiteral("Trying again in 2 s…"));
+
+    // Down: the network's return starts the try, not the back-off.
+    f.network.set(State::offline);
+    QCOMPARE(errorPane(f)->retryStatus(),
+             QStringLiteral("Will try again when the network is back."));
+    f.time.run(30000);
+    QCOMPARE(f.web->loads.count(failed), 0);
+    f.network.set(State::online);
+    QCOMPARE(f.web->loads.count(failed), 1);
+    // That try failed too: the next one waits longer, by the clock.
+    f.web->start(failed);
+    f.web->fail(QStringLiteral("net::ERR_NAME_NOT_RESOLVED"), failed);
+    QCOMPARE(errorPane(f)->retryStatus(), QStringLiteral("Trying again in 4 s…"));
+    // A change sideways does not try at once, nor put the wait off.
+    f.time.run(3000);
+    f.network.set(State::limited);
+    f.network.set(State::limited);
+    QCOMPARE(f.web->loads.count(failed), 1);
+    f.time.run(1000);
+    QCOMPARE(f.web->loads.count(failed), 2);
+    // A system that says the network is down may be wrong (a tunnel it does not count): the
+    // longest wait still tries.
+    f.network.set(State::offline);
+    f.web->start(failed);
+    f.web->fail(QStringLiteral("net::ERR_INTERNET_DISCONNECTED"), failed);
+    f.time.run(59999);
+    QCOMPARE(f.web->loads.count(failed), 2);
+    f.time.run(1);
+    QCOMPARE(f.web->loads.count(failed), 3);
+}
+
+void WorkspaceShellPageTest::noRetryUnderTheSignedOutOrCrashPane() {
+    using State = platform::Reachability::State;
+    Fixture f;
+    f.network.set(State::offline);
+    const QUrl at(QStringLiteral("https://acme.tarvo.work/~design"));
+    f.web->start(at);
+    f.web->fail(QStringLiteral("net::ERR_INTERNET_DISCONNECTED"), at);
+    QVERIFY(f.page->retryArmed());
+    // The try was refused at the sign-in: the signed-out pane waits for its own button.
+    paneButton(f, "tarvo.shell.retry")->click();
+    f.web->start(at);
+    f.web->navigate(QUrl(QStringLiteral("https://acme.tarvo.work/login?next=%2F")));
+    QCOMPARE(errorPane(f)->mode(), ShellErrorPane::Mode::signedOut);
+    QVERIFY(!f.page->retryArmed());
+    QVERIFY(errorPane(f)->retryStatus().isEmpty());
+    const qsizetype loads = f.web->loads.size();
+    f.network.set(State::online);
+    f.time.run(600000);
+    QCOMPARE(f.web->loads.size(), loads);
+
+    Fixture g;
+    g.finish(QStringLiteral("/~ops"));
+    g.web->endRenderer(at);
+    QTRY_COMPARE(g.web->loads.last(), at);
+    g.web->endRenderer(at);
+    QVERIFY(g.page->crashPaneShown());
+    QVERIFY(!g.page->retryArmed());
+    const qsizetype crashLoads = g.web->loads.size();
+    g.network.set(State::offline);
+    g.network.set(State::online);
+    g.time.run(600000);
+    QCoreApplication::processEvents();
+    QCOMPARE(g.web->loads.size(), crashLoads);
 }
 
 } // namespace tarvo

@@ -33,6 +33,11 @@ private Q_SLOTS:
     void goHomeLeavesTheShell();
     void updateBannerSitsAboveThePage();
     void showInFolderWithoutAFileManagerOpensTheFolder();
+    void rendererCrashReloadsOnceThenShowsPane();
+    void rendererCrashUnderAPaneLeavesItToItsButton();
+    void failedLoadRetriesWithGrowingBackOff();
+    void retryWaitsForTheNetworkToComeBack();
+    void noRetryUnderTheSignedOutOrCrashPane();
 };
 
 } // namespace tarvo

@@ -12,6 +12,8 @@
 #include "support/standin_namespace.h"
 #include "theme/tarvo_snack.h"
 #include "ui/web/web_storage.h"
+#include "ui/workspace/qt_web_view.h"
+#include "ui/workspace/shell_error_pane.h"
 #include "ui/workspace/web_profile.h"
 #include "ui/workspace/web_view.h"
 #include "ui/workspace/web_view_factory.h"
@@ -27,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
+#include <QWebEnginePage>
+#include <csignal>
 #include <qcorotask.h>
 
 using namespace tarvo;
@@ -35,6 +39,11 @@ namespace {
 
 std::optional<QString> evaluate(WebView* view, const QString& script) {
     return QCoro::waitFor(view->runScriptWithResult(script, 30000));
+}
+
+// What the page shows, or none while it cannot answer (its renderer is gone or starting).
+std::optional<QString> probe(WebView* view, const QString& script) {
+    return QCoro::waitFor(view->runScriptWithResult(script, 2000));
 }
 
 QDialog* briefResult() {
@@ -58,6 +67,16 @@ private Q_SLOTS:
         QCOMPARE(standin_.port(), quint16(443));
         TarvoConfig::setLaunchDeveloperMode(true);
         WebStorage::setAppDir(dir_.filePath(QStringLiteral("web")));
+    }
+
+    QString handoffCode() {
+        const QJsonObject code =
+            standin_
+                .control("POST", "/control/codes",
+                         QJsonObject{{"workspaceHost", "tarvo.halvern.localhost"}})
+                .json();
+        return QUrlQuery(QUrl(code[QStringLiteral("link")].toString()))
+            .queryItemValue(QStringLiteral("code"));
     }
 
     void shellRunsTheWorkspace() {
@@ -144,6 +163,67 @@ private Q_SLOTS:
         QVERIFY(text);
         QVERIFY(!text->text().trimmed().isEmpty());
         result->close();
+    }
+
+    void deadRendererIsReloadedThenLeftToTheUser() {
+        const QString handoff = handoffCode();
+        QVERIFY(!handoff.isEmpty());
+        test::RecordingLauncher launcher;
+        bool resolved = false;
+        WorkspacePageConfig config;
+        config.initialPath = QStringLiteral("/~general");
+        config.handoffCode = handoff;
+        config.workspaceHost = QStringLiteral("tarvo.halvern.localhost");
+        config.onSessionResolved = [&](bool, const QString&) { resolved = true; };
+        WorkspaceShellServices services;
+        services.launcher = &launcher;
+        services.webViewFactory = [](QWidget* parent) { return createWebView(parent); };
+        auto page = std::make_unique<WorkspaceShellPage>(config, services);
+        page->resize(1280, 840);
+        page->show();
+        QTRY_VERIFY_WITH_TIMEOUT(resolved, 60000);
+        WebView* view = page->webView();
+        QWebEnginePage* engine = static_cast<QtWebView*>(view)->page();
+        // A mark in the page's document, gone once a new document stands in its place.
+        const QString state = QStringLiteral(
+            "[document.readyState, location.pathname, window.tarvoMark || 'fresh'].join('|')");
+        const std::optional<QString> loaded(QStringLiteral("complete|/~general|fresh"));
+        QCOMPARE(probe(view, QStringLiteral("window.tarvoMark = 'old', 'ok'")),
+                 std::optional<QString>(QStringLiteral("ok")));
+
+        // The first end of the renderer: a new one loads the page where it was.
+        const qint64 first = engine->renderProcessPid();
+        QVERIFY(first > 0);
+        QCOMPARE(::kill(pid_t(first), SIGKILL), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            engine->renderProcessPid() > 0 && engine->renderProcessPid() != first, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(probe(view, state), loaded, 30000);
+        QVERIFY(!page->errorPaneShown());
+
+        // Killed again within the minute: the crash pane, and no new renderer by itself.
+        const qint64 second = engine->renderProcessPid();
+        QCOMPARE(::kill(pid_t(second), SIGKILL), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(page->crashPaneShown(), 30000);
+        auto* pane = page->findChild<ShellErrorPane*>(QStringLiteral("tarvo.shell.errorPane"));
+        QVERIFY(pane->isVisible());
+        QCOMPARE(pane->title(), QStringLiteral("The page stopped unexpectedly"));
+        QVERIFY(pane->detail().startsWith(QLatin1String("Its process")));
+
+        // Reload from the pane loads the page afresh, right after the recovery.
+        auto* reload = pane->findChild<QPushButton*>(QStringLiteral("tarvo.shell.reload"));
+        QVERIFY(reload && reload->isVisible());
+        reload->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->errorPaneShown(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(probe(view, state), loaded, 30000);
+        QVERIFY(engine->renderProcessPid() != second);
+
+        // Closing the page ends its renderer too: that is not reported as a crash.
+        int ends = 0;
+        QObject witness;
+        connect(view, &WebView::rendererGone, &witness, [&] { ++ends; });
+        page.reset();
+        QCoreApplication::processEvents();
+        QCOMPARE(ends, 0);
     }
 };
 

@@ -53,6 +53,11 @@ public:
         title_ = title;
         Q_EMIT pageFinished(url);
     }
+    // The renderer of the page at `url` ends.
+    void endRenderer(const QUrl& url, RendererEnd end = RendererEnd::killed, int exitCode = 9) {
+        url_ = url;
+        Q_EMIT rendererGone(end, exitCode);
+    }
     void fail(const QString& description, const QUrl& url = {}) {
         Q_EMIT loadError(url, description);
     }

@@ -68,6 +68,20 @@ void replaceScript(QWebEngineScriptCollection& scripts, const QString& name, con
     scripts.insert(script);
 }
 
+WebView::RendererEnd rendererEnd(QWebEnginePage::RenderProcessTerminationStatus status) {
+    switch (status) {
+    case QWebEnginePage::NormalTerminationStatus:
+        return WebView::RendererEnd::normal;
+    case QWebEnginePage::AbnormalTerminationStatus:
+        return WebView::RendererEnd::abnormal;
+    case QWebEnginePage::CrashedTerminationStatus:
+        return WebView::RendererEnd::crashed;
+    case QWebEnginePage::KilledTerminationStatus:
+        return WebView::RendererEnd::killed;
+    }
+    return WebView::RendererEnd::abnormal;
+}
+
 struct LaterDeleter {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
@@ -109,6 +123,10 @@ QtWebView::QtWebView(QWebEngineProfile* profile, QWidget* parent)
     installBootstrap();
 
     connect(page_, &QWebEnginePage::loadingChanged, this, &QtWebView::onLoadingChanged);
+    connect(page_, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                Q_EMIT rendererGone(rendererEnd(status), exitCode);
+            });
     connect(bridge_, &PageBridge::messagePosted, this, &QtWebView::onMessagePosted);
     connect(bridge_, &PageBridge::scriptResolved, this,
             [this](const QString& id, bool ok, const QString& value) {
@@ -119,6 +137,8 @@ QtWebView::QtWebView(QWebEngineProfile* profile, QWidget* parent)
 }
 
 QtWebView::~QtWebView() {
+    // The renderer ends with the page: that is no crash to report.
+    disconnect(page_, &QWebEnginePage::renderProcessTerminated, this, nullptr);
     // Awaiting coroutines get "no answer" on the next turn of the loop, never inside this
     // destructor.
     for (const QPointer<ScriptWaiter>& waiter : std::as_const(waiters_)) {

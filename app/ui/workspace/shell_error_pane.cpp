@@ -53,6 +53,8 @@ ShellErrorPane::ShellErrorPane(Actions actions, DaypartController* daypart, QWid
     title_ = addLabel("tarvo.shell.errorTitle", TarvoTextRole::titleLarge);
     description_ = addLabel("tarvo.shell.errorDescription", TarvoTextRole::bodyLarge);
     detail_ = addLabel("tarvo.shell.errorDetail", TarvoTextRole::bodySmall);
+    retryStatus_ = addLabel("tarvo.shell.retryStatus", TarvoTextRole::bodyMedium);
+    retryStatus_->hide();
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -69,11 +71,14 @@ ShellErrorPane::ShellErrorPane(Actions actions, DaypartController* daypart, QWid
         buttons->addWidget(button);
         return button;
     };
-    retry_ = addButton(QStringLiteral("Retry"), "tarvo.shell.retry", TarvoButtonKind::filled,
+    retry_ = addButton(tr("Retry"), "tarvo.shell.retry", TarvoButtonKind::filled,
                        std::move(actions.onRetry));
-    signIn_ = addButton(QStringLiteral("Sign in with Google"), "tarvo.shell.paneSignIn",
+    reload_ = addButton(tr("Reload"), "tarvo.shell.reload", TarvoButtonKind::filled,
+                        std::move(actions.onReload));
+    reload_->hide();
+    signIn_ = addButton(tr("Sign in with Google"), "tarvo.shell.paneSignIn",
                         TarvoButtonKind::outlined, std::move(actions.onSignIn));
-    openExternal_ = addButton(QStringLiteral("Open in browser"), "tarvo.shell.openExternal",
+    openExternal_ = addButton(tr("Open in browser"), "tarvo.shell.openExternal",
                               TarvoButtonKind::text, std::move(actions.onOpenExternal));
     retry_->setDefault(true);
     buttons->addStretch(1);
@@ -87,32 +92,83 @@ void ShellErrorPane::setMode(Mode mode) {
         return;
     mode_ = mode;
     const bool signedOut = mode == Mode::signedOut;
-    retry_->setVisible(!signedOut);
+    const bool crashed = mode == Mode::crashed;
+    retry_->setVisible(mode == Mode::loadError);
+    reload_->setVisible(crashed);
+    signIn_->setVisible(!crashed);
     detail_->setVisible(!signedOut);
+    if (mode != Mode::loadError)
+        setRetryStatus({});
     setButtonKind(signIn_, signedOut ? TarvoButtonKind::filled : TarvoButtonKind::outlined);
-    (signedOut ? signIn_ : retry_)->setDefault(true);
+    (signedOut ? signIn_ : crashed ? reload_ : retry_)->setDefault(true);
 }
 
 void ShellErrorPane::showLoadError(const QString& host, const QString& engineError) {
     setMode(Mode::loadError);
     const shell::LoadErrorText text = shell::describeLoadError(host, engineError);
-    title_->setText(QStringLiteral("Could not load this space"));
+    title_->setText(tr("Could not load this space"));
     description_->setText(text.sentence + u'.');
     detail_->setText(text.code);
     detail_->setVisible(!text.code.isEmpty());
-    signIn_->setText(QStringLiteral("Sign in with Google"));
+    signIn_->setText(tr("Sign in with Google"));
 }
 
 void ShellErrorPane::showSignedOut(const QString& host, bool waitingForBrowser) {
     setMode(Mode::signedOut);
-    const QString where = host.trimmed().isEmpty() ? QStringLiteral("The workspace") : host;
-    title_->setText(QStringLiteral("You are signed out of this space"));
-    description_->setText(waitingForBrowser
-                              ? shell::kWaitingForBrowser
-                              : where + QStringLiteral(" asks you to sign in again. Sign in once, "
-                                                       "then stay in the app."));
+    const QString where = host.trimmed().isEmpty() ? tr("The workspace") : host;
+    title_->setText(tr("You are signed out of this space"));
+    description_->setText(
+        waitingForBrowser
+            ? shell::kWaitingForBrowser
+            : tr("%1 asks you to sign in again. Sign in once, then stay in the app.").arg(where));
     detail_->clear();
-    signIn_->setText(waitingForBrowser ? shell::kOpenBrowserAgain : QStringLiteral("Sign in"));
+    signIn_->setText(waitingForBrowser ? shell::kOpenBrowserAgain : tr("Sign in"));
+}
+
+void ShellErrorPane::showCrashed(WebView::RendererEnd end, int exitCode) {
+    setMode(Mode::crashed);
+    title_->setText(tr("The page stopped unexpectedly"));
+    description_->setText(
+        tr("It stopped again soon after TARVO reloaded it. Reload it when you are ready."));
+    detail_->setText(rendererEndText(end, exitCode));
+    detail_->show();
+}
+
+QString ShellErrorPane::rendererEndText(WebView::RendererEnd end, int exitCode) const {
+    switch (end) {
+    case WebView::RendererEnd::normal:
+        return tr("Its process ended (exit code %1).").arg(exitCode);
+    case WebView::RendererEnd::abnormal:
+        return tr("Its process ended with an error (exit code %1).").arg(exitCode);
+    case WebView::RendererEnd::crashed:
+        return tr("Its process crashed (exit code %1).").arg(exitCode);
+    case WebView::RendererEnd::killed:
+        return tr("Its process was killed (exit code %1).").arg(exitCode);
+    }
+    return tr("Its process ended (exit code %1).").arg(exitCode);
+}
+
+void ShellErrorPane::setRetryStatus(LoadRetry::Status status) {
+    QString text;
+    switch (status.kind) {
+    case LoadRetry::Status::Kind::inSeconds:
+        text = tr("Trying again in %1 s…").arg(status.seconds);
+        break;
+    case LoadRetry::Status::Kind::whenOnline:
+        text = tr("Will try again when the network is back.");
+        break;
+    case LoadRetry::Status::Kind::none:
+        break;
+    }
+    if (text == retryStatus_->text() && retryStatus_->isVisibleTo(this) == !text.isEmpty())
+        return;
+    // A status: assistive technology reads the line by its name, and the Retry button carries it
+    // too, so it is heard where the focus is.
+    retryStatus_->setText(text);
+    retryStatus_->setAccessibleName(text);
+    retryStatus_->setAccessibleDescription(tr("Status"));
+    retryStatus_->setVisible(!text.isEmpty());
+    retry_->setAccessibleDescription(text);
 }
 
 QString ShellErrorPane::title() const {
@@ -125,6 +181,10 @@ QString ShellErrorPane::description() const {
 
 QString ShellErrorPane::detail() const {
     return detail_->text();
+}
+
+QString ShellErrorPane::retryStatus() const {
+    return retryStatus_->isVisibleTo(this) ? retryStatus_->text() : QString();
 }
 
 } // namespace tarvo

@@ -29,6 +29,9 @@ public:
         bool userGesture = false;
     };
     using NavigationHandler = std::function<NavigationDecision(const NavigationRequest&)>;
+    // How the page's renderer process ended.
+    enum class RendererEnd { normal, abnormal, crashed, killed };
+    Q_ENUM(RendererEnd)
     using ChannelHandler = std::function<void(const QString& message)>;
 
     using QObject::QObject;
@@ -75,6 +78,9 @@ Q_SIGNALS:
     // `url`: the page that could not be loaded, so it can be tried again.
     void loadError(const QUrl& url, const QString& description);
     void findResult(const QString& text, int activeMatch, int matchCount);
+    // The page's renderer ended while the view lives: the view shows nothing until a new load.
+    // Never sent while the view itself is being destroyed.
+    void rendererGone(tarvo::WebView::RendererEnd end, int exitCode);
     void zoomChanged(double factor);
 };
 

@@ -19,8 +19,10 @@
 #include "ui/ready_marks.h"
 #include "ui/workspace/brief_dialogs.h"
 #include "ui/workspace/find_bar.h"
+#include "ui/workspace/load_retry.h"
 #include "ui/workspace/native_shell_script.h"
 #include "ui/workspace/page_share.h"
+#include "ui/workspace/renderer_crash_guard.h"
 #include "ui/workspace/session_probe.h"
 #include "ui/workspace/shell_error_pane.h"
 #include "ui/workspace/shell_menu_bar.h"
@@ -84,6 +86,12 @@ WorkspaceShellPage::WorkspaceShellPage(WorkspacePageConfig config, WorkspaceShel
         ownHaptics_ = std::make_unique<HapticFeedback>();
         services_.haptics = ownHaptics_.get();
     }
+    if (!services_.clock)
+        services_.clock = &ownClock_;
+    crashGuard_ = std::make_unique<RendererCrashGuard>(*services_.clock);
+    retry_ = std::make_unique<LoadRetry>(
+        *services_.clock, services_.reachability, [this] { retryFailedLoad(); },
+        [this] { errorPane_->setRetryStatus(retry_->status()); });
 
     // 1. The native menu channel drives this shell from now on.
     if (services_.nativeMenu) {
@@ -147,6 +155,8 @@ WorkspaceShellPage::WorkspaceShellPage(WorkspacePageConfig config, WorkspaceShel
     connect(
         view_.get(), &WebView::loadError, this,
         [this](const QUrl& url, const QString& description) { handleLoadError(url, description); });
+    connect(view_.get(), &WebView::rendererGone, this,
+            [this](WebView::RendererEnd end, int exitCode) { handleRendererGone(end, exitCode); });
     connect(view_.get(), &WebView::findResult, findBar_, &FindBar::showResult);
     watchDownloads();
 
@@ -276,6 +286,10 @@ void WorkspaceShellPage::buildChrome() {
                                      [self] {
                                          if (self)
                                              self->openExternal();
+                                     },
+                                     [self] {
+                                         if (self)
+                                             self->reload();
                                      }},
                                     services_.daypart, pageArea_);
     pageStack_->addWidget(errorPane_);
@@ -328,6 +342,9 @@ void WorkspaceShellPage::refresh() {
             failedUri_ && !failedUri_->host().isEmpty() ? failedUri_->host() : host;
         errorPane_->showLoadError(failedHost, *loadError_);
         pageStack_->setCurrentWidget(errorPane_);
+    } else if (crashed_) {
+        errorPane_->showCrashed(crashed_->end, crashed_->exitCode);
+        pageStack_->setCurrentWidget(errorPane_);
     } else if (signedOut_) {
         errorPane_->showSignedOut(host, waitingForBrowser_);
         pageStack_->setCurrentWidget(errorPane_);
@@ -336,6 +353,12 @@ void WorkspaceShellPage::refresh() {
     } else {
         pageStack_->setCurrentWidget(errorPane_);
     }
+    // Only a failed load is tried again by itself, and only while its pane says so.
+    if (loadError_ && view_)
+        retry_->arm();
+    else
+        retry_->disarm();
+    errorPane_->setRetryStatus(retry_->status());
     loadingCover_->setVisible(loadingCoverShown());
     // What a screenshot of the demo waits for: the page it shows has loaded.
     setProperty("tarvoBusy", pageLoading_ && !nugget_ && !errorPaneShown());
@@ -413,7 +436,7 @@ bool WorkspaceShellPage::eventFilter(QObject* watched, QEvent* event) {
 void WorkspaceShellPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The shortcut map answers while the shell or its page has the focus.
-    if (view_ && !nugget_ && !loadError_)
+    if (view_ && !nugget_ && !loadError_ && !crashed_)
         view_->widget()->setFocus(Qt::OtherFocusReason);
     else
         setFocus(Qt::OtherFocusReason);
@@ -425,7 +448,11 @@ bool WorkspaceShellPage::signInBannerShown() const {
 }
 
 bool WorkspaceShellPage::errorPaneShown() const {
-    return !nugget_ && (loadError_.has_value() || signedOut_ || !view_);
+    return !nugget_ && (loadError_.has_value() || signedOut_ || crashed_ || !view_);
+}
+
+bool WorkspaceShellPage::retryArmed() const {
+    return retry_->armed();
 }
 
 bool WorkspaceShellPage::loadingCoverShown() const {
@@ -516,12 +543,24 @@ void WorkspaceShellPage::navigatePath(const QString& path) {
 void WorkspaceShellPage::reload() {
     if (!view_)
         return;
+    // Asked for by the user: the next automatic try waits the shortest time again.
+    retry_->reset();
+    // After a renderer's crash the view has no page to reload: load where it was, afresh.
+    if (crashed_) {
+        view_->load(crashed_->uri);
+        return;
+    }
     // After a failure the view holds the engine's error page (or the last good page): load what
     // failed, not what is shown.
     if (loadError_ && failedUri_)
         view_->load(*failedUri_);
     else
         view_->reload();
+}
+
+void WorkspaceShellPage::retryFailedLoad() {
+    if (view_ && loadError_ && failedUri_)
+        view_->load(*failedUri_);
 }
 
 void WorkspaceShellPage::openExternal() {
@@ -537,6 +576,7 @@ void WorkspaceShellPage::handlePageStarted() {
     pageLoading_ = true;
     loadError_.reset();
     failedUri_.reset();
+    crashed_.reset();
     refresh();
     markNativeChrome();
 }
@@ -554,6 +594,7 @@ void WorkspaceShellPage::handlePageFinished(const QUrl& url) {
     pageTitle_ = shell::pageTitle(title, finished);
     if (finished)
         currentUri_ = finished;
+    retry_->reset();
     refresh();
     if (finished) {
         if (const auto path = shell::reportedPath(*finished); path && config_.onPathChanged)
@@ -569,12 +610,50 @@ void WorkspaceShellPage::handlePageFinished(const QUrl& url) {
 }
 
 void WorkspaceShellPage::handleLoadError(const QUrl& url, const QString& description) {
+    // The load the dead renderer left behind: the crash pane says what happened.
+    if (crashed_)
+        return;
     loading_ = false;
     pageLoading_ = false;
     loadError_ = description;
     if (url.isValid() && !url.isEmpty())
         failedUri_ = url;
     refresh();
+}
+
+void WorkspaceShellPage::handleRendererGone(WebView::RendererEnd end, int exitCode) {
+    // A pane already stands in for the page, and its own button loads afresh.
+    if (!view_ || loadError_ || signedOut_ || crashed_)
+        return;
+    const QUrl at = crashReloadUri();
+    qWarning().noquote() << "Workspace shell: the page's renderer ended" << end << exitCode;
+    loading_ = false;
+    pageLoading_ = false;
+    if (crashGuard_->onCrash() == RendererCrashGuard::Action::reload) {
+        // Later, not inside the engine's own notice of the end.
+        const QPointer<WorkspaceShellPage> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self, at] {
+                if (self && self->view_ && !self->crashed_)
+                    self->view_->load(at);
+            },
+            Qt::QueuedConnection);
+        refresh();
+        return;
+    }
+    crashed_ = Crash{end, exitCode, at};
+    refresh();
+}
+
+QUrl WorkspaceShellPage::crashReloadUri() const {
+    // The page as it was, in-page moves included; never a hand-off page, whose code is spent.
+    const QUrl shown = view_->url();
+    if (shown.isValid() && !shown.isEmpty() && !shell::isHandoffPath(shown.path()))
+        return shown;
+    if (currentUri_ && !shell::isHandoffPath(currentUri_->path()))
+        return *currentUri_;
+    return shell::startUri(config_.initialPath, std::nullopt, config_.workspaceHost);
 }
 
 void WorkspaceShellPage::showSignedOut() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/clock.h"
 #include "ui/nugget/nugget_stage.h"
 #include "ui/nugget/tarvo_nugget.h"
 #include "ui/workspace/web_view.h"
@@ -23,6 +24,8 @@ class DownloadsPanel;
 class FindBar;
 class GoogleNativeAuth;
 class HapticFeedback;
+class LoadRetry;
+class RendererCrashGuard;
 class ShellErrorPane;
 class ShellSignInBanner;
 class WindowDragRegion;
@@ -84,6 +87,10 @@ public:
     // The page that failed to load, which Retry loads again.
     const std::optional<QUrl>& failedUri() const { return failedUri_; }
     bool errorPaneShown() const;
+    // The page's renderer stopped again soon after it was reloaded: the crash pane stands in.
+    bool crashPaneShown() const { return crashed_.has_value(); }
+    // The failed load is waiting to be tried again by itself.
+    bool retryArmed() const;
     bool loadingCoverShown() const;
     NuggetStage* nuggetStage() const { return stage_; }
     FindBar* findBar() const { return findBar_; }
@@ -100,6 +107,9 @@ private:
     void handlePageStarted();
     void handlePageFinished(const QUrl& url);
     void handleLoadError(const QUrl& url, const QString& description);
+    void handleRendererGone(WebView::RendererEnd end, int exitCode);
+    QUrl crashReloadUri() const;
+    void retryFailedLoad();
     void showSignedOut();
     QString signInHost() const;
     QCoro::Task<> probeSessionAndChannels();
@@ -116,6 +126,9 @@ private:
     WorkspaceShellServices services_;
     std::unique_ptr<GoogleNativeAuth> googleAuth_;
     std::unique_ptr<HapticFeedback> ownHaptics_;
+    const Clock ownClock_;
+    std::unique_ptr<RendererCrashGuard> crashGuard_;
+    std::unique_ptr<LoadRetry> retry_;
 
     std::unique_ptr<WebView> view_;
     QUrl startUri_;
@@ -137,6 +150,12 @@ private:
     // Codes of sign-ins this app made for this shell: the only hand-off pages it may load.
     QStringList handoffCodes_;
     std::optional<QUrl> failedUri_;
+    struct Crash {
+        WebView::RendererEnd end;
+        int exitCode = 0;
+        QUrl uri; // where the page was, which Reload loads afresh
+    };
+    std::optional<Crash> crashed_;
     std::optional<TarvoNugget> nugget_;
 
     QMenuBar* menuBar_ = nullptr;

@@ -12,10 +12,12 @@ namespace engine {
 class BinaryMessenger;
 }
 namespace platform {
+class Reachability;
 class ShareSheet;
 class UrlLauncher;
 } // namespace platform
 
+class Clock;
 class DaypartController;
 class HapticFeedback;
 class NativeLoginGate;
@@ -23,7 +25,8 @@ class NativeMenuBridge;
 class WebView;
 
 // What the workspace shell is handed by the app. Null members fall back to the shell's own
-// defaults: no share sheet, no native menu, recorded haptics, no on-device intelligence.
+// defaults: no share sheet, no native menu, recorded haptics, no on-device intelligence, the real
+// clock, and a network whose reachability is never known (failed loads retry on a timer).
 struct WorkspaceShellServices {
     platform::UrlLauncher* launcher = nullptr;
     platform::ShareSheet* shareSheet = nullptr;
@@ -31,6 +34,10 @@ struct WorkspaceShellServices {
     NativeMenuBridge* nativeMenu = nullptr;
     engine::BinaryMessenger* messenger = nullptr; // the on-device intelligence channel
     DaypartController* daypart = nullptr;
+    // When a renderer's crashes count as a loop, and the timers of the load retries.
+    const Clock* clock = nullptr;
+    // Whether the network is back, so a failed load is tried again at once.
+    platform::Reachability* reachability = nullptr;
     // The app's sign-in gate; without one the browser road is closed.
     NativeLoginGate* gate = nullptr;
     // The one web view of the shell, created with the shell as its parent.
