@@ -5,6 +5,7 @@
 #include "desktop/desktop_integration.h"
 #include "desktop/settings_file_notice.h"
 #include "desktop/window_activation.h"
+#include "desktop/window_title.h"
 #include "engine/plugin_registry.h"
 #include "home/home_page.h"
 #include "native/escalations/escalation_repository.h"
@@ -99,6 +100,7 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     navigator_ = new Navigator(this);
     layout->addWidget(navigator_);
     observeScreens(*navigator_);
+    new WindowTitle(navigator_, window());
 
     HomeServices services;
     services.preferences = preferences;

@@ -1,5 +1,6 @@
 #include "tray_channel.h"
 
+#include "platform/launcher/launcher_badge.h"
 #include "tray_icon_art.h"
 
 #include <QApplication>
@@ -48,6 +49,10 @@ void TrayChannel::handle(const engine::MethodCall& call, const engine::MethodRes
         tooltip_ = tooltip.isString() ? tooltip.toString() : QString();
         ensureIcon();
         refresh();
+        // Made at the first count, like the icon: the session bus is asked for nothing sooner.
+        if (!badge_)
+            badge_ = std::make_unique<platform::LauncherBadge>(QDBusConnection::sessionBus());
+        badge_->setCount(count_);
         result.success(trayAvailable());
     } else if (call.method == QLatin1String("setKeepInTray")) {
         if (!call.arguments.isBool()) {

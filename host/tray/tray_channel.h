@@ -13,10 +13,15 @@ class QDBusServiceWatcher;
 class QMenu;
 class QSystemTrayIcon;
 
+namespace tarvo::platform {
+class LauncherBadge;
+}
+
 namespace tarvo::host {
 
-// The tray icon on "com.halvern.tarvo/tray". App tells it what to show and whether the user
-// wants TARVO kept running there; the menu's "Escalations" goes back to App on
+// The tray icon on "com.halvern.tarvo/tray", and the count on the launcher icon (docks paint it
+// from the launcher-entry signal). App tells it what to show and whether the user wants TARVO
+// kept running there; the menu's "Escalations" goes back to App on
 // ".../actions". "Open TARVO" and "Quit" are the window's own and never leave the host.
 //
 //   setState {"count": int, "tooltip": text} -> bool   the escalations waiting and the tooltip
@@ -57,6 +62,7 @@ private:
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> icon_;
     std::unique_ptr<QDBusServiceWatcher> hostWatcher_;
+    std::unique_ptr<platform::LauncherBadge> badge_;
     int count_ = 0;
     QString tooltip_;
     bool keepInTray_ = false;

@@ -1,5 +1,6 @@
 #include "desktop/autostart_entry.h"
 #include "desktop/desktop_integration.h"
+#include "desktop/window_title.h"
 #include "engine/binary_messenger.h"
 #include "engine/method_channel.h"
 #include "platform/preferences/preference_store.h"
@@ -45,6 +46,41 @@ class DesktopTest : public QObject {
     QTemporaryDir home_;
 
 private Q_SLOTS:
+    void windowTitleNamesTheProductOnce_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("home") << QString() << QStringLiteral("TARVO");
+        QTest::newRow("page") << QStringLiteral("#design · Halvern")
+                              << QStringLiteral("#design · Halvern — TARVO");
+        QTest::newRow("page naming the product")
+            << QStringLiteral("Ops · TARVO") << QStringLiteral("Ops — TARVO");
+        QTest::newRow("only the product") << QStringLiteral(" tarvo ") << QStringLiteral("TARVO");
+        QTest::newRow("product inside")
+            << QStringLiteral("TARVO notes") << QStringLiteral("TARVO notes — TARVO");
+    }
+    void windowTitleNamesTheProductOnce() {
+        QFETCH(QString, page);
+        QFETCH(QString, window);
+        QCOMPARE(WindowTitle::compose(page), window);
+    }
+
+    // The window's title follows the page on top, its changes, and the home screen again.
+    void windowTitleFollowsThePageOnTop() {
+        QWidget window;
+        auto* navigator = new Navigator(&window);
+        navigator->push(new QWidget, QStringLiteral("home"));
+        new WindowTitle(navigator, &window);
+        QCOMPARE(window.windowTitle(), QStringLiteral("TARVO"));
+        auto* page = new QWidget;
+        page->setWindowTitle(QStringLiteral("Ops · TARVO"));
+        navigator->push(page, QStringLiteral("workspace"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Ops — TARVO"));
+        page->setWindowTitle(QStringLiteral("#design · Halvern"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("#design · Halvern — TARVO"));
+        navigator->pop();
+        QCOMPARE(window.windowTitle(), QStringLiteral("TARVO"));
+    }
+
     // Work held for the first paint runs once, right after the paint of the page that covers
     // the watched navigator whole; the deadline, on a clock that never moves here, plays no
     // part. Only a widget never painted waits for the deadline.

@@ -38,6 +38,18 @@ const char* const kSessionMark = "TARVO_TRAY_TEST_SESSION";
 
 } // namespace
 
+// What a dock hears: the launcher entry's Update signals, in order.
+class LauncherEntryListener : public QObject {
+    Q_OBJECT
+public:
+    QList<std::pair<QString, QVariantMap>> updates;
+
+public Q_SLOTS:
+    void update(const QString& app, const QVariantMap& properties) {
+        updates.append({app, properties});
+    }
+};
+
 // The tray host's side of the protocol: it takes the items' registrations and says a host is
 // there. It lives on a thread of its own, so the item's blocking calls to it get answers.
 class TestWatcher : public QObject {
@@ -230,6 +242,11 @@ private Q_SLOTS:
         DesktopIntegration desktop(bus.appEnd(), &prefs);
         int escalations = 0;
         desktop.onEscalations = [&escalations] { ++escalations; };
+        LauncherEntryListener dock;
+        QVERIFY(reader_.connect(QString(), QStringLiteral("/com/halvern/tarvo/LauncherEntry"),
+                                QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                                QStringLiteral("Update"), &dock,
+                                SLOT(update(QString, QVariantMap))));
         const qsizetype before = watcher_->registeredItems().size();
         desktop.start();
 
@@ -250,6 +267,15 @@ private Q_SLOTS:
         desktop.setEscalationCount(0);
         QTRY_COMPARE(toolTipTitle(item), QStringLiteral("TARVO"));
         QTRY_VERIFY(iconPixel(item, 0.72, 0.05).red() < 100);
+        // The launcher icon follows the same count, urgent while escalations wait.
+        const auto entry = [](qint64 count) {
+            return std::pair<QString, QVariantMap>(QStringLiteral("application://tarvo.desktop"),
+                                                   {{QStringLiteral("count"), count},
+                                                    {QStringLiteral("count-visible"), count > 0},
+                                                    {QStringLiteral("urgent"), count > 0}});
+        };
+        QTRY_COMPARE(dock.updates.size(), 4);
+        QCOMPARE(dock.updates, (QList{entry(0), entry(3), entry(1), entry(0)}));
         QCOMPARE(itemProperty(item, QStringLiteral("Status")).toString(), QStringLiteral("Active"));
 
         QMenu* menu = tray.icon()->contextMenu();

@@ -228,6 +228,7 @@ void WorkspaceShellPageTest::finishedPagesReportPathAndProbe() {
     QVERIFY(f.page->sessionHealthy());
     QVERIFY(!f.page->signInBannerShown());
     QCOMPARE(f.page->pageTitle(), std::optional<QString>(QStringLiteral("Ops · TARVO")));
+    QCOMPARE(f.page->windowTitle(), QStringLiteral("Ops · TARVO")); // the window follows it
 
     // Later pages are reported but not probed again.
     f.finish(QString());

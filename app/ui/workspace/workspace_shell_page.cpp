@@ -592,6 +592,8 @@ void WorkspaceShellPage::handlePageFinished(const QUrl& url) {
     firstLoadDone_ = true;
     signedOut_ = false;
     pageTitle_ = shell::pageTitle(title, finished);
+    // The window's title follows it while this page is on top.
+    setWindowTitle(pageTitle_.value_or(QString()));
     if (finished)
         currentUri_ = finished;
     retry_->reset();
