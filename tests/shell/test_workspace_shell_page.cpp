@@ -1,5 +1,6 @@
 #include "test_workspace_shell_page.h"
 
+#include "base/channel_names.h"
 #include "config/tarvo_config.h"
 #include "engine/binary_messenger.h"
 #include "engine/method_channel.h"
@@ -412,7 +413,7 @@ void WorkspaceShellPageTest::shareVariants() {
 
 void WorkspaceShellPageTest::briefOfEmptyPageAsksNothing() {
     Fixture f;
-    engine::MethodChannel host(f.bus.hostEnd(), OnDeviceIntelligence::channelName);
+    engine::MethodChannel host(f.bus.hostEnd(), channels::onDeviceIntelligence);
     int calls = 0;
     host.setMethodCallHandler([&](const engine::MethodCall&, engine::MethodResult result) {
         ++calls;
@@ -429,7 +430,7 @@ void WorkspaceShellPageTest::briefOfEmptyPageAsksNothing() {
 
 void WorkspaceShellPageTest::briefCutsLongPageText() {
     Fixture f;
-    engine::MethodChannel host(f.bus.hostEnd(), OnDeviceIntelligence::channelName);
+    engine::MethodChannel host(f.bus.hostEnd(), channels::onDeviceIntelligence);
     QString received;
     host.setMethodCallHandler([&](const engine::MethodCall& call, engine::MethodResult result) {
         received = call.arguments[QStringLiteral("text")].toString();
@@ -447,7 +448,7 @@ void WorkspaceShellPageTest::briefCutsLongPageText() {
 
 void WorkspaceShellPageTest::briefShowsHostError() {
     Fixture f;
-    engine::MethodChannel host(f.bus.hostEnd(), OnDeviceIntelligence::channelName);
+    engine::MethodChannel host(f.bus.hostEnd(), channels::onDeviceIntelligence);
     host.setMethodCallHandler([&](const engine::MethodCall&, engine::MethodResult result) {
         result.error(QStringLiteral("infer"), QStringLiteral("model unavailable"));
     });
@@ -461,7 +462,7 @@ void WorkspaceShellPageTest::briefShowsHostError() {
 
 void WorkspaceShellPageTest::nativeMenuDrivesShell() {
     Fixture f;
-    engine::MethodChannel host(f.bus.hostEnd(), NativeMenuBridge::channelName);
+    engine::MethodChannel host(f.bus.hostEnd(), channels::nativeMenu);
     QList<engine::MethodReply> replies;
     const auto call = [&](const QString& method, const engine::Value& args) {
         host.invokeMethod(method, args, [&](const engine::MethodReply& r) { replies << r; });
