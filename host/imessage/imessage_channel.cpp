@@ -193,7 +193,7 @@ Value::Map IMessageChannel::statusWith(bool passwordSet) const {
     const Value automationText = automation.value(QStringLiteral("status"));
     const Value error = probe.value(QStringLiteral("error"));
     return Value::Map{
-        {QStringLiteral("platform"), QStringLiteral("macos")},
+        {QStringLiteral("platform"), QStringLiteral("linux")},
         {QStringLiteral("accountMode"), currentAccountMode()},
         {QStringLiteral("enabled"), enabled},
         {QStringLiteral("apiRunning"), running},

@@ -92,8 +92,18 @@ private Q_SLOTS:
         QTest::newRow("ready without api")
             << Value(Value::Map{{"ready", true}, {"messageCount", 3}})
             << QStringLiteral("Ready \u00b7 dedicated \u00b7 3 messages");
-        QTest::newRow("not macos") << Value(Value::Map{{"platform", "linux"}, {"ready", true}})
-                                   << "iMessage host needs the Silicon Mac app";
+        QTest::newRow("linux host")
+            << Value(Value::Map{{"platform", "linux"}, {"ready", true}, {"messageCount", 3}})
+            << QStringLiteral("Ready \u00b7 dedicated \u00b7 3 messages");
+        QTest::newRow("macos host")
+            << Value(Value::Map{{"platform", "macos"}, {"ready", true}, {"messageCount", 3}})
+            << QStringLiteral("Ready \u00b7 dedicated \u00b7 3 messages");
+        QTest::newRow("no host here")
+            << Value(Value::Map{{"platform", "unsupported"}, {"ready", true}})
+            << "iMessage host needs the Silicon Mac app";
+        QTest::newRow("another platform")
+            << Value(Value::Map{{"platform", "windows"}, {"ready", true}})
+            << "iMessage host needs the Silicon Mac app";
         QTest::newRow("disabled")
             << Value(Value::Map{{"error", "x"}})
             << QStringLiteral(

@@ -133,7 +133,7 @@ private Q_SLOTS:
         // The 15 members peers read, and where the password is kept (for the hub).
         QCOMPARE(status.toMap().size(), 16);
         QCOMPARE(status["apiPasswordStorage"], Value("keyring"));
-        QCOMPARE(status["platform"], Value("macos"));
+        QCOMPARE(status["platform"], Value("linux"));
         QCOMPARE(status["accountMode"], Value("dedicated"));
         QCOMPARE(status["enabled"], Value(false));
         QCOMPARE(status["apiRunning"], Value(false));
