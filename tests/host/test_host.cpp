@@ -1,3 +1,4 @@
+#include "base/channel_names.h"
 #include "config/tarvo_config.h"
 #include "engine/method_channel.h"
 #include "main_window.h"
