@@ -1,6 +1,6 @@
 #include "morvena_extensions_client.h"
 
-#include "json_text.h"
+#include "base/json_member.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,20 +12,6 @@ namespace {
 
 const MorvenaHttpHeaders kRuntimeHeaders{
     {QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")}};
-
-bool readInteger(const QJsonObject& o, const QString& key, qint64& out) {
-    const QJsonValue v = o.value(key);
-    if (v.isUndefined() || v.isNull())
-        return true;
-    if (!v.isDouble())
-        return false;
-    const double d = v.toDouble();
-    // Beyond what an integer holds the number is as wrong as a text would be.
-    if (!(d >= -9.2e18 && d <= 9.2e18))
-        return false;
-    out = qint64(d);
-    return true;
-}
 
 std::optional<MorvenaExtensionsRuntime> decode(const MorvenaHttpResponse& response) {
     if (!response.error.isEmpty() || response.status < 200 || response.status > 299)
@@ -53,7 +39,7 @@ MorvenaExtensionsRuntime::fromJson(const QJsonObject& json) {
             if (!readJsonText(o, QStringLiteral("id"), e.id) ||
                 !readJsonText(o, QStringLiteral("type"), e.type) ||
                 !readJsonText(o, QStringLiteral("name"), e.name) ||
-                !readInteger(o, QStringLiteral("priority"), e.priority))
+                !readJsonInteger(o, QStringLiteral("priority"), e.priority))
                 return std::nullopt;
             const QJsonValue config = o.value(QStringLiteral("config"));
             if (!config.isUndefined() && !config.isNull() && !config.isObject())
@@ -65,7 +51,7 @@ MorvenaExtensionsRuntime::fromJson(const QJsonObject& json) {
     if (!readJsonText(json, QStringLiteral("site_id"), r.siteId) ||
         !readJsonText(json, QStringLiteral("path"), r.path) ||
         !readJsonText(json, QStringLiteral("version"), r.version) ||
-        !readInteger(json, QStringLiteral("ttl_seconds"), r.ttlSeconds))
+        !readJsonInteger(json, QStringLiteral("ttl_seconds"), r.ttlSeconds))
         return std::nullopt;
     return r;
 }

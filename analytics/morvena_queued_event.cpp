@@ -1,6 +1,6 @@
 #include "morvena_queued_event.h"
 
-#include "json_text.h"
+#include "base/json_member.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

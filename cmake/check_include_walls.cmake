@@ -1,7 +1,8 @@
 # The walls between the parts, checked at every build (cmake -P, with SOURCE_DIR set):
 #   host/, engine/, platform/, standin/ never include a header of app/;
 #   app/ui/ (screens) never includes app/home/ (the controller);
-#   analytics/ reads nothing of app/ but its support/ (the clock).
+#   analytics/ reads nothing of app/ but its support/ (the clock);
+#   base/ sits below every part and includes none of them.
 # A forbidden include fails the build with the file and the line.
 
 set(app_roots app config desktop home native support theme ui updates workspace)
@@ -31,6 +32,8 @@ list(REMOVE_ITEM app_roots_but_support support)
 list(JOIN app_roots_but_support "|" app_but_support)
 check("analytics" "#[ \t]*include[ \t]*\"(${app_but_support})/"
       "analytics knows the preference store and HTTP, no screen")
+check("base" "#[ \t]*include[ \t]*\"(${app_alternatives}|host|engine|platform|analytics|standin)/"
+      "base is below every part: Qt Core only")
 
 if(violations)
   message(FATAL_ERROR "Forbidden includes:\n${violations}")

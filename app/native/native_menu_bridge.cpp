@@ -1,9 +1,11 @@
 #include "native_menu_bridge.h"
 
+#include "base/channel_names.h"
+
 namespace tarvo {
 
 NativeMenuBridge::NativeMenuBridge(engine::BinaryMessenger* messenger)
-    : channel_(messenger, channelName) {}
+    : channel_(messenger, channels::nativeMenu) {}
 
 QString NativeMenuBridge::argumentText(const engine::Value& argument) {
     switch (argument.type()) {

@@ -10,8 +10,6 @@ namespace tarvo {
 // App only listens; every call is answered with an empty success as soon as its action started.
 class NativeMenuBridge {
 public:
-    static inline const QString channelName = QStringLiteral("tarvo/native_menu");
-
     explicit NativeMenuBridge(engine::BinaryMessenger* messenger);
 
     // Installing again replaces the previous actions; there is no removal.

@@ -1,13 +1,12 @@
 #include "tray_bridge.h"
 
+#include "base/channel_names.h"
+
 namespace tarvo {
 
-const QString TrayBridge::channelName = QStringLiteral("com.halvern.tarvo/tray");
-const QString TrayBridge::actionsChannelName = QStringLiteral("com.halvern.tarvo/tray/actions");
-
 TrayBridge::TrayBridge(engine::BinaryMessenger* messenger)
-    : channel_(messenger, channelName)
-    , actions_(messenger, actionsChannelName) {
+    : channel_(messenger, channels::tray)
+    , actions_(messenger, channels::trayActions) {
     engine::EventChannel::Listener listener;
     listener.onEvent = [this, alive = std::weak_ptr<bool>(alive_)](const engine::Value& event) {
         if (alive.expired())

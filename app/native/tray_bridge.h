@@ -14,9 +14,6 @@ namespace tarvo {
 // host without the channel simply has no tray.
 class TrayBridge {
 public:
-    static const QString channelName;
-    static const QString actionsChannelName;
-
     explicit TrayBridge(engine::BinaryMessenger* messenger);
     ~TrayBridge();
 

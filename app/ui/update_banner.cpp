@@ -1,6 +1,7 @@
 #include "update_banner.h"
 
 #include "theme/daypart_controller.h"
+#include "theme/section_heading.h"
 #include "theme/tarvo_palette.h"
 #include "theme/tarvo_theme.h"
 #include "ui/outside_text.h"
@@ -24,12 +25,9 @@ UpdateBanner::UpdateBanner(std::function<void()> onLater, std::function<void()> 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 6, 12, 6);
     layout->setSpacing(8);
-    text_ = new QLabel(this);
+    text_ = sectionHeading(QString(), this, TarvoTextRole::labelLarge);
     text_->setObjectName(QStringLiteral("tarvo.updateBanner.text"));
-    text_->setTextFormat(Qt::PlainText);
     text_->setWordWrap(true);
-    text_->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1;")
-                             .arg(cssColor(color(palette.ink))));
     layout->addWidget(text_, 1);
     later_ = new QPushButton(QStringLiteral("Later"), this);
     later_->setObjectName(QStringLiteral("tarvo.updateBanner.later"));

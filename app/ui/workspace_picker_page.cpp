@@ -3,6 +3,7 @@
 #include "config/tarvo_config.h"
 #include "theme/daypart_control.h"
 #include "theme/daypart_controller.h"
+#include "theme/section_heading.h"
 #include "theme/tarvo_atmosphere.h"
 #include "theme/tarvo_brand_title.h"
 #include "theme/tarvo_hairline_card.h"
@@ -131,9 +132,8 @@ void WorkspacePickerPage::renderList() {
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(12);
-    auto* headline = new QLabel(QStringLiteral("Where do you want to go?"), column);
-    setTextRole(headline, TarvoTextRole::headlineSmall);
-    columnLayout->addWidget(headline);
+    columnLayout->addWidget(sectionHeading(QStringLiteral("Where do you want to go?"), column,
+                                           TarvoTextRole::headlineSmall));
     const QString email = config_.email.value_or(QString()).trimmed();
     auto* intro = new QLabel(
         email.isEmpty() ? QStringLiteral("Private is always yours; product workspaces are org "

@@ -37,9 +37,10 @@ struct AppUpdateMonitorOptions {
     int checkIntervalMs = 900 * 1000;
 };
 
-// Watches for new releases for the whole run: checks at start, every 15 minutes and whenever the
-// app comes back to the front; tells the screens, raises one notification per release across
-// runs, and opens the installer on request.
+// Watches for new releases from `start` until `dispose`: checks at start, every 15 minutes and
+// whenever the app comes back to the front; emits `changed` for the banner, raises one alert per
+// release (remembered across runs once it was shown), and on request hands the installer's URL
+// to the launcher, which opens it in the browser.
 class AppUpdateMonitor : public QObject {
     Q_OBJECT
 public:

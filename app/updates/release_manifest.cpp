@@ -1,9 +1,10 @@
 #include "release_manifest.h"
 
+#include "base/json_member.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 #include <QStringList>
 #include <QVariant>
 
@@ -13,24 +14,7 @@ namespace {
 
 // A member's text form, as the manifest's readers have always shown it.
 std::optional<QString> textForm(const QJsonValue& value) {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        const QVariant v = value.toVariant();
-        if (v.typeId() == QMetaType::LongLong)
-            return QString::number(v.toLongLong());
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    default:
-        return std::nullopt;
-    }
+    return jsonText(value, JsonText::numbers | JsonText::booleans | JsonText::structures);
 }
 
 std::optional<qint64> integerOf(const QJsonValue& value) {

@@ -1,5 +1,6 @@
 #include "workspace_catalog.h"
 
+#include "base/json_member.h"
 #include "config/tarvo_config.h"
 
 #include <QJsonArray>
@@ -16,14 +17,8 @@ const QString kCatalogError = QStringLiteral("WorkspaceCatalog error: ");
 const QString kCatalogStatus = QStringLiteral("WorkspaceCatalog tenants %1");
 const QString kNotAList = QStringLiteral("the tenant list is not a JSON list");
 
-QString jsonText(const QJsonValue& v) {
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble());
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return {};
+QString scalarText(const QJsonValue& v) {
+    return jsonText(v, JsonText::numbers | JsonText::booleans).value_or(QString());
 }
 
 bool nonEmptyList(const QJsonValue& v) {
@@ -34,7 +29,7 @@ bool listHas(const QJsonValue& list, const QString& wanted) {
     if (!list.isArray())
         return false;
     for (const QJsonValue& v : list.toArray()) {
-        if (jsonText(v).trimmed().toLower() == wanted)
+        if (scalarText(v).trimmed().toLower() == wanted)
             return true;
     }
     return false;
@@ -144,30 +139,30 @@ QList<WorkspaceTarget> WorkspaceCatalog::orgsFromBody(const QByteArray& body,
         if (!element.isObject())
             continue;
         const QJsonObject tenant = element.toObject();
-        const QString slug = jsonText(tenant.value(QLatin1String("slug"))).trimmed().toLower();
-        const QString name =
-            (tenant.contains(QLatin1String("name")) ? jsonText(tenant.value(QLatin1String("name")))
-                                                    : slug)
-                .trimmed();
+        const QString slug = scalarText(tenant.value(QLatin1String("slug"))).trimmed().toLower();
+        const QString name = (tenant.contains(QLatin1String("name"))
+                                  ? scalarText(tenant.value(QLatin1String("name")))
+                                  : slug)
+                                 .trimmed();
         if (slug.isEmpty() || slug == QLatin1String("private"))
             continue;
         const QJsonValue active = tenant.value(QLatin1String("is_active"));
         if (active.isBool() && !active.toBool())
             continue;
         if (tenant.contains(QLatin1String("status")) &&
-            jsonText(tenant.value(QLatin1String("status"))).toLower() != QLatin1String("active"))
+            scalarText(tenant.value(QLatin1String("status"))).toLower() != QLatin1String("active"))
             continue;
 
         QStringList candidates;
         const QJsonValue hosts = tenant.value(QLatin1String("hosts"));
         if (hosts.isArray()) {
             for (const QJsonValue& h : hosts.toArray()) {
-                const QString host = TarvoConfig::normalizeHost(jsonText(h)).trimmed();
+                const QString host = TarvoConfig::normalizeHost(scalarText(h)).trimmed();
                 if (!host.isEmpty())
                     candidates << host;
             }
         }
-        const QString domain = jsonText(tenant.value(QLatin1String("domain"))).toLower();
+        const QString domain = scalarText(tenant.value(QLatin1String("domain"))).toLower();
         if (!domain.isEmpty())
             candidates << domain;
         const auto picked = pickHost(candidates);

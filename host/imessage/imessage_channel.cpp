@@ -2,6 +2,7 @@
 
 #include "api_password.h"
 #include "apple_script_runner.h"
+#include "base/channel_names.h"
 #include "imessage_api_server.h"
 #include "imessage_sender.h"
 #include "imessage_store.h"
@@ -14,10 +15,6 @@
 namespace tarvo::host {
 
 using engine::Value;
-
-const QString IMessageChannel::methodChannelName = QStringLiteral("com.halvern.tarvo/imessage");
-const QString IMessageChannel::eventChannelName =
-    QStringLiteral("com.halvern.tarvo/imessage_events");
 
 namespace {
 
@@ -47,8 +44,8 @@ IMessageChannel::IMessageChannel(engine::BinaryMessenger* messenger,
           options_.runner ? options_.runner : std::make_shared<OsascriptRunner>()))
     , keyring_(options_.keyring ? options_.keyring : std::make_shared<SystemKeyring>())
     , password_(std::make_unique<ApiPassword>(preferences_, *keyring_))
-    , channel_(messenger, methodChannelName)
-    , events_(messenger, eventChannelName) {
+    , channel_(messenger, channels::imessage)
+    , events_(messenger, channels::imessageEvents) {
     channel_.setMethodCallHandler(
         [this](const engine::MethodCall& call, engine::MethodResult result) {
             handle(call, std::move(result));
@@ -196,7 +193,7 @@ Value::Map IMessageChannel::statusWith(bool passwordSet) const {
     const Value automationText = automation.value(QStringLiteral("status"));
     const Value error = probe.value(QStringLiteral("error"));
     return Value::Map{
-        {QStringLiteral("platform"), QStringLiteral("macos")},
+        {QStringLiteral("platform"), QStringLiteral("linux")},
         {QStringLiteral("accountMode"), currentAccountMode()},
         {QStringLiteral("enabled"), enabled},
         {QStringLiteral("apiRunning"), running},

@@ -34,9 +34,6 @@ public:
         quint16 preferredPort = 1234;
     };
 
-    static const QString methodChannelName;
-    static const QString eventChannelName;
-
     IMessageChannel(engine::BinaryMessenger* messenger, platform::PreferenceStore& preferences,
                     QObject* parent = nullptr);
     IMessageChannel(engine::BinaryMessenger* messenger, platform::PreferenceStore& preferences,

@@ -1,6 +1,7 @@
 #include "imessage_sender.h"
 
 #include "apple_script_runner.h"
+#include "base/imessage_address.h"
 
 #include <QTextBoundaryFinder>
 
@@ -47,26 +48,6 @@ QString escaped(QString text) {
 IMessageSender::IMessageSender(std::shared_ptr<const AppleScriptRunner> runner)
     : runner_(std::move(runner)) {}
 
-QString IMessageSender::normalizeAddress(const QString& address) {
-    const QString text = trimmed(address);
-    if (text.contains(QLatin1Char('@')))
-        return text;
-    QString digits;
-    for (const QChar c : text) {
-        if (c.isNumber())
-            digits.append(c);
-    }
-    if (text.startsWith(QLatin1Char('+')))
-        return QLatin1Char('+') + digits;
-    if (digits.size() == 10)
-        return QStringLiteral("+1") + digits;
-    if (digits.size() == 11 && digits.startsWith(QLatin1Char('1')))
-        return QLatin1Char('+') + digits;
-    if (digits.isEmpty())
-        return text;
-    return QLatin1Char('+') + digits;
-}
-
 QString IMessageSender::sendScript(const QString& address, const QString& body, ScriptStyle style) {
     const QString a = escaped(address);
     const QString b = escaped(body);
@@ -84,7 +65,7 @@ QString IMessageSender::sendScript(const QString& address, const QString& body, 
 }
 
 Value::Map IMessageSender::send(const QString& address, const QString& body) const {
-    const QString to = normalizeAddress(address);
+    const QString to = normalizeIMessageAddress(address);
     const QString text = trimmed(body);
     const auto failure = [](const QString& error) {
         return Value::Map{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}};

@@ -20,7 +20,6 @@ public:
 
     explicit IMessageSender(std::shared_ptr<const AppleScriptRunner> runner);
 
-    static QString normalizeAddress(const QString& address);
     static QString sendScript(const QString& address, const QString& body, ScriptStyle style);
 
     // "ok", "address", "method", "result" on success; "ok" false and "error" otherwise.

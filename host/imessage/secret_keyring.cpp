@@ -1,5 +1,7 @@
 #include "secret_keyring.h"
 
+#include "base/later_deleter.h"
+
 #include <chrono>
 #include <memory>
 #include <qcorosignal.h>
@@ -11,9 +13,6 @@ namespace {
 
 const QString serviceName = QStringLiteral("tarvo");
 
-struct LaterDeleter {
-    void operator()(QObject* object) const { object->deleteLater(); }
-};
 using JobPtr = std::unique_ptr<QKeychain::Job, LaterDeleter>;
 
 // Starts a keychain job and waits for its end or the time limit: the finished job, or null when

@@ -1,5 +1,6 @@
 #include "on_device_intelligence_channel.h"
 
+#include "base/channel_names.h"
 #include "prompts.h"
 #include "text_characters.h"
 #include "text_classification.h"
@@ -28,13 +29,10 @@ std::optional<QString> requiredText(const engine::Value& arguments) {
 
 } // namespace
 
-const QString OnDeviceIntelligenceChannel::channelName =
-    QStringLiteral("tarvo/on_device_intelligence");
-
 OnDeviceIntelligenceChannel::OnDeviceIntelligenceChannel(engine::BinaryMessenger* messenger,
                                                          std::shared_ptr<LanguageModel> model)
     : model_(std::move(model))
-    , channel_(messenger, channelName) {
+    , channel_(messenger, channels::onDeviceIntelligence) {
     channel_.setMethodCallHandler([this](const engine::MethodCall& call,
                                          engine::MethodResult result) { handle(call, result); });
 }

@@ -12,8 +12,6 @@ namespace tarvo::host {
 // reaches the app on its UI thread through the engine.
 class OnDeviceIntelligenceChannel {
 public:
-    static const QString channelName;
-
     // Without a model, summaries and rewrites use the fallback summary.
     explicit OnDeviceIntelligenceChannel(engine::BinaryMessenger* messenger,
                                          std::shared_ptr<LanguageModel> model = {});

@@ -1,5 +1,7 @@
 #include "media_device_channel.h"
 
+#include "base/channel_names.h"
+
 #include <QAudioDevice>
 #include <QCameraDevice>
 #include <QMediaDevices>
@@ -45,33 +47,12 @@ Value::List cameraList(const QList<QCameraDevice>& devices) {
 
 } // namespace
 
-const QString MediaDeviceChannel::channelName = QStringLiteral("com.halvern.tarvo/media_devices");
-const QString MediaDeviceChannel::changesChannelName =
-    QStringLiteral("com.halvern.tarvo/media_devices/changes");
-
 MediaDeviceChannel::MediaDeviceChannel(engine::BinaryMessenger* messenger, QObject* parent)
     : QObject(parent)
-    , channel_(messenger, channelName)
-    , changes_(messenger, changesChannelName) {
+    , channel_(messenger, channels::mediaDevices) {
     channel_.setMethodCallHandler([this](const engine::MethodCall& call,
                                          engine::MethodResult result) { handle(call, result); });
-    changes_.setStreamHandler(engine::EventChannel::keepingSink(&sink_, [this] { watch(); }));
 }
-
-void MediaDeviceChannel::watch() {
-    // Made on first use: starting the multimedia backend costs time the launch need not pay.
-    if (devices_)
-        return;
-    devices_ = std::make_unique<QMediaDevices>();
-    connect(devices_.get(), &QMediaDevices::audioInputsChanged, this,
-            &MediaDeviceChannel::publishChange);
-    connect(devices_.get(), &QMediaDevices::audioOutputsChanged, this,
-            &MediaDeviceChannel::publishChange);
-    connect(devices_.get(), &QMediaDevices::videoInputsChanged, this,
-            &MediaDeviceChannel::publishChange);
-}
-
-MediaDeviceChannel::~MediaDeviceChannel() = default;
 
 Value::List MediaDeviceChannel::mergeDevices(const Value::List& primary,
                                              const Value::List& secondary) {
@@ -121,11 +102,6 @@ void MediaDeviceChannel::handle(const engine::MethodCall& call,
     } else {
         result.notImplemented();
     }
-}
-
-void MediaDeviceChannel::publishChange() {
-    if (sink_ && sink_->isActive())
-        sink_->success(enumerateDevices());
 }
 
 } // namespace tarvo::host

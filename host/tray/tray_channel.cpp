@@ -1,5 +1,6 @@
 #include "tray_channel.h"
 
+#include "base/channel_names.h"
 #include "platform/launcher/launcher_badge.h"
 #include "tray_icon_art.h"
 
@@ -13,15 +14,12 @@ namespace tarvo::host {
 
 using engine::Value;
 
-const QString TrayChannel::channelName = QStringLiteral("com.halvern.tarvo/tray");
-const QString TrayChannel::actionsChannelName = QStringLiteral("com.halvern.tarvo/tray/actions");
-
 TrayChannel::TrayChannel(engine::BinaryMessenger* messenger, std::function<void()> openWindow,
                          QObject* parent)
     : QObject(parent)
     , openWindow_(std::move(openWindow))
-    , channel_(messenger, channelName)
-    , actions_(messenger, actionsChannelName) {
+    , channel_(messenger, channels::tray)
+    , actions_(messenger, channels::trayActions) {
     channel_.setMethodCallHandler([this](const engine::MethodCall& call,
                                          engine::MethodResult result) { handle(call, result); });
     actions_.setStreamHandler(engine::EventChannel::keepingSink(&sink_));

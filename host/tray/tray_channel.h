@@ -34,9 +34,6 @@ namespace tarvo::host {
 class TrayChannel : public QObject {
     Q_OBJECT
 public:
-    static const QString channelName;
-    static const QString actionsChannelName;
-
     TrayChannel(engine::BinaryMessenger* messenger, std::function<void()> openWindow,
                 QObject* parent = nullptr);
     ~TrayChannel() override;

@@ -2,8 +2,9 @@
 
 #include "home/home_controller.h"
 #include "home/home_presenter.h"
-#include "native/notifications/null_notification_service.h"
 #include "platform/launcher/url_launcher.h"
+#include "support/null_escalation_repository.h"
+#include "support/null_notification_service.h"
 
 #include <QList>
 #include <QUrl>

@@ -3,11 +3,11 @@
 
 #include "home/escalation_watch.h"
 #include "native/escalations/escalation_repository.h"
-#include "native/notifications/null_notification_service.h"
 #include "platform/preferences/preference_store.h"
 #include "recording_moves.h"
 #include "scripted_escalations.h"
 #include "support/fake_timer_clock.h"
+#include "support/null_notification_service.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,3 +1,4 @@
+#include "base/channel_names.h"
 #include "config/tarvo_config.h"
 #include "engine/method_channel.h"
 #include "main_window.h"
@@ -34,7 +35,7 @@ private Q_SLOTS:
         QVERIFY2(window.startApp({}), qPrintable(window.errorString()));
         QVERIFY(window.engineView()->findChild<QWidget*>(QStringLiteral("tarvo.home")));
 
-        engine::MethodChannel menu(window.hostMessenger(), QStringLiteral("tarvo/native_menu"));
+        engine::MethodChannel menu(window.hostMessenger(), channels::nativeMenu);
         std::optional<engine::MethodReply> navigate, unknownMethod, unknownChannel;
         menu.invokeMethod(QStringLiteral("navigate"), QStringLiteral("/timeline"),
                           [&](const engine::MethodReply& r) { navigate = r; });

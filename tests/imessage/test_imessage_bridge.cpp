@@ -1,6 +1,6 @@
+#include "base/channel_names.h"
 #include "engine/binary_messenger.h"
 #include "engine/method_channel.h"
-#include "native/imessage/imessage_address.h"
 #include "native/imessage/imessage_bridge.h"
 
 #include <QtTest>
@@ -16,7 +16,7 @@ using tarvo::engine::Value;
 class CannedHost {
 public:
     explicit CannedHost(tarvo::engine::BinaryMessenger* messenger)
-        : channel_(messenger, IMessageBridge::channelName) {
+        : channel_(messenger, tarvo::channels::imessage) {
         channel_.setMethodCallHandler(
             [this](const tarvo::engine::MethodCall& call, tarvo::engine::MethodResult result) {
                 calls.append(call);
@@ -92,8 +92,18 @@ private Q_SLOTS:
         QTest::newRow("ready without api")
             << Value(Value::Map{{"ready", true}, {"messageCount", 3}})
             << QStringLiteral("Ready \u00b7 dedicated \u00b7 3 messages");
-        QTest::newRow("not macos") << Value(Value::Map{{"platform", "linux"}, {"ready", true}})
-                                   << "iMessage host needs the Silicon Mac app";
+        QTest::newRow("linux host")
+            << Value(Value::Map{{"platform", "linux"}, {"ready", true}, {"messageCount", 3}})
+            << QStringLiteral("Ready \u00b7 dedicated \u00b7 3 messages");
+        QTest::newRow("macos host")
+            << Value(Value::Map{{"platform", "macos"}, {"ready", true}, {"messageCount", 3}})
+            << QStringLiteral("Ready \u00b7 dedicated \u00b7 3 messages");
+        QTest::newRow("no host here")
+            << Value(Value::Map{{"platform", "unsupported"}, {"ready", true}})
+            << "iMessage host needs the Silicon Mac app";
+        QTest::newRow("another platform")
+            << Value(Value::Map{{"platform", "windows"}, {"ready", true}})
+            << "iMessage host needs the Silicon Mac app";
         QTest::newRow("disabled")
             << Value(Value::Map{{"error", "x"}})
             << QStringLiteral(
@@ -118,32 +128,6 @@ private Q_SLOTS:
         QFETCH(Value, map);
         QFETCH(QString, summary);
         QCOMPARE(IMessageHostStatus::fromMap(map).summary(), summary);
-    }
-
-    void normalisesAddresses_data() {
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("us formatted") << "(555) 123-4567"
-                                      << "+15551234567";
-        QTest::newRow("us with one") << "1 555 123 4567"
-                                     << "+15551234567";
-        QTest::newRow("plus country") << "+44 20 7946 0958"
-                                      << "+442079460958";
-        QTest::newRow("country without plus") << "442079460958"
-                                              << "+442079460958";
-        QTest::newRow("email") << "  ann@example.com "
-                               << "ann@example.com";
-        QTest::newRow("no digits") << "  someone  "
-                                   << "someone";
-        QTest::newRow("lone plus") << "+"
-                                   << "+";
-        QTest::newRow("empty") << "   "
-                               << "";
-    }
-    void normalisesAddresses() {
-        QFETCH(QString, input);
-        QFETCH(QString, expected);
-        QCOMPARE(tarvo::normalizeIMessageAddress(input), expected);
     }
 
     void missingHostGivesTheUnsupportedStatus() {

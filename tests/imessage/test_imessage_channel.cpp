@@ -1,4 +1,5 @@
 #include "../support/messages_fixture.h"
+#include "base/channel_names.h"
 #include "engine/binary_messenger.h"
 #include "engine/event_channel.h"
 #include "engine/method_channel.h"
@@ -62,7 +63,7 @@ public:
 
 MethodReply call(tarvo::engine::BinaryMessenger* app, const QString& method,
                  const Value& args = {}) {
-    tarvo::engine::MethodChannel channel(app, IMessageChannel::methodChannelName);
+    tarvo::engine::MethodChannel channel(app, tarvo::channels::imessage);
     std::optional<MethodReply> reply;
     channel.invokeMethod(method, args, [&reply](const MethodReply& r) { reply = r; });
     QElapsedTimer timer;
@@ -132,7 +133,7 @@ private Q_SLOTS:
         // The 15 members peers read, and where the password is kept (for the hub).
         QCOMPARE(status.toMap().size(), 16);
         QCOMPARE(status["apiPasswordStorage"], Value("keyring"));
-        QCOMPARE(status["platform"], Value("macos"));
+        QCOMPARE(status["platform"], Value("linux"));
         QCOMPARE(status["accountMode"], Value("dedicated"));
         QCOMPARE(status["enabled"], Value(false));
         QCOMPARE(status["apiRunning"], Value(false));
@@ -271,9 +272,9 @@ private Q_SLOTS:
 
         QList<Value> first;
         QList<Value> second;
-        tarvo::engine::EventChannel events1(bus_->appEnd(), IMessageChannel::eventChannelName);
+        tarvo::engine::EventChannel events1(bus_->appEnd(), tarvo::channels::imessageEvents);
         events1.listen({}, {[&first](const Value& e) { first << e; }, {}, {}});
-        tarvo::engine::EventChannel events2(bus_->appEnd(), IMessageChannel::eventChannelName);
+        tarvo::engine::EventChannel events2(bus_->appEnd(), tarvo::channels::imessageEvents);
         events2.listen({}, {[&second](const Value& e) { second << e; }, {}, {}});
 
         QCOMPARE(call(bus_->appEnd(), "startWatching").value, Value(true));
@@ -312,6 +313,13 @@ private Q_SLOTS:
         QVERIFY(sent.ok);
         QCOMPARE(sent.method, QStringLiteral("apple-script"));
         QCOMPARE(fake_->scripts().filter("send \"hi\"").size(), 1);
+        // Digits from another keyboard: both sides read them alike, so the script gets ASCII.
+        const auto arabic = QCoro::waitFor(bridge.send(
+            QStringLiteral("\u0665\u0665\u0665 \u0661\u0662\u0663 \u0664\u0665\u0666\u0667"),
+            "salaam"));
+        QVERIFY(arabic.ok);
+        QCOMPARE(arabic.address, QStringLiteral("+15551234567"));
+        QCOMPARE(fake_->scripts().filter("participant \"+15551234567\"").size(), 2);
         QCoro::waitFor(bridge.setEnabled(false));
     }
 
@@ -359,7 +367,7 @@ private Q_SLOTS:
     void turnedOffWhileThePasswordIsLookedUpStaysOff() {
         keyring_->delay = std::chrono::milliseconds(50);
         const auto channel = makeChannel();
-        tarvo::engine::MethodChannel app(bus_->appEnd(), IMessageChannel::methodChannelName);
+        tarvo::engine::MethodChannel app(bus_->appEnd(), tarvo::channels::imessage);
         std::optional<MethodReply> on;
         app.invokeMethod("setEnabled", Value::Map{{"enabled", true}},
                          [&on](const MethodReply& r) { on = r; });

@@ -17,32 +17,6 @@ private:
     IMessageSender sender_{std::make_shared<OsascriptRunner>()};
 
 private Q_SLOTS:
-    void normalizesAddresses_data() {
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("us formatted") << "(555) 123-4567"
-                                      << "+15551234567";
-        QTest::newRow("eleven digits") << "15551234567"
-                                       << "+15551234567";
-        QTest::newRow("plus and country code") << " +44 20 7946 0958 "
-                                               << "+442079460958";
-        QTest::newRow("seven digits") << "5551234"
-                                      << "+5551234";
-        QTest::newRow("email only trimmed") << "  Ann@Example.com\n"
-                                            << "Ann@Example.com";
-        QTest::newRow("letters unchanged") << "someone"
-                                           << "someone";
-        QTest::newRow("spaces only") << "   "
-                                     << "";
-        QTest::newRow("lone plus") << "+"
-                                   << "+";
-    }
-    void normalizesAddresses() {
-        QFETCH(QString, input);
-        QFETCH(QString, expected);
-        QCOMPARE(IMessageSender::normalizeAddress(input), expected);
-    }
-
     void buildsBothTemplatesWithEscaping() {
         using Style = IMessageSender::ScriptStyle;
         QCOMPARE(IMessageSender::sendScript("+1555", "say \"hi\" \\o/", Style::Participant),

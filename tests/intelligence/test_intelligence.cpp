@@ -1,3 +1,4 @@
+#include "base/channel_names.h"
 #include "engine/binary_messenger.h"
 #include "engine/method_channel.h"
 #include "intelligence/fallback_summary.h"
@@ -62,7 +63,7 @@ private:
 
 // Calls a method from the app's end and waits for the reply on the UI thread.
 MethodReply call(ChannelBus& bus, const QString& method, const Value& args = {}) {
-    MethodChannel channel(bus.appEnd(), OnDeviceIntelligenceChannel::channelName);
+    MethodChannel channel(bus.appEnd(), tarvo::channels::onDeviceIntelligence);
     std::optional<MethodReply> reply;
     channel.invokeMethod(method, args, [&reply](const MethodReply& r) { reply = r; });
     QElapsedTimer timer;
@@ -378,7 +379,7 @@ void IntelligenceTest::slowRequestDoesNotHoldUpOthers() {
     model->holdPrompt = QStringLiteral("slow thread");
     OnDeviceIntelligenceChannel channel(bus.hostEnd(), model);
 
-    MethodChannel app(bus.appEnd(), OnDeviceIntelligenceChannel::channelName);
+    MethodChannel app(bus.appEnd(), tarvo::channels::onDeviceIntelligence);
     int slowReplies = 0;
     app.invokeMethod(QStringLiteral("summarize"), Value::Map{{"text", "slow thread"}},
                      [&slowReplies](const MethodReply& r) { slowReplies += r.isSuccess(); });

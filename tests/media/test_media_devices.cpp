@@ -1,6 +1,7 @@
 // Media devices: the host's channel over Qt Multimedia's real inventory (whatever this machine
 // has, possibly nothing), and the app's reading of every reply shape from a fake host.
 
+#include "base/channel_names.h"
 #include "engine/binary_messenger.h"
 #include "engine/method_channel.h"
 #include "media/media_device_channel.h"
@@ -57,7 +58,7 @@ private Q_SLOTS:
     void hostListsThisMachine() {
         engine::ChannelBus bus;
         host::MediaDeviceChannel channel(bus.hostEnd());
-        engine::MethodChannel raw(bus.appEnd(), MediaDeviceDiscovery::channelName);
+        engine::MethodChannel raw(bus.appEnd(), channels::mediaDevices);
         const MethodReply reply = QCoro::waitFor(call(raw, QStringLiteral("enumerateDevices")));
         QVERIFY(reply.isSuccess());
         QCOMPARE(reply.value[QStringLiteral("platform")].toString(), QStringLiteral("linux"));
@@ -121,7 +122,7 @@ private Q_SLOTS:
         QFETCH(QString, summary);
         QFETCH(QString, firstMic);
         engine::ChannelBus bus;
-        engine::MethodChannel fakeHost(bus.hostEnd(), MediaDeviceDiscovery::channelName);
+        engine::MethodChannel fakeHost(bus.hostEnd(), channels::mediaDevices);
         fakeHost.setMethodCallHandler(
             [reply](const engine::MethodCall&, engine::MethodResult result) {
                 result.reply(reply);
@@ -145,7 +146,7 @@ private Q_SLOTS:
         QFETCH(MethodReply, reply);
         QFETCH(bool, granted);
         engine::ChannelBus bus;
-        engine::MethodChannel fakeHost(bus.hostEnd(), MediaDeviceDiscovery::channelName);
+        engine::MethodChannel fakeHost(bus.hostEnd(), channels::mediaDevices);
         Value asked;
         fakeHost.setMethodCallHandler(
             [&asked, reply](const engine::MethodCall& call, engine::MethodResult result) {

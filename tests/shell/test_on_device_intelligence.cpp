@@ -1,5 +1,6 @@
 #include "test_on_device_intelligence.h"
 
+#include "base/channel_names.h"
 #include "engine/binary_messenger.h"
 #include "engine/method_channel.h"
 #include "native/intelligence/on_device_intelligence.h"
@@ -23,7 +24,7 @@ SummaryOutcome run(engine::BinaryMessenger* messenger, const QString& text) {
 
 void OnDeviceIntelligenceTest::blankTextAsksNothing() {
     engine::ChannelBus bus;
-    engine::MethodChannel host(bus.hostEnd(), OnDeviceIntelligence::channelName);
+    engine::MethodChannel host(bus.hostEnd(), channels::onDeviceIntelligence);
     int calls = 0;
     host.setMethodCallHandler([&](const engine::MethodCall&, engine::MethodResult result) {
         ++calls;
@@ -53,7 +54,7 @@ void OnDeviceIntelligenceTest::replies() {
     QFETCH(QString, summary);
     QFETCH(bool, ok);
     engine::ChannelBus bus;
-    engine::MethodChannel host(bus.hostEnd(), OnDeviceIntelligence::channelName);
+    engine::MethodChannel host(bus.hostEnd(), channels::onDeviceIntelligence);
     engine::MethodCall seen;
     if (kind != 2) {
         host.setMethodCallHandler([&](const engine::MethodCall& call, engine::MethodResult result) {

@@ -1,5 +1,6 @@
 #include "test_workspace_shell_page.h"
 
+#include "base/channel_names.h"
 #include "config/tarvo_config.h"
 #include "engine/binary_messenger.h"
 #include "engine/method_channel.h"
@@ -438,7 +439,7 @@ void WorkspaceShellPageTest::shareVariants() {
 
 void WorkspaceShellPageTest::briefOfEmptyPageAsksNothing() {
     Fixture f;
-    engine::MethodChannel host(f.bus.hostEnd(), OnDeviceIntelligence::channelName);
+    engine::MethodChannel host(f.bus.hostEnd(), channels::onDeviceIntelligence);
     int calls = 0;
     host.setMethodCallHandler([&](const engine::MethodCall&, engine::MethodResult result) {
         ++calls;
@@ -455,7 +456,7 @@ void WorkspaceShellPageTest::briefOfEmptyPageAsksNothing() {
 
 void WorkspaceShellPageTest::briefCutsLongPageText() {
     Fixture f;
-    engine::MethodChannel host(f.bus.hostEnd(), OnDeviceIntelligence::channelName);
+    engine::MethodChannel host(f.bus.hostEnd(), channels::onDeviceIntelligence);
     QString received;
     host.setMethodCallHandler([&](const engine::MethodCall& call, engine::MethodResult result) {
         received = call.arguments[QStringLiteral("text")].toString();
@@ -473,7 +474,7 @@ void WorkspaceShellPageTest::briefCutsLongPageText() {
 
 void WorkspaceShellPageTest::briefShowsHostError() {
     Fixture f;
-    engine::MethodChannel host(f.bus.hostEnd(), OnDeviceIntelligence::channelName);
+    engine::MethodChannel host(f.bus.hostEnd(), channels::onDeviceIntelligence);
     host.setMethodCallHandler([&](const engine::MethodCall&, engine::MethodResult result) {
         result.error(QStringLiteral("infer"), QStringLiteral("model unavailable"));
     });
@@ -487,7 +488,7 @@ void WorkspaceShellPageTest::briefShowsHostError() {
 
 void WorkspaceShellPageTest::nativeMenuDrivesShell() {
     Fixture f;
-    engine::MethodChannel host(f.bus.hostEnd(), NativeMenuBridge::channelName);
+    engine::MethodChannel host(f.bus.hostEnd(), channels::nativeMenu);
     QList<engine::MethodReply> replies;
     const auto call = [&](const QString& method, const engine::Value& args) {
         host.invokeMethod(method, args, [&](const engine::MethodReply& r) { replies << r; });

@@ -1,5 +1,6 @@
 #include "support/fake_clock.h"
 #include "theme/daypart_controller.h"
+#include "theme/section_heading.h"
 #include "theme/tarvo_atmosphere.h"
 #include "theme/tarvo_brand_title.h"
 #include "theme/tarvo_hairline_card.h"
@@ -306,6 +307,23 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!animator.isAnimating(), 2000);
         // The cross-fade's veil is gone with it.
         QTRY_COMPARE(root.findChildren<QWidget*>().size(), 1);
+    }
+
+    // A heading shows outside text as it is, and its look comes from the theme for its level:
+    // no style of its own that a day part could not reach.
+    void sectionHeadingIsPlainAndThemed() {
+        QWidget root;
+        applyTarvoTheme(&root, buildTarvoTheme(TarvoPalette::midday()));
+        QLabel* heading = sectionHeading(QStringLiteral("<b>Acme</b> &amp; Co"), &root,
+                                         TarvoTextRole::labelLarge);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        QCOMPARE(heading->textFormat(), Qt::PlainText);
+        QCOMPARE(heading->text(), QStringLiteral("<b>Acme</b> &amp; Co"));
+        QVERIFY(heading->styleSheet().isEmpty());
+        const TarvoTextStyle style = textStyle(TarvoTextRole::labelLarge, TarvoPalette::midday());
+        QCOMPARE(heading->font().pixelSize(), style.pixelSize);
+        QCOMPARE(heading->palette().color(QPalette::WindowText), style.color);
     }
 
     void titleBarHoldsTitleAndActions() {

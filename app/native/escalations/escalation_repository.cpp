@@ -1,5 +1,6 @@
 #include "escalation_repository.h"
 
+#include "base/json_member.h"
 #include "config/tarvo_config.h"
 
 #include <QJsonArray>
@@ -11,17 +12,6 @@ namespace tarvo {
 namespace {
 
 constexpr int kTimeoutMs = 15000;
-
-// Texts that are optional: absent or null is none; anything but a string spoils the item.
-bool readText(const QJsonObject& object, const QString& key, std::optional<QString>& out) {
-    const QJsonValue v = object.value(key);
-    if (v.isUndefined() || v.isNull())
-        return true;
-    if (!v.isString())
-        return false;
-    out = v.toString();
-    return true;
-}
 
 HttpHeaders identityHeaders(const std::optional<QString>& email,
                             const std::optional<QString>& userId) {
@@ -62,12 +52,12 @@ std::optional<QList<EscalationItem>> EscalationRepository::parseUnacked(const QB
             continue;
         const QJsonObject o = entry.toObject();
         std::optional<QString> id, actor, preview, slug, acked, created;
-        if (!readText(o, QStringLiteral("id"), id) ||
-            !readText(o, QStringLiteral("actorLabel"), actor) ||
-            !readText(o, QStringLiteral("bodyPreview"), preview) ||
-            !readText(o, QStringLiteral("channelSlug"), slug) ||
-            !readText(o, QStringLiteral("ackedAt"), acked) ||
-            !readText(o, QStringLiteral("createdAt"), created))
+        if (!readJsonText(o, QStringLiteral("id"), id) ||
+            !readJsonText(o, QStringLiteral("actorLabel"), actor) ||
+            !readJsonText(o, QStringLiteral("bodyPreview"), preview) ||
+            !readJsonText(o, QStringLiteral("channelSlug"), slug) ||
+            !readJsonText(o, QStringLiteral("ackedAt"), acked) ||
+            !readJsonText(o, QStringLiteral("createdAt"), created))
             return std::nullopt;
         EscalationItem item;
         item.id = id.value_or(QString());

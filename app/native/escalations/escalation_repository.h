@@ -33,16 +33,4 @@ private:
     HttpClient http_;
 };
 
-// No escalations, nothing to acknowledge, no request (for tests and runs without an API).
-class NullEscalationRepository : public EscalationRepository {
-public:
-    QCoro::Task<std::optional<QList<EscalationItem>>>
-    fetchUnacked(std::optional<QString>, std::optional<QString>) override {
-        co_return QList<EscalationItem>{};
-    }
-    QCoro::Task<bool> ack(QString, std::optional<QString>, std::optional<QString>) override {
-        co_return false;
-    }
-};
-
 } // namespace tarvo

@@ -1,5 +1,6 @@
 #include "http_client.h"
 
+#include "base/later_deleter.h"
 #include "config/tarvo_config.h"
 
 #include <QCoroNetworkReply>
@@ -85,9 +86,8 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
     if (timeoutMs > 0)
         request.setTransferTimeout(timeoutMs);
 
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
-        network_.sendCustomRequest(request, verb, body),
-        [](QNetworkReply* r) { r->deleteLater(); });
+    std::unique_ptr<QNetworkReply, LaterDeleter> reply(
+        network_.sendCustomRequest(request, verb, body));
 
     // The stand-in's certificate is self-made. Accept it only in developer mode and only for the
     // loopback names; the answer must be given inside the signal, before the handshake goes on.

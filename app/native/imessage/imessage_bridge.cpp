@@ -1,13 +1,12 @@
 #include "imessage_bridge.h"
 
-#include "imessage_address.h"
+#include "base/channel_names.h"
+#include "base/imessage_address.h"
 
 namespace tarvo {
 
 using engine::MethodReply;
 using engine::Value;
-
-const QString IMessageBridge::channelName = QStringLiteral("com.halvern.tarvo/imessage");
 
 namespace {
 
@@ -17,7 +16,7 @@ QString errorText(const MethodReply& reply) {
 
 QString notImplementedText(const QString& method) {
     return QStringLiteral("No implementation found for method ") + method +
-           QStringLiteral(" on channel ") + IMessageBridge::channelName;
+           QStringLiteral(" on channel ") + channels::imessage;
 }
 
 IMessageHostStatus statusFrom(const Value& value) {
@@ -27,7 +26,7 @@ IMessageHostStatus statusFrom(const Value& value) {
 } // namespace
 
 IMessageBridge::IMessageBridge(engine::BinaryMessenger* messenger)
-    : channel_(messenger, channelName) {}
+    : channel_(messenger, channels::imessage) {}
 
 QCoro::Task<IMessageHostStatus> IMessageBridge::status() {
     const MethodReply reply = co_await channel_.call(QStringLiteral("status"));

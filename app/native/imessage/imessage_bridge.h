@@ -12,8 +12,6 @@ namespace tarvo {
 // can show; nothing is thrown.
 class IMessageBridge {
 public:
-    static const QString channelName;
-
     explicit IMessageBridge(engine::BinaryMessenger* messenger);
 
     QCoro::Task<IMessageHostStatus> status();

@@ -77,7 +77,8 @@ IMessageHostStatus IMessageHostStatus::unsupported(const QString& error) {
 }
 
 QString IMessageHostStatus::summary() const {
-    if (platform != QLatin1String("macos"))
+    // The host on this desktop says "linux"; a peer that says "macos" is a host too.
+    if (platform != QLatin1String("linux") && platform != QLatin1String("macos"))
         return QStringLiteral("iMessage host needs the Silicon Mac app");
     if (ready) {
         QString text = QStringLiteral("Ready \u00b7 ") + toWire(accountMode) +

@@ -1,5 +1,6 @@
 #include "on_device_intelligence.h"
 
+#include "base/channel_names.h"
 #include "engine/method_channel.h"
 
 namespace tarvo {
@@ -31,7 +32,7 @@ QCoro::Task<SummaryOutcome> OnDeviceIntelligence::summarize(engine::BinaryMessen
         co_return SummaryOutcome{};
     if (!messenger)
         co_return SummaryOutcome{{}, failureText(engine::MethodReply::notImplemented())};
-    engine::MethodChannel channel(messenger, channelName);
+    engine::MethodChannel channel(messenger, channels::onDeviceIntelligence);
     const engine::Value arguments = summarizeArguments(text);
     const QString method = summarizeMethod();
     const engine::MethodReply reply = co_await channel.call(method, arguments);

@@ -21,8 +21,6 @@ struct SummaryOutcome {
 // independent.
 class OnDeviceIntelligence {
 public:
-    static inline const QString channelName = QStringLiteral("tarvo/on_device_intelligence");
-
     OnDeviceIntelligence() = delete;
 
     // Blank text answers empty at once without asking the host. Host errors and a missing

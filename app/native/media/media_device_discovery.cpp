@@ -1,5 +1,7 @@
 #include "media_device_discovery.h"
 
+#include "base/channel_names.h"
+
 namespace tarvo {
 
 namespace {
@@ -13,10 +15,8 @@ engine::Value accessArguments() {
 
 } // namespace
 
-const QString MediaDeviceDiscovery::channelName = QStringLiteral("com.halvern.tarvo/media_devices");
-
 MediaDeviceDiscovery::MediaDeviceDiscovery(engine::BinaryMessenger* messenger)
-    : channel_(messenger, channelName) {}
+    : channel_(messenger, channels::mediaDevices) {}
 
 MediaDeviceInventory MediaDeviceDiscovery::inventoryOf(const engine::MethodReply& reply) {
     if (reply.isNotImplemented())

@@ -10,8 +10,6 @@ namespace tarvo {
 // The app's client of the host's media device channel. Never fails towards its caller.
 class MediaDeviceDiscovery {
 public:
-    static const QString channelName;
-
     explicit MediaDeviceDiscovery(engine::BinaryMessenger* messenger);
 
     // Asks for microphone and camera access; true only when the host answers true.

@@ -12,9 +12,10 @@ class PreferenceStore;
 class UnifiedPushClient;
 } // namespace platform
 
-// Starts push once per run: finds the desktop's push distributor and registers this
-// installation with it. The endpoint URL it hands out is the device's push token. After a failed
-// start push stays off until the next run.
+// Connects to the desktop's push distributor (the one the user chose, else the only one running).
+// `deviceToken` then registers this installation with it and returns the endpoint URL the
+// distributor hands out, the device's push token. A start that failed is not tried again this
+// run, except one that waited for the user to choose a distributor.
 class PushBootstrap : public QObject {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "push_message.h"
 
+#include "base/json_member.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -8,8 +10,7 @@ namespace tarvo {
 namespace {
 
 QString text(const QJsonObject& object, const QString& key) {
-    const QJsonValue v = object.value(key);
-    return v.isString() ? v.toString() : QString();
+    return jsonText(object.value(key)).value_or(QString());
 }
 
 QString firstNonEmpty(std::initializer_list<QString> texts) {

@@ -1,5 +1,6 @@
 #include "google_native_auth.h"
 
+#include "base/json_member.h"
 #include "config/tarvo_config.h"
 #include "tarvo_build_config.h"
 
@@ -14,9 +15,7 @@ GoogleNativeAuthOutcome nativeAuthResultFromBody(const QByteArray& bytes,
                                                  const QString& callbackPath, const QString& host) {
     const QJsonObject body = QJsonDocument::fromJson(bytes).object();
     const auto text = [&](const char* key) {
-        const QJsonValue v = body.value(QLatin1String(key));
-        // A numeric id keeps all its digits (1234567, not 1.23457e+06).
-        return v.isString() ? v.toString() : v.isDouble() ? v.toVariant().toString() : QString();
+        return jsonText(body.value(QLatin1String(key)), JsonText::numbers).value_or(QString());
     };
     const QString code = text("code");
     const QString email = body.contains(QLatin1String("email")) ? text("email") : account.email;

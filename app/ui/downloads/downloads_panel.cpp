@@ -1,6 +1,7 @@
 #include "ui/downloads/downloads_panel.h"
 
 #include "theme/daypart_controller.h"
+#include "theme/section_heading.h"
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
 #include "ui/downloads/download_names.h"
@@ -58,9 +59,8 @@ DownloadsPanel::DownloadsPanel(DownloadList* list, Actions actions, DaypartContr
     column->setContentsMargins(16, 12, 12, 12);
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("Downloads"), this);
-    setTextRole(title, TarvoTextRole::titleMedium);
-    header->addWidget(title, 1);
+    header->addWidget(sectionHeading(QStringLiteral("Downloads"), this, TarvoTextRole::titleMedium),
+                      1);
     auto* clear = new QPushButton(QStringLiteral("Clear"), this);
     clear->setObjectName(QStringLiteral("tarvo.downloads.clear"));
     clear->setToolTip(QStringLiteral("Remove finished downloads from the list"));

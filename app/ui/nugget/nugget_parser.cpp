@@ -1,5 +1,7 @@
 #include "nugget_parser.h"
 
+#include "base/json_member.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,20 +11,6 @@ namespace tarvo {
 namespace {
 
 const QString kPrefix = QStringLiteral("tarvo-nugget:v1");
-
-// A member that must be text when present. Returns false when it is present with another type,
-// which rejects the whole message.
-bool optionalText(const QJsonObject& object, const QString& key, std::optional<QString>& out) {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull()) {
-        out.reset();
-        return true;
-    }
-    if (!value.isString())
-        return false;
-    out = value.toString();
-    return true;
-}
 
 } // namespace
 
@@ -55,12 +43,12 @@ std::optional<TarvoNugget> parseNugget(const QJsonObject& object) {
     std::optional<QString> scaleName, title, source;
     TarvoNugget nugget;
     std::optional<QString> placement;
-    if (!optionalText(object, QStringLiteral("scale"), scaleName) ||
-        !optionalText(object, QStringLiteral("title"), title) ||
-        !optionalText(object, QStringLiteral("source"), source) ||
-        !optionalText(object, QStringLiteral("summary"), nugget.summary) ||
-        !optionalText(object, QStringLiteral("placement"), placement) ||
-        !optionalText(object, QStringLiteral("href"), nugget.href))
+    if (!readJsonText(object, QStringLiteral("scale"), scaleName) ||
+        !readJsonText(object, QStringLiteral("title"), title) ||
+        !readJsonText(object, QStringLiteral("source"), source) ||
+        !readJsonText(object, QStringLiteral("summary"), nugget.summary) ||
+        !readJsonText(object, QStringLiteral("placement"), placement) ||
+        !readJsonText(object, QStringLiteral("href"), nugget.href))
         return std::nullopt;
     const auto scale = scaleName ? nuggetScaleFromName(*scaleName) : std::nullopt;
     if (!scale || !title || !source)
@@ -82,8 +70,8 @@ std::optional<TarvoNugget> parseNugget(const QJsonObject& object) {
                 continue;
             NuggetAtom atom;
             const QJsonObject o = entry.toObject();
-            if (!optionalText(o, QStringLiteral("label"), atom.label) ||
-                !optionalText(o, QStringLiteral("value"), atom.value))
+            if (!readJsonText(o, QStringLiteral("label"), atom.label) ||
+                !readJsonText(o, QStringLiteral("value"), atom.value))
                 return std::nullopt;
             nugget.atoms.append(atom);
         }
@@ -104,8 +92,8 @@ std::optional<TarvoNugget> parseNugget(const QJsonObject& object) {
                 continue;
             const QJsonObject o = entry.toObject();
             std::optional<QString> sectionTitle, body;
-            if (!optionalText(o, QStringLiteral("title"), sectionTitle) ||
-                !optionalText(o, QStringLiteral("body"), body))
+            if (!readJsonText(o, QStringLiteral("title"), sectionTitle) ||
+                !readJsonText(o, QStringLiteral("body"), body))
                 return std::nullopt;
             if (sectionTitle && body)
                 nugget.sections.append({*sectionTitle, *body});

@@ -1,5 +1,6 @@
 #include "desktop_settings_section.h"
 
+#include "theme/section_heading.h"
 #include "theme/tarvo_text_style.h"
 
 #include <QCheckBox>
@@ -27,9 +28,7 @@ DesktopSettingsSection::DesktopSettingsSection(DesktopSettings settings, QWidget
     layout->setContentsMargins(0, 8, 0, 0);
     layout->setSpacing(4);
 
-    auto* heading = new QLabel(QStringLiteral("Desktop"), this);
-    setTextRole(heading, TarvoTextRole::titleLarge);
-    layout->addWidget(heading);
+    layout->addWidget(sectionHeading(QStringLiteral("Desktop"), this));
 
     const bool noTray = settings_.trayAvailable == std::optional<bool>(false);
     layout->addWidget(addRow("keep_in_tray",

@@ -1,5 +1,6 @@
 #include "ui/settings/push_distributor_section.h"
 
+#include "theme/section_heading.h"
 #include "theme/tarvo_text_style.h"
 #include "ui/outside_text.h"
 
@@ -29,9 +30,7 @@ PushDistributorSection::PushDistributorSection(Actions actions, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 12, 0, 0);
     column->setSpacing(6);
-    auto* title = new QLabel(tr("Push distributor"), this);
-    setTextRole(title, TarvoTextRole::titleLarge);
-    column->addWidget(title);
+    column->addWidget(sectionHeading(tr("Push distributor"), this));
     note_ = new QLabel(this);
     note_->setObjectName(QStringLiteral("tarvo.settings.pushDistributor.note"));
     note_->setTextFormat(Qt::PlainText);

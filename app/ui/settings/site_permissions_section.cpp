@@ -1,5 +1,6 @@
 #include "ui/settings/site_permissions_section.h"
 
+#include "theme/section_heading.h"
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
 
@@ -19,9 +20,7 @@ SitePermissionsSection::SitePermissionsSection(Actions actions, DaypartControlle
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 12, 0, 0);
     column->setSpacing(6);
-    auto* title = new QLabel(QStringLiteral("Site permissions"), this);
-    setTextRole(title, TarvoTextRole::titleLarge);
-    column->addWidget(title);
+    column->addWidget(sectionHeading(QStringLiteral("Site permissions"), this));
     auto* intro = new QLabel(QStringLiteral("What workspace pages may use. Revoke an answer and "
                                             "the page asks again the next time it needs it."),
                              this);

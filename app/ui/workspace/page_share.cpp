@@ -1,5 +1,6 @@
 #include "page_share.h"
 
+#include "base/json_member.h"
 #include "config/tarvo_config.h"
 
 #include <QJsonDocument>
@@ -15,12 +16,7 @@ const QString kDefaultTitle = QStringLiteral("TARVO");
 // A member as text: strings as they are, numbers and booleans in their text form; absent,
 // null and structured values give none.
 std::optional<QString> memberText(const QJsonObject& object, const QString& key) {
-    const QJsonValue value = object.value(key);
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble() || value.isBool())
-        return value.toVariant().toString();
-    return std::nullopt;
+    return jsonText(object.value(key), JsonText::numbers | JsonText::booleans);
 }
 
 QUrl fallbackLink(const std::optional<QUrl>& currentUri) {

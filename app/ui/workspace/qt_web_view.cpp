@@ -1,5 +1,6 @@
 #include "ui/workspace/qt_web_view.h"
 
+#include "base/later_deleter.h"
 #include "config/tarvo_config.h"
 #include "ui/downloads/engine_downloads.h"
 #include "ui/web/page_zoom.h"
@@ -81,10 +82,6 @@ WebView::RendererEnd rendererEnd(QWebEnginePage::RenderProcessTerminationStatus 
     }
     return WebView::RendererEnd::abnormal;
 }
-
-struct LaterDeleter {
-    void operator()(QObject* object) const { object->deleteLater(); }
-};
 
 // Later, not at once: the coroutine resumes inside a queued call on the waiter itself.
 QCoro::Task<std::optional<QString>> awaitAnswer(ScriptWaiter* waiter) {

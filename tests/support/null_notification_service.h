@@ -4,10 +4,9 @@
 
 namespace tarvo {
 
-// Stands in until the desktop's notification service is wired: nothing is shown, permission
-// is not granted, there is no launch payload and no push token.
+// A notification service for tests that shows nothing: permission is not granted, there is no
+// launch payload and no push token. Tests override what they watch.
 class NullNotificationService : public NotificationService {
-    Q_OBJECT
 public:
     using NotificationService::NotificationService;
 
