@@ -337,10 +337,11 @@ void AnalyticsTest::aBurstIsSentAfterTheFlushDelay() {
         c->track(QStringLiteral("e%1").arg(i));
         clock_.run(100); // each event postpones the flush
     }
-    QTest::qWait(50);
+    // The timers fire inside run(): a flush due by now has begun.
+    QVERIFY(!c->isFlushing());
     QVERIFY(service.server.requests.isEmpty());
     clock_.run(1899);
-    QTest::qWait(50);
+    QVERIFY(!c->isFlushing());
     QVERIFY(service.server.requests.isEmpty());
     clock_.run(1);
     QTRY_COMPARE(service.batchSizes(), QList<int>{24});

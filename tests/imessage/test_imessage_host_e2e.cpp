@@ -44,7 +44,8 @@ private Q_SLOTS:
         QVERIFY(tarvo.waitForStarted(5000));
 
         QByteArray answer;
-        for (int attempt = 0; attempt < 100 && answer.isEmpty(); ++attempt) {
+        // Asked again until the program, still starting, listens (or has died).
+        const auto ask = [&answer] {
             for (const quint16 port : {1234, 12434, 1734}) {
                 QTcpSocket socket;
                 socket.connectToHost(QHostAddress::LocalHost, port);
@@ -58,9 +59,9 @@ private Q_SLOTS:
                 if (!answer.isEmpty())
                     break;
             }
-            if (answer.isEmpty())
-                QTest::qWait(100);
-        }
+            return !answer.isEmpty();
+        };
+        QTest::qWaitFor([&] { return ask() || tarvo.state() != QProcess::Running; }, 30000);
         tarvo.terminate();
         if (!tarvo.waitForFinished(5000))
             tarvo.kill();

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -82,6 +83,15 @@ double cpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Whether this process has no descriptor left: one more cannot be opened.
+bool noDescriptorLeft() {
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EMFILE;
+    ::close(fd);
+    return false;
+}
+
 // The status of a ping on a fresh connection; 0 when none came.
 int ping(quint16 port) {
     QTcpSocket socket;
@@ -127,8 +137,8 @@ private Q_SLOTS:
         rlimit raised{2048, held.limit.rlim_max};
         QVERIFY(::setrlimit(RLIMIT_NOFILE, &raised) == 0);
         held.pid = holdConnections(port_, int(LoopbackListener::maxConnections));
-        QTest::qWait(500);
-        QCOMPARE(ping(port_), 503);
+        // The holder connects at its own pace: asked until all of its connections are in.
+        QTRY_COMPARE_WITH_TIMEOUT(ping(port_), 503, 10000);
         held.release();
         QTRY_COMPARE_WITH_TIMEOUT(ping(port_), 200, 5000);
     }
@@ -138,10 +148,12 @@ private Q_SLOTS:
         rlimit low{256, held.limit.rlim_max};
         QVERIFY(::setrlimit(RLIMIT_NOFILE, &low) == 0);
         held.pid = holdConnections(port_, 600);
-        QTest::qWait(500);
-        // Every descriptor is taken and connections still wait: the listener must not busy-loop.
+        // The kernel says when the holder's connections have taken every descriptor.
+        QTRY_VERIFY_WITH_TIMEOUT(noDescriptorLeft(), 10000);
+        // Connections still wait: the listener must not busy-loop. A rate needs a span of real
+        // time; the wait ends early once the limit is spent.
         const double before = cpuSeconds();
-        QTest::qWait(1000);
+        QTest::qWaitFor([before] { return cpuSeconds() - before >= 0.5; }, 1000);
         const double used = cpuSeconds() - before;
         QVERIFY2(used < 0.5, qPrintable(QStringLiteral("%1 s of CPU in 1 s").arg(used)));
         held.release();

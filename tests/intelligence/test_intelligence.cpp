@@ -3,6 +3,7 @@
 #include "intelligence/fallback_summary.h"
 #include "intelligence/language_model.h"
 #include "intelligence/on_device_intelligence_channel.h"
+#include "support/event_flush.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -392,7 +393,7 @@ void IntelligenceTest::slowRequestDoesNotHoldUpOthers() {
 
     model->release.release();
     QTRY_COMPARE(slowReplies, 1);
-    QTest::qWait(50);
+    QVERIFY(tarvo::test::flushPostedEvents()); // a second reply would be queued behind the first
     QCOMPARE(slowReplies, 1);
 }
 

@@ -251,8 +251,8 @@ private Q_SLOTS:
         QCoro::waitFor(controller.onAuthComplete(
             QStringLiteral("/~general"), QStringLiteral("ada@halvern.io"), std::nullopt,
             QStringLiteral("u-ada"), QStringLiteral("Ada"), QString()));
+        // The sheet opens once an alert, if any, has been answered: nothing more comes after.
         QCOMPARE(presenter.inboxes.size(), 2);
-        QTest::qWait(200);
         QCOMPARE(server.notified.size(), 1);
     }
 

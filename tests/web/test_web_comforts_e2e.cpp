@@ -271,16 +271,18 @@ private Q_SLOTS:
         WebView* view = page->webView();
         evaluate(view, QStringLiteral("var t = document.getElementById('t'); t.focus(); "
                                       "t.setSelectionRange(4, 4); 'ok'"));
-        // The checker marks the word a moment after the field gets the focus.
-        QTest::qWait(1500);
         auto* web = static_cast<QtWebView*>(view);
         auto* engineView = qobject_cast<QWebEngineView*>(view->widget());
+        const auto marked = [engineView] {
+            const auto* request = engineView->lastContextMenuRequest();
+            return request && request->misspelledWord() == QLatin1String("helo");
+        };
+        // The checker marks the word a moment after the field gets the focus, and only the
+        // engine knows when: ask again until a click's menu names it.
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 QTest::mouseClick(renderWidget(*page), Qt::RightButton, {}, QPoint(50, 45));
-                QTest::qWait(300);
-                const auto* request = engineView->lastContextMenuRequest();
-                return request && request->misspelledWord() == QLatin1String("helo");
+                return QTest::qWaitFor(marked, 300);
             }(),
             20000);
         std::unique_ptr<QMenu> menu(web->createContextMenu(nullptr));

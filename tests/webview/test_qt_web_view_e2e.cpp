@@ -367,7 +367,10 @@ private Q_SLOTS:
         s.view->runScript(QStringLiteral("location.href = '%1';").arg(console.toString()));
         QTRY_VERIFY(std::any_of(s.requests.cbegin(), s.requests.cend(),
                                 [&](const auto& r) { return r.url == console; }));
-        QTest::qWait(500);
+        // A move within the page, asked after the refusal, is seen after anything the refusal
+        // would have reported.
+        s.view->runScript(QStringLiteral("location.hash = 'after'; 'ok'"));
+        QTRY_COMPARE_WITH_TIMEOUT(s.view->url().fragment(), QStringLiteral("after"), 20000);
         QCOMPARE(errors.count(), 0);
         QCOMPARE(s.view->url().path(), QStringLiteral("/~general"));
         s.refuse = nullptr;
