@@ -54,7 +54,7 @@ int ping(const QString& apiUrl, const QString& password) {
     QUrl url(apiUrl + QStringLiteral("/api/v1/ping"));
     url.setQuery(QUrlQuery{{QStringLiteral("password"), password}});
     QNetworkReply* reply = network.get(QNetworkRequest(url));
-    QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000);
+    (void)QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000); // else status 0
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     reply->deleteLater();
     return status;
@@ -103,8 +103,8 @@ class NativeHubTest : public QObject {
 
 private Q_SLOTS:
     void init() {
-        prefs_ = std::make_unique<platform::PreferenceStore>(
-            dir_.filePath(QStringLiteral("tarvo-%1.conf").arg(QTest::currentTestFunction())));
+        prefs_ = std::make_unique<platform::PreferenceStore>(dir_.filePath(
+            QStringLiteral("tarvo-%1.conf").arg(QLatin1String(QTest::currentTestFunction()))));
         testing::MessagesFixture messages(dir_.filePath(QStringLiteral("chat.db")));
         messages.addChat(QStringLiteral("iMessage;-;+15550001"), QStringLiteral("+15550001"));
         bus_ = std::make_unique<engine::ChannelBus>();

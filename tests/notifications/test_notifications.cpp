@@ -109,9 +109,10 @@ private Q_SLOTS:
         const QString escaped =
             QStringLiteral("&lt;a href=\"https://evil.example\"&gt;Q&amp;A&lt;/a&gt; "
                            "&lt;img src=file:///etc/passwd&gt;");
-        QTest::newRow("body markup") << QStringList{"body", "body-markup"} << escaped;
+        QTest::newRow("body markup")
+            << QStringList{QStringLiteral("body"), QStringLiteral("body-markup")} << escaped;
         QTest::newRow("plain body")
-            << QStringList{"body"}
+            << QStringList{QStringLiteral("body")}
             << "<a href=\"https://evil.example\">Q&A</a> <img src=file:///etc/passwd>";
     }
     void markupIsTextForTheServer() {
@@ -137,14 +138,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chosen");      // name suffix; empty: no choice kept
         QTest::addColumn<QString>("registered");  // where the registration lands; empty: none
         QTest::addColumn<bool>("needsChoice");
-        QTest::newRow("several, none chosen") << QStringList{"aaa", "real"} << ""
-                                              << "" << true;
-        QTest::newRow("several, one chosen") << QStringList{"aaa", "real"} << "real"
-                                             << "real" << false;
-        QTest::newRow("the only one") << QStringList{"real"} << ""
+        QTest::newRow("several, none chosen")
+            << QStringList{QStringLiteral("aaa"), QStringLiteral("real")} << ""
+            << "" << true;
+        QTest::newRow("several, one chosen")
+            << QStringList{QStringLiteral("aaa"), QStringLiteral("real")} << "real"
+            << "real" << false;
+        QTest::newRow("the only one") << QStringList{QStringLiteral("real")} << ""
                                       << "real" << false;
-        QTest::newRow("the chosen one is not running") << QStringList{"aaa"} << "real"
-                                                       << "" << false;
+        QTest::newRow("the chosen one is not running")
+            << QStringList{QStringLiteral("aaa")} << "real"
+            << "" << false;
     }
     void pushGoesToTheChosenDistributor() {
         QFETCH(QStringList, running);
