@@ -11,11 +11,11 @@ HttpResponse batch(StandinState& state, const HttpRequest& request) {
     const JsonBody body = parseJsonBody(request.body);
     if (body.failure)
         return *body.failure;
-    const QJsonValue events = body.value.toObject().value("events");
+    const QJsonValue events = body.value.toObject().value(QStringLiteral("events"));
     if (!body.value.isObject() || !events.isArray())
         return HttpResponse::error(400, QStringLiteral("\"events\" must be an array"));
     for (const QJsonValue& e : events.toArray()) {
-        if (!e.isObject() || !e.toObject().value("event").isString())
+        if (!e.isObject() || !e.toObject().value(QStringLiteral("event")).isString())
             return HttpResponse::error(
                 400, QStringLiteral("Each event must be an object with a text \"event\""));
     }
@@ -35,30 +35,34 @@ HttpResponse batch(StandinState& state, const HttpRequest& request) {
             state.analyticsEvents.removeFirst();
         state.analyticsEvents.append(e);
     }
-    return HttpResponse::json(200, QJsonObject{{"accepted", events.toArray().size()}});
+    return HttpResponse::json(200,
+                              QJsonObject{{QStringLiteral("accepted"), events.toArray().size()}});
 }
 
 HttpResponse runtime(const HttpRequest& request) {
-    const QString siteId = request.queryValue("site_id");
+    const QString siteId = request.queryValue(QStringLiteral("site_id"));
     if (siteId.isEmpty())
         return HttpResponse::error(400, QStringLiteral("\"site_id\" is required"));
-    const QString path =
-        request.queryValue("path").isEmpty() ? QStringLiteral("/") : request.queryValue("path");
+    const QString path = request.queryValue(QStringLiteral("path")).isEmpty()
+                             ? QStringLiteral("/")
+                             : request.queryValue(QStringLiteral("path"));
     const QJsonArray extensions{
-        QJsonObject{{"id", "ext-scroll-depth"},
-                    {"type", "tracker"},
-                    {"name", "Scroll depth"},
-                    {"priority", 10},
-                    {"config", QJsonObject{{"thresholds", QJsonArray{25, 50, 75, 100}}}}},
-        QJsonObject{{"id", "ext-web-vitals"},
-                    {"type", "metrics"},
-                    {"name", "Web vitals"},
-                    {"priority", 5}}};
-    return HttpResponse::json(200, QJsonObject{{"site_id", siteId},
-                                               {"path", path},
-                                               {"version", "2026.12.1"},
-                                               {"ttl_seconds", 300},
-                                               {"extensions", extensions}});
+        QJsonObject{{QStringLiteral("id"), QStringLiteral("ext-scroll-depth")},
+                    {QStringLiteral("type"), QStringLiteral("tracker")},
+                    {QStringLiteral("name"), QStringLiteral("Scroll depth")},
+                    {QStringLiteral("priority"), 10},
+                    {QStringLiteral("config"),
+                     QJsonObject{{QStringLiteral("thresholds"), QJsonArray{25, 50, 75, 100}}}}},
+        QJsonObject{{QStringLiteral("id"), QStringLiteral("ext-web-vitals")},
+                    {QStringLiteral("type"), QStringLiteral("metrics")},
+                    {QStringLiteral("name"), QStringLiteral("Web vitals")},
+                    {QStringLiteral("priority"), 5}}};
+    return HttpResponse::json(200,
+                              QJsonObject{{QStringLiteral("site_id"), siteId},
+                                          {QStringLiteral("path"), path},
+                                          {QStringLiteral("version"), QStringLiteral("2026.12.1")},
+                                          {QStringLiteral("ttl_seconds"), 300},
+                                          {QStringLiteral("extensions"), extensions}});
 }
 
 } // namespace

@@ -33,7 +33,8 @@ HttpResponse googleNative(StandinState& state, const HttpRequest& request) {
     if (!body.value.isObject())
         return HttpResponse::error(400, QStringLiteral("Request body must be a JSON object"));
     const QJsonObject o = body.value.toObject();
-    if (!o.value("idToken").isString() || o.value("idToken").toString().isEmpty())
+    if (!o.value(QStringLiteral("idToken")).isString() ||
+        o.value(QStringLiteral("idToken")).toString().isEmpty())
         return HttpResponse::error(400, QStringLiteral("\"idToken\" is required"));
     for (const char* key : {"accessToken", "tenantSlug", "callbackPath"}) {
         const QJsonValue v = o.value(QLatin1String(key));
@@ -41,7 +42,7 @@ HttpResponse googleNative(StandinState& state, const HttpRequest& request) {
             return HttpResponse::error(400, QStringLiteral("\"") + QLatin1String(key) +
                                                 QStringLiteral("\" must be a text"));
     }
-    const QString token = o.value("idToken").toString();
+    const QString token = o.value(QStringLiteral("idToken")).toString();
     std::optional<DemoUser> user;
     if (token == QLatin1String(testIdToken))
         user = state.demoUser();
@@ -49,15 +50,18 @@ HttpResponse googleNative(StandinState& state, const HttpRequest& request) {
         user = state.userByEmail(token.mid(int(qstrlen(testIdTokenPrefix))));
     if (!user)
         return HttpResponse::error(401, QStringLiteral("ID token not accepted"));
-    const QString callback = o.value("callbackPath").toString().trimmed().isEmpty()
-                                 ? QStringLiteral("/~general")
-                                 : safeCallbackPath(o.value("callbackPath").toString());
-    return HttpResponse::json(200, QJsonObject{{"code", state.codes.issue(user->id)},
-                                               {"email", user->email},
-                                               {"name", user->name},
-                                               {"userId", user->id},
-                                               {"callbackPath", callback},
-                                               {"tenantSlug", o.value("tenantSlug").toString()}});
+    const QString callback =
+        o.value(QStringLiteral("callbackPath")).toString().trimmed().isEmpty()
+            ? QStringLiteral("/~general")
+            : safeCallbackPath(o.value(QStringLiteral("callbackPath")).toString());
+    return HttpResponse::json(200,
+                              QJsonObject{{QStringLiteral("code"), state.codes.issue(user->id)},
+                                          {QStringLiteral("email"), user->email},
+                                          {QStringLiteral("name"), user->name},
+                                          {QStringLiteral("userId"), user->id},
+                                          {QStringLiteral("callbackPath"), callback},
+                                          {QStringLiteral("tenantSlug"),
+                                           o.value(QStringLiteral("tenantSlug")).toString()}});
 }
 
 HttpResponse timeline(StandinState& state, const HttpRequest& request) {
@@ -65,21 +69,22 @@ HttpResponse timeline(StandinState& state, const HttpRequest& request) {
     if (who.empty())
         return HttpResponse::error(
             401, QStringLiteral("X-Tarvo-User-Email or X-Tarvo-User-Id is required"));
-    const QString kind = request.queryValue("kind");
+    const QString kind = request.queryValue(QStringLiteral("kind"));
     bool limitOk = true;
-    int limit =
-        request.queryValue("limit").isEmpty() ? 50 : request.queryValue("limit").toInt(&limitOk);
+    int limit = request.queryValue(QStringLiteral("limit")).isEmpty()
+                    ? 50
+                    : request.queryValue(QStringLiteral("limit")).toInt(&limitOk);
     if (!limitOk || limit < 0)
         return HttpResponse::error(400, QStringLiteral("\"limit\" must be a non-negative number"));
     limit = qMin(limit, 200);
     QJsonArray items;
     // Only escalations live on this timeline; asking for another kind gives none.
     if (kind.isEmpty() || kind == u"escalation") {
-        const bool unacked = request.queryValue("unacked") == u"true";
+        const bool unacked = request.queryValue(QStringLiteral("unacked")) == u"true";
         for (const Escalation& e : state.escalations.forUser(who.email, who.userId, unacked, limit))
             items.append(e.toJson());
     }
-    return HttpResponse::json(200, QJsonObject{{"items", items}});
+    return HttpResponse::json(200, QJsonObject{{QStringLiteral("items"), items}});
 }
 
 HttpResponse ack(StandinState& state, const HttpRequest& request, const QString& id) {
@@ -91,7 +96,8 @@ HttpResponse ack(StandinState& state, const HttpRequest& request, const QString&
     if (!acked)
         return HttpResponse::error(404, QStringLiteral("No escalation \"") + id +
                                             QStringLiteral("\" for this user"));
-    return HttpResponse::json(200, QJsonObject{{"ok", true}, {"item", acked->toJson()}});
+    return HttpResponse::json(
+        200, QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("item"), acked->toJson()}});
 }
 
 HttpResponse pushToken(StandinState& state, const HttpRequest& request) {
@@ -99,11 +105,11 @@ HttpResponse pushToken(StandinState& state, const HttpRequest& request) {
     if (body.failure)
         return *body.failure;
     const QJsonObject o = body.value.toObject();
-    if (!body.value.isObject() || !o.value("token").isString() ||
-        o.value("token").toString().trimmed().isEmpty())
+    if (!body.value.isObject() || !o.value(QStringLiteral("token")).isString() ||
+        o.value(QStringLiteral("token")).toString().trimmed().isEmpty())
         return HttpResponse::error(400, QStringLiteral("\"token\" must be a non-empty text"));
     state.pushTokens.append(o);
-    return HttpResponse::json(201, QJsonObject{{"ok", true}});
+    return HttpResponse::json(201, QJsonObject{{QStringLiteral("ok"), true}});
 }
 
 } // namespace
@@ -123,37 +129,43 @@ QJsonArray sampleTenants(const StandinHosts& hosts) {
     const QString displayName = label.left(1).toUpper() + label.mid(1);
     return {
         // The default organisation: production host first, the local one preferred in dev mode.
-        QJsonObject{{"slug", label},
-                    {"name", displayName},
-                    {"status", "active"},
-                    {"is_active", true},
-                    {"hosts", QJsonArray{defaultOrgProduction, hosts.defaultWorkspace}}},
+        QJsonObject{
+            {QStringLiteral("slug"), label},
+            {QStringLiteral("name"), displayName},
+            {QStringLiteral("status"), QStringLiteral("active")},
+            {QStringLiteral("is_active"), true},
+            {QStringLiteral("hosts"), QJsonArray{defaultOrgProduction, hosts.defaultWorkspace}}},
         // Only a bare domain; open to its own domain and, by default, to the default org's.
-        QJsonObject{{"slug", "Acme"},
-                    {"name", "acme"},
-                    {"status", "Active"},
-                    {"domain", hosts.secondWorkspace},
-                    {"auth_policy", QJsonObject{{"allowed_domains", QJsonArray{"acme.dev"}},
-                                                {"default_for_domains", QJsonArray{prodOrg}}}}},
+        QJsonObject{{QStringLiteral("slug"), QStringLiteral("Acme")},
+                    {QStringLiteral("name"), QStringLiteral("acme")},
+                    {QStringLiteral("status"), QStringLiteral("Active")},
+                    {QStringLiteral("domain"), hosts.secondWorkspace},
+                    {QStringLiteral("auth_policy"),
+                     QJsonObject{{QStringLiteral("allowed_domains"),
+                                  QJsonArray{QStringLiteral("acme.dev")}},
+                                 {QStringLiteral("default_for_domains"), QJsonArray{prodOrg}}}}},
         // Production hosts only: the bare domain, then the product host with a port.
-        QJsonObject{
-            {"slug", "globex"},
-            {"name", "Globex"},
-            {"hosts", QJsonArray{globexBare, QStringLiteral("GLOBEX.example"), globexProduct}}},
-        QJsonObject{
-            {"slug", "vandelay"},
-            {"name", "Vandelay"},
-            {"hosts", QJsonArray{vandelay}},
-            {"auth_policy", QJsonObject{{"allowed_emails", QJsonArray{"art@vandelay.dev"}}}}},
-        QJsonObject{{"slug", "initech"},
-                    {"name", "Initech"},
-                    {"status", "suspended"},
-                    {"hosts", QJsonArray{initech}}},
-        QJsonObject{{"slug", "umbrella"},
-                    {"name", "Umbrella"},
-                    {"is_active", false},
-                    {"hosts", QJsonArray{umbrella}}},
-        QJsonObject{{"slug", "PRIVATE"}, {"name", "Private"}, {"hosts", QJsonArray{hosts.apex}}},
+        QJsonObject{{QStringLiteral("slug"), QStringLiteral("globex")},
+                    {QStringLiteral("name"), QStringLiteral("Globex")},
+                    {QStringLiteral("hosts"),
+                     QJsonArray{globexBare, QStringLiteral("GLOBEX.example"), globexProduct}}},
+        QJsonObject{{QStringLiteral("slug"), QStringLiteral("vandelay")},
+                    {QStringLiteral("name"), QStringLiteral("Vandelay")},
+                    {QStringLiteral("hosts"), QJsonArray{vandelay}},
+                    {QStringLiteral("auth_policy"),
+                     QJsonObject{{QStringLiteral("allowed_emails"),
+                                  QJsonArray{QStringLiteral("art@vandelay.dev")}}}}},
+        QJsonObject{{QStringLiteral("slug"), QStringLiteral("initech")},
+                    {QStringLiteral("name"), QStringLiteral("Initech")},
+                    {QStringLiteral("status"), QStringLiteral("suspended")},
+                    {QStringLiteral("hosts"), QJsonArray{initech}}},
+        QJsonObject{{QStringLiteral("slug"), QStringLiteral("umbrella")},
+                    {QStringLiteral("name"), QStringLiteral("Umbrella")},
+                    {QStringLiteral("is_active"), false},
+                    {QStringLiteral("hosts"), QJsonArray{umbrella}}},
+        QJsonObject{{QStringLiteral("slug"), QStringLiteral("PRIVATE")},
+                    {QStringLiteral("name"), QStringLiteral("Private")},
+                    {QStringLiteral("hosts"), QJsonArray{hosts.apex}}},
     };
 }
 
@@ -162,7 +174,8 @@ std::optional<HttpResponse> handleApiRoute(StandinState& state, const HttpReques
     const bool get = request.method == "GET";
     const bool post = request.method == "POST";
     if (path == u"/api/v1/tenants")
-        return get ? HttpResponse::json(200, QJsonObject{{"tenants", sampleTenants(state.hosts)}})
+        return get ? HttpResponse::json(
+                         200, QJsonObject{{QStringLiteral("tenants"), sampleTenants(state.hosts)}})
                    : methodNotAllowed(request);
     if (path == u"/api/v1/auth/google-native")
         return post ? googleNative(state, request) : methodNotAllowed(request);

@@ -11,13 +11,14 @@ QString nowIso() {
 } // namespace
 
 QJsonObject Escalation::toJson() const {
-    return {{"id", id},
-            {"kind", "escalation"},
-            {"actorLabel", actorLabel},
-            {"bodyPreview", bodyPreview},
-            {"channelSlug", channelSlug.isEmpty() ? QJsonValue() : QJsonValue(channelSlug)},
-            {"createdAt", createdAt},
-            {"ackedAt", ackedAt.isEmpty() ? QJsonValue() : QJsonValue(ackedAt)}};
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("kind"), QStringLiteral("escalation")},
+            {QStringLiteral("actorLabel"), actorLabel},
+            {QStringLiteral("bodyPreview"), bodyPreview},
+            {QStringLiteral("channelSlug"),
+             channelSlug.isEmpty() ? QJsonValue() : QJsonValue(channelSlug)},
+            {QStringLiteral("createdAt"), createdAt},
+            {QStringLiteral("ackedAt"), ackedAt.isEmpty() ? QJsonValue() : QJsonValue(ackedAt)}};
 }
 
 std::variant<Escalation, QString> EscalationStore::add(const QJsonObject& fields,
@@ -30,7 +31,7 @@ std::variant<Escalation, QString> EscalationStore::add(const QJsonObject& fields
             return QStringLiteral("\"") + QLatin1String(key) + QStringLiteral("\" must be a text");
     }
     Escalation e;
-    e.id = fields.value("id").toString();
+    e.id = fields.value(QStringLiteral("id")).toString();
     if (e.id.isEmpty())
         e.id = QStringLiteral("esc-") + QString::number(nextId_++);
     for (const Escalation& existing : items_) {
@@ -39,13 +40,14 @@ std::variant<Escalation, QString> EscalationStore::add(const QJsonObject& fields
                    QStringLiteral("\" exists already");
     }
     // Naming only one of e-mail and id addresses that user; naming none, the demo user.
-    const bool named = fields.contains("userEmail") || fields.contains("userId");
-    e.userEmail = named ? fields.value("userEmail").toString() : defaultEmail;
-    e.userId = named ? fields.value("userId").toString() : defaultUserId;
-    e.actorLabel = fields.value("actorLabel").toString(QStringLiteral("Someone"));
-    e.bodyPreview = fields.value("bodyPreview").toString();
-    e.channelSlug = fields.value("channelSlug").toString();
-    e.createdAt = fields.value("createdAt").toString(nowIso());
+    const bool named =
+        fields.contains(QStringLiteral("userEmail")) || fields.contains(QStringLiteral("userId"));
+    e.userEmail = named ? fields.value(QStringLiteral("userEmail")).toString() : defaultEmail;
+    e.userId = named ? fields.value(QStringLiteral("userId")).toString() : defaultUserId;
+    e.actorLabel = fields.value(QStringLiteral("actorLabel")).toString(QStringLiteral("Someone"));
+    e.bodyPreview = fields.value(QStringLiteral("bodyPreview")).toString();
+    e.channelSlug = fields.value(QStringLiteral("channelSlug")).toString();
+    e.createdAt = fields.value(QStringLiteral("createdAt")).toString(nowIso());
     items_.append(e);
     return e;
 }

@@ -69,7 +69,8 @@ HttpResponse HttpResponse::json(int status, const QJsonValue& value) {
 }
 
 HttpResponse HttpResponse::error(int status, const QString& message) {
-    return json(status, QJsonObject{{"error", message}, {"status", status}});
+    return json(status, QJsonObject{{QStringLiteral("error"), message},
+                                    {QStringLiteral("status"), status}});
 }
 
 HttpResponse HttpResponse::html(int status, const QByteArray& body) {

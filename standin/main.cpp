@@ -110,10 +110,10 @@ int main(int argc, char** argv) {
                  server.controlPort(), qPrintable(files.caCertificate), qPrintable(hosts.apex),
                  server.port() == 443 ? "" : qPrintable(u':' + QString::number(server.port())));
     // One JSON line on stdout tells a supervising test where everything is.
-    const QJsonObject ready{{"ready", true},
-                            {"port", server.port()},
-                            {"controlPort", server.controlPort()},
-                            {"caFile", files.caCertificate}};
+    const QJsonObject ready{{QStringLiteral("ready"), true},
+                            {QStringLiteral("port"), server.port()},
+                            {QStringLiteral("controlPort"), server.controlPort()},
+                            {QStringLiteral("caFile"), files.caCertificate}};
     std::fprintf(stdout, "%s\n", QJsonDocument(ready).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
     return app.exec();

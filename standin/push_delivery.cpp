@@ -18,7 +18,7 @@ int PushDelivery::deliver(const QJsonArray& registrations, const QString& endpoi
                           const QByteArray& body) {
     QSet<QString> sent;
     for (const QJsonValue& v : registrations) {
-        const QString token = v.toObject().value("token").toString();
+        const QString token = v.toObject().value(QStringLiteral("token")).toString();
         if (token.isEmpty() || sent.contains(token) || (!endpoint.isEmpty() && token != endpoint))
             continue;
         const QUrl url(token);
@@ -26,7 +26,7 @@ int PushDelivery::deliver(const QJsonArray& registrations, const QString& endpoi
             continue;
         sent.insert(token);
         QNetworkRequest request(url);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
         request.setTransferTimeout(5000);
         QNetworkReply* reply = network_.post(request, body);
         QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);

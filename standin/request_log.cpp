@@ -27,14 +27,14 @@ QJsonArray RequestLog::toJson(const QString& host, const QString& path) const {
             headers.insert(key, existing.isEmpty() ? QString::fromUtf8(value)
                                                    : existing + u", " + QString::fromUtf8(value));
         }
-        out.append(QJsonObject{{"at", e.at.toString(Qt::ISODateWithMs)},
-                               {"method", QString::fromLatin1(e.method)},
-                               {"host", e.host},
-                               {"path", e.path},
-                               {"query", e.query},
-                               {"headers", headers},
-                               {"body", QString::fromUtf8(e.body)},
-                               {"status", e.status}});
+        out.append(QJsonObject{{QStringLiteral("at"), e.at.toString(Qt::ISODateWithMs)},
+                               {QStringLiteral("method"), QString::fromLatin1(e.method)},
+                               {QStringLiteral("host"), e.host},
+                               {QStringLiteral("path"), e.path},
+                               {QStringLiteral("query"), e.query},
+                               {QStringLiteral("headers"), headers},
+                               {QStringLiteral("body"), QString::fromUtf8(e.body)},
+                               {QStringLiteral("status"), e.status}});
     }
     return out;
 }

@@ -17,20 +17,20 @@ bool RouteOverride::matches(const HttpRequest& request) const {
 
 std::variant<int, QString> RouteOverrides::add(const QJsonObject& fields) {
     RouteOverride o;
-    o.path = fields.value("path").toString();
+    o.path = fields.value(QStringLiteral("path")).toString();
     if (!o.path.startsWith(u'/'))
         return QStringLiteral("\"path\" must be a path starting with \"/\"");
-    const QJsonValue status = fields.value("status");
+    const QJsonValue status = fields.value(QStringLiteral("status"));
     if (!status.isUndefined()) {
         if (!status.isDouble() || status.toInt() < 100 || status.toInt() > 599)
             return QStringLiteral("\"status\" must be a number from 100 to 599");
         o.status = status.toInt();
     }
-    o.method = fields.value("method").toString().toUpper().toLatin1();
-    o.host = normaliseHost(fields.value("host").toString());
-    if (fields.contains("contentType"))
-        o.contentType = fields.value("contentType").toString().toUtf8();
-    const QJsonValue body = fields.value("body");
+    o.method = fields.value(QStringLiteral("method")).toString().toUpper().toLatin1();
+    o.host = normaliseHost(fields.value(QStringLiteral("host")).toString());
+    if (fields.contains(QStringLiteral("contentType")))
+        o.contentType = fields.value(QStringLiteral("contentType")).toString().toUtf8();
+    const QJsonValue body = fields.value(QStringLiteral("body"));
     // A text goes out verbatim, so a test can serve a body that is deliberately not JSON.
     if (body.isString())
         o.body = body.toString().toUtf8();
@@ -40,22 +40,22 @@ std::variant<int, QString> RouteOverrides::add(const QJsonObject& fields) {
         o.body = QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
     else if (!body.isUndefined() && !body.isNull())
         return QStringLiteral("\"body\" must be a text, an object or an array");
-    const QJsonObject headers = fields.value("headers").toObject();
+    const QJsonObject headers = fields.value(QStringLiteral("headers")).toObject();
     for (auto it = headers.begin(); it != headers.end(); ++it) {
         if (!it.value().isString())
             return QStringLiteral("\"headers\" must be an object of texts");
         o.headers.append({it.key().toLatin1(), it.value().toString().toUtf8()});
     }
-    if (fields.contains("declaredLength")) {
-        const qint64 declared = qint64(fields.value("declaredLength").toDouble());
+    if (fields.contains(QStringLiteral("declaredLength"))) {
+        const qint64 declared = qint64(fields.value(QStringLiteral("declaredLength")).toDouble());
         if (declared <= o.body.size())
             return QStringLiteral("\"declaredLength\" must be larger than the body");
         o.declaredLength = declared;
     }
-    if (fields.contains("times")) {
-        if (fields.value("times").toInt() < 1)
+    if (fields.contains(QStringLiteral("times"))) {
+        if (fields.value(QStringLiteral("times")).toInt() < 1)
             return QStringLiteral("\"times\" must be a positive number");
-        o.remaining = fields.value("times").toInt();
+        o.remaining = fields.value(QStringLiteral("times")).toInt();
     }
     o.id = nextId_++;
     // The newest override wins, so a test can layer one over another.
@@ -87,12 +87,12 @@ std::optional<HttpResponse> RouteOverrides::answer(const HttpRequest& request) {
 QJsonArray RouteOverrides::toJson() const {
     QJsonArray out;
     for (const RouteOverride& o : overrides_) {
-        out.append(QJsonObject{{"id", o.id},
-                               {"method", QString::fromLatin1(o.method)},
-                               {"host", o.host},
-                               {"path", o.path},
-                               {"status", o.status},
-                               {"remaining", o.remaining}});
+        out.append(QJsonObject{{QStringLiteral("id"), o.id},
+                               {QStringLiteral("method"), QString::fromLatin1(o.method)},
+                               {QStringLiteral("host"), o.host},
+                               {QStringLiteral("path"), o.path},
+                               {QStringLiteral("status"), o.status},
+                               {QStringLiteral("remaining"), o.remaining}});
     }
     return out;
 }

@@ -54,14 +54,16 @@ void StandinState::seed() {
     // Two open escalations so the demo's inbox has something to show.
     const DemoUser& ada = demoUser();
     escalations.add(
-        {{"id", "esc-seed-1"},
-         {"actorLabel", "Hermes"},
-         {"bodyPreview", "^escalation Deploy of billing-api is waiting for your approval."},
-         {"channelSlug", "ops"}},
+        {{QStringLiteral("id"), QStringLiteral("esc-seed-1")},
+         {QStringLiteral("actorLabel"), QStringLiteral("Hermes")},
+         {QStringLiteral("bodyPreview"),
+          QStringLiteral("^escalation Deploy of billing-api is waiting for your approval.")},
+         {QStringLiteral("channelSlug"), QStringLiteral("ops")}},
         ada.email, ada.id);
-    escalations.add({{"id", "esc-seed-2"},
-                     {"actorLabel", "Grace Hopper"},
-                     {"bodyPreview", "Can you sign off the Q3 roadmap before the board call?"}},
+    escalations.add({{QStringLiteral("id"), QStringLiteral("esc-seed-2")},
+                     {QStringLiteral("actorLabel"), QStringLiteral("Grace Hopper")},
+                     {QStringLiteral("bodyPreview"),
+                      QStringLiteral("Can you sign off the Q3 roadmap before the board call?")}},
                     ada.email, ada.id);
 }
 

@@ -56,13 +56,13 @@ QString hostWithPort(const StandinState& state, const QString& host) {
 
 HttpResponse signIn(StandinState& state, const HttpRequest& request, const DemoUser& user,
                     const QUrlQuery& params) {
-    const bool native = params.queryItemValue("native") == u"1";
-    const QString given = params.queryItemValue("callbackUrl", QUrl::FullyDecoded);
+    const bool native = params.queryItemValue(QStringLiteral("native")) == u"1";
+    const QString given = params.queryItemValue(QStringLiteral("callbackUrl"), QUrl::FullyDecoded);
     QString target = given.trimmed().isEmpty() ? (native ? QString::fromLatin1(nativeCompletePath)
                                                          : QStringLiteral("/~general"))
                                                : safeCallbackPath(given);
-    const QString workspaceHost =
-        servedWebHost(state, params.queryItemValue("workspaceHost", QUrl::FullyDecoded));
+    const QString workspaceHost = servedWebHost(
+        state, params.queryItemValue(QStringLiteral("workspaceHost"), QUrl::FullyDecoded));
     if (target == QLatin1String(nativeCompletePath) && !workspaceHost.isEmpty())
         target += QStringLiteral("?workspaceHost=") + encoded(workspaceHost);
     HttpResponse r = HttpResponse::redirect(target);
@@ -72,7 +72,7 @@ HttpResponse signIn(StandinState& state, const HttpRequest& request, const DemoU
 }
 
 HttpResponse loginPage(const StandinState& state, const HttpRequest& request) {
-    const QString error = request.queryValue("error");
+    const QString error = request.queryValue(QStringLiteral("error"));
     QString message;
     if (error == u"expired")
         message =
@@ -80,8 +80,9 @@ HttpResponse loginPage(const StandinState& state, const HttpRequest& request) {
     else if (!error.isEmpty())
         message = QStringLiteral("Sign-in did not finish. Try again.");
 
-    const QString native = request.queryValue("native") == u"1" ? QStringLiteral("1") : QString();
-    const QString callback = request.queryValue("callbackUrl");
+    const QString native =
+        request.queryValue(QStringLiteral("native")) == u"1" ? QStringLiteral("1") : QString();
+    const QString callback = request.queryValue(QStringLiteral("callbackUrl"));
     QString forms;
     for (const DemoUser& u : state.users) {
         forms += QStringLiteral("<form method=\"post\" action=\"/login\" class=\"user\">"
@@ -99,7 +100,8 @@ HttpResponse loginPage(const StandinState& state, const HttpRequest& request) {
     QString workspaces;
     if (!native.isEmpty()) {
         // The app names the space the user is in; that one is chosen unless they pick another.
-        const QString asked = servedWebHost(state, request.queryValue("workspaceHost"));
+        const QString asked =
+            servedWebHost(state, request.queryValue(QStringLiteral("workspaceHost")));
         for (const QString& host :
              {state.hosts.defaultWorkspace, state.hosts.secondWorkspace, state.hosts.apex}) {
             const QString label = host == state.hosts.apex ? QStringLiteral("Private space") : host;
@@ -127,18 +129,18 @@ HttpResponse nativeComplete(StandinState& state, const HttpRequest& request) {
         return HttpResponse::redirect(QStringLiteral("/login?native=1&callbackUrl=") +
                                       encoded(request.pathAndQuery()));
     }
-    const QString path = request.queryValue("path").trimmed().isEmpty()
+    const QString path = request.queryValue(QStringLiteral("path")).trimmed().isEmpty()
                              ? QStringLiteral("/~general")
-                             : safeCallbackPath(request.queryValue("path"));
-    QString host = servedWebHost(state, request.queryValue("workspaceHost"));
+                             : safeCallbackPath(request.queryValue(QStringLiteral("path")));
+    QString host = servedWebHost(state, request.queryValue(QStringLiteral("workspaceHost")));
     if (host.isEmpty())
         host = state.hosts.defaultWorkspace;
     return HttpResponse::redirect(authCompleteLink(state, *user, path, host));
 }
 
 HttpResponse handoff(StandinState& state, const HttpRequest& request) {
-    const QString callback = safeCallbackPath(request.queryValue("callbackUrl"));
-    const auto userId = state.codes.redeem(request.queryValue("code"));
+    const QString callback = safeCallbackPath(request.queryValue(QStringLiteral("callbackUrl")));
+    const auto userId = state.codes.redeem(request.queryValue(QStringLiteral("code")));
     const auto user = userId ? state.userById(*userId) : std::nullopt;
     if (!user)
         return HttpResponse::redirect(loginUrl(callback, QStringLiteral("expired")));
@@ -151,11 +153,14 @@ HttpResponse handoff(StandinState& state, const HttpRequest& request) {
 HttpResponse sessionInfo(const StandinState& state, const HttpRequest& request) {
     const auto user = sessionUser(state, request);
     if (!user)
-        return HttpResponse::json(401,
-                                  QJsonObject{{"user", QJsonValue()}, {"error", "Not signed in"}});
-    return HttpResponse::json(200, QJsonObject{{"user", QJsonObject{{"id", user->id},
-                                                                    {"email", user->email},
-                                                                    {"name", user->name}}}});
+        return HttpResponse::json(
+            401, QJsonObject{{QStringLiteral("user"), QJsonValue()},
+                             {QStringLiteral("error"), QStringLiteral("Not signed in")}});
+    return HttpResponse::json(
+        200,
+        QJsonObject{{QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), user->id},
+                                                         {QStringLiteral("email"), user->email},
+                                                         {QStringLiteral("name"), user->name}}}});
 }
 
 HttpResponse manifest(const StandinState& state) {
@@ -169,24 +174,24 @@ HttpResponse manifest(const StandinState& state) {
     return HttpResponse::json(
         200,
         QJsonObject{
-            {"version", QString::fromUtf8(build::appVersion)},
-            {"build", build::buildNumber},
-            {"released_at", "2026-12-01T09:00:00Z"},
-            {"hosts", QJsonObject{{"download", state.hosts.apex}}},
-            {"macos",
+            {QStringLiteral("version"), QString::fromUtf8(build::appVersion)},
+            {QStringLiteral("build"), build::buildNumber},
+            {QStringLiteral("released_at"), QStringLiteral("2026-12-01T09:00:00Z")},
+            {QStringLiteral("hosts"), QJsonObject{{QStringLiteral("download"), state.hosts.apex}}},
+            {QStringLiteral("macos"),
              QJsonObject{
-                 {"artifacts",
+                 {QStringLiteral("artifacts"),
                   QJsonObject{
-                      {"pkg",
-                       QJsonObject{
-                           {"url", QString(base + QStringLiteral("TARVO-macos-arm64.pkg"))}}}}}}},
-            {"linux",
+                      {QStringLiteral("pkg"),
+                       QJsonObject{{QStringLiteral("url"),
+                                    QString(base + QStringLiteral("TARVO-macos-arm64.pkg"))}}}}}}},
+            {QStringLiteral("linux"),
              QJsonObject{
-                 {"artifacts",
-                  QJsonObject{
-                      {"deb",
-                       QJsonObject{
-                           {"url", QString(base + QStringLiteral("TARVO-linux-amd64.deb"))}}}}}}}});
+                 {QStringLiteral("artifacts"),
+                  QJsonObject{{QStringLiteral("deb"),
+                               QJsonObject{{QStringLiteral("url"),
+                                            QString(base + QStringLiteral(
+                                                               "TARVO-linux-amd64.deb"))}}}}}}}});
 }
 
 HttpResponse installer(const QString& name) {
@@ -244,7 +249,7 @@ std::optional<HttpResponse> handleWebRoute(StandinState& state, const HttpReques
     const bool post = request.method == "POST";
 
     if (path == u"/login" && get) {
-        if (request.queryValue("auto") == u"1")
+        if (request.queryValue(QStringLiteral("auto")) == u"1")
             return signIn(state, request, state.demoUser(), request.query);
         return loginPage(state, request);
     }
@@ -252,10 +257,12 @@ std::optional<HttpResponse> handleWebRoute(StandinState& state, const HttpReques
         QByteArray form = request.body;
         form.replace('+', ' ');
         const QUrlQuery params(QString::fromUtf8(form));
-        const auto user = state.userById(params.queryItemValue("user", QUrl::FullyDecoded));
+        const auto user =
+            state.userById(params.queryItemValue(QStringLiteral("user"), QUrl::FullyDecoded));
         if (!user)
             return HttpResponse::redirect(
-                loginUrl(safeCallbackPath(params.queryItemValue("callbackUrl", QUrl::FullyDecoded)),
+                loginUrl(safeCallbackPath(params.queryItemValue(QStringLiteral("callbackUrl"),
+                                                                QUrl::FullyDecoded)),
                          QStringLiteral("user")));
         return signIn(state, request, *user, params);
     }

@@ -221,9 +221,11 @@ void AnalyticsTest::loadingTheStoredQueue_data() {
     QTest::newRow("an object") << QByteArray(R"({"name":"x"})") << unchanged;
     QTest::newRow("empty") << QByteArray() << unchanged;
     QTest::newRow("entries that are not objects are skipped")
-        << QByteArray(R"([1,{"name":"a"},"x",{"event":"b"}])") << QStringList{"a", "b"};
+        << QByteArray(R"([1,{"name":"a"},"x",{"event":"b"}])")
+        << QStringList{QStringLiteral("a"), QStringLiteral("b")};
     QTest::newRow("stops at the first broken entry")
-        << QByteArray(R"([{"name":"a"},{"name":7},{"name":"c"}])") << QStringList{"a"};
+        << QByteArray(R"([{"name":"a"},{"name":7},{"name":"c"}])")
+        << QStringList{QStringLiteral("a")};
     QByteArray huge = "[";
     for (int i = 0; i < 100000; ++i)
         huge += (i ? ",{\"name\":\"e" : "{\"name\":\"e") + QByteArray::number(i) + "\"}";
@@ -337,10 +339,11 @@ void AnalyticsTest::aBurstIsSentAfterTheFlushDelay() {
         c->track(QStringLiteral("e%1").arg(i));
         clock_.run(100); // each event postpones the flush
     }
-    QTest::qWait(50);
+    // The timers fire inside run(): a flush due by now has begun.
+    QVERIFY(!c->isFlushing());
     QVERIFY(service.server.requests.isEmpty());
     clock_.run(1899);
-    QTest::qWait(50);
+    QVERIFY(!c->isFlushing());
     QVERIFY(service.server.requests.isEmpty());
     clock_.run(1);
     QTRY_COMPARE(service.batchSizes(), QList<int>{24});
@@ -396,7 +399,9 @@ void AnalyticsTest::aFailingServiceKeepsEverythingAcrossARestart() {
         clock_.run(2000);
         QTRY_VERIFY(!c->isFlushing());
         recorded = namesOf(c->queue().events());
-        QCOMPARE(recorded, (QStringList{"session_started", "device_context_detected", "a", "b"}));
+        QCOMPARE(recorded, (QStringList{QStringLiteral("session_started"),
+                                        QStringLiteral("device_context_detected"),
+                                        QStringLiteral("a"), QStringLiteral("b")}));
     }
     reopenPreferences();
     Service up;
@@ -450,8 +455,9 @@ void AnalyticsTest::batchRequest() {
     QCOMPARE(r.headers.value("accept"), QByteArray("application/json"));
     QCOMPARE(r.headers.value("user-agent"), QByteArray("morvena_analytics/0.2.0"));
     const QJsonObject sent = eventsOf(r).at(0).toObject();
-    QCOMPARE(sent.keys(), (QStringList{"event", "properties", "session_id", "site_id", "timestamp",
-                                       "visitor_id"}));
+    QCOMPARE(sent.keys(), (QStringList{QStringLiteral("event"), QStringLiteral("properties"),
+                                       QStringLiteral("session_id"), QStringLiteral("site_id"),
+                                       QStringLiteral("timestamp"), QStringLiteral("visitor_id")}));
     QCOMPARE(sent[QStringLiteral("event")].toString(), QStringLiteral("one"));
     // An origin that follows the environment is asked at every request.
     MorvenaConfig following;
@@ -569,7 +575,8 @@ void AnalyticsTest::screenViews() {
     observer.didPop(QStringLiteral("home"));
     observer.didPush(QString());
     observer.didPop(QString()); // back to an unnamed page, or to none
-    QCOMPARE(screens, (QStringList{"home", "workspace", "home"}));
+    QCOMPARE(screens, (QStringList{QStringLiteral("home"), QStringLiteral("workspace"),
+                                   QStringLiteral("home")}));
 
     Service service;
     auto c = started(service);
@@ -590,7 +597,8 @@ void AnalyticsTest::lifecycle() {
     c->onApplicationStateChanged(Qt::ApplicationHidden);
     c->onApplicationStateChanged(Qt::ApplicationActive);
     QTRY_COMPARE(service.sentNames(),
-                 (QStringList{"app_backgrounded", "app_backgrounded", "app_resumed"}));
+                 (QStringList{QStringLiteral("app_backgrounded"),
+                              QStringLiteral("app_backgrounded"), QStringLiteral("app_resumed")}));
     // A pause longer than the session time-out: the front again starts a new session.
     const QString before = *c->session().sessionId();
     clock_.advanceMs(1800000);
@@ -665,8 +673,8 @@ void AnalyticsTest::facade() {
         QVERIFY(!MorvenaAnalytics::configure(config, services, &app));
         QVERIFY(MorvenaAnalytics::instance());
         QVERIFY(MorvenaAnalytics::navigatorObserver());
-        QTRY_COMPARE(service.sentNames(),
-                     (QStringList{"session_started", "device_context_detected"}));
+        QTRY_COMPARE(service.sentNames(), (QStringList{QStringLiteral("session_started"),
+                                                       QStringLiteral("device_context_detected")}));
         QTRY_VERIFY(MorvenaAnalytics::instance()->queue().isEmpty());
         QTRY_VERIFY(!MorvenaAnalytics::instance()->isFlushing());
     }

@@ -36,30 +36,37 @@ private Q_SLOTS:
         QTEST(TarvoConfig::apiBaseUrl(), "api");
         QTEST(TarvoConfig::workspaceUrl(), "workspace");
         QFETCH(QString, base);
-        QCOMPARE(TarvoConfig::morvenaSettingsUrl(), base + "/console/settings?section=morvena");
+        QCOMPARE(TarvoConfig::morvenaSettingsUrl(),
+                 base + QStringLiteral("/console/settings?section=morvena"));
         QCOMPARE(TarvoConfig::systemBrowserLoginUri().toString(),
-                 base + "/login?native=1&callbackUrl=%2Fapi%2Fauth%2Fnative-complete");
-        QCOMPARE(TarvoConfig::entryUri("inbox").toString(), base + "/inbox");
+                 base +
+                     QStringLiteral("/login?native=1&callbackUrl=%2Fapi%2Fauth%2Fnative-complete"));
+        QCOMPARE(TarvoConfig::entryUri(QStringLiteral("inbox")).toString(),
+                 base + QStringLiteral("/inbox"));
     }
 
     void resolveOnOrigin_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        const QString o = "https://tarvo.halvern.io";
-        QTest::newRow("empty") << "" << o + "/";
-        QTest::newRow("slash with blanks") << "  /  " << o + "/";
-        QTest::newRow("slash") << "/" << o + "/";
+        const QString o = QStringLiteral("https://tarvo.halvern.io");
+        QTest::newRow("empty") << QStringLiteral("") << o + QStringLiteral("/");
+        QTest::newRow("slash with blanks") << QStringLiteral("  /  ") << o + QStringLiteral("/");
+        QTest::newRow("slash") << QStringLiteral("/") << o + QStringLiteral("/");
         QTest::newRow("relative with query and fragment")
-            << "inbox?x=1#top" << o + "/inbox?x=1#top";
-        QTest::newRow("channel") << "/~ops?y=2" << o + "/~ops?y=2";
-        QTest::newRow("double slash") << "//evil.example/x" << o + "/~general";
-        QTest::newRow("absolute url") << "https://evil.example/x" << o + "/~general";
-        QTest::newRow("javascript") << "javascript:alert(1)" << o + "/~general";
+            << QStringLiteral("inbox?x=1#top") << o + QStringLiteral("/inbox?x=1#top");
+        QTest::newRow("channel") << QStringLiteral("/~ops?y=2") << o + QStringLiteral("/~ops?y=2");
+        QTest::newRow("double slash")
+            << QStringLiteral("//evil.example/x") << o + QStringLiteral("/~general");
+        QTest::newRow("absolute url")
+            << QStringLiteral("https://evil.example/x") << o + QStringLiteral("/~general");
+        QTest::newRow("javascript")
+            << QStringLiteral("javascript:alert(1)") << o + QStringLiteral("/~general");
     }
     void resolveOnOrigin() {
         QFETCH(QString, path);
         QFETCH(QString, expected);
-        const QUrl url = TarvoConfig::resolveOnOrigin("https://tarvo.halvern.io", path);
+        const QUrl url =
+            TarvoConfig::resolveOnOrigin(QStringLiteral("https://tarvo.halvern.io"), path);
         QCOMPARE(url.toString(), expected);
         QCOMPARE(url.host(), QStringLiteral("tarvo.halvern.io"));
     }
@@ -67,12 +74,13 @@ private Q_SLOTS:
     void versionAndUserAgent() {
         const QString version = TarvoConfig::appVersion();
         const qint64 build = TarvoConfig::buildNumber();
-        TarvoConfig::setAppVersion("1.4.2");
+        TarvoConfig::setAppVersion(QStringLiteral("1.4.2"));
         TarvoConfig::setBuildNumber(0);
         QCOMPARE(TarvoConfig::versionWithBuild(), QStringLiteral("1.4.2"));
         TarvoConfig::setBuildNumber(12);
         QCOMPARE(TarvoConfig::versionWithBuild(), QStringLiteral("1.4.2 (12)"));
-        QVERIFY(TarvoConfig::webViewUserAgent().endsWith(" Safari/605.1.15 TarvoNative/1.4.2"));
+        QVERIFY(TarvoConfig::webViewUserAgent().endsWith(
+            QStringLiteral(" Safari/605.1.15 TarvoNative/1.4.2")));
         TarvoConfig::setAppVersion(version);
         TarvoConfig::setBuildNumber(build);
     }
@@ -109,21 +117,24 @@ private Q_SLOTS:
     }
 
     void remapHostEdges() {
-        QCOMPARE(TarvoConfig::remapHost(""), QStringLiteral("tarvo.work"));
-        QCOMPARE(TarvoConfig::remapHost("  "), QStringLiteral("tarvo.work"));
-        QCOMPARE(TarvoConfig::remapHost("API.Tarvo.Work:8443"), QStringLiteral("api.tarvo.work"));
-        QCOMPARE(TarvoConfig::toLocalHost("www.tarvo.work"), QStringLiteral("tarvo.localhost"));
-        QCOMPARE(TarvoConfig::toLocalHost("app.tarvo.work"), QStringLiteral("tarvo.localhost"));
+        QCOMPARE(TarvoConfig::remapHost(QStringLiteral("")), QStringLiteral("tarvo.work"));
+        QCOMPARE(TarvoConfig::remapHost(QStringLiteral("  ")), QStringLiteral("tarvo.work"));
+        QCOMPARE(TarvoConfig::remapHost(QStringLiteral("API.Tarvo.Work:8443")),
+                 QStringLiteral("api.tarvo.work"));
+        QCOMPARE(TarvoConfig::toLocalHost(QStringLiteral("www.tarvo.work")),
+                 QStringLiteral("tarvo.localhost"));
+        QCOMPARE(TarvoConfig::toLocalHost(QStringLiteral("app.tarvo.work")),
+                 QStringLiteral("tarvo.localhost"));
         setMode(true);
-        QCOMPARE(TarvoConfig::remapHost(""), QStringLiteral("tarvo.localhost"));
+        QCOMPARE(TarvoConfig::remapHost(QStringLiteral("")), QStringLiteral("tarvo.localhost"));
     }
 
     void apexHosts() {
         for (const char* h :
              {"tarvo.work", "WWW.tarvo.work", "app.tarvo.work:443", "tarvo.localhost"})
-            QVERIFY2(TarvoConfig::isApexHost(h), h);
+            QVERIFY2(TarvoConfig::isApexHost(QLatin1String(h)), h);
         for (const char* h : {"api.tarvo.work", "tarvo.halvern.io", ""})
-            QVERIFY2(!TarvoConfig::isApexHost(h), h);
+            QVERIFY2(!TarvoConfig::isApexHost(QLatin1String(h)), h);
     }
 
     void allowedInApp_data() {
@@ -198,24 +209,25 @@ private Q_SLOTS:
 
     void developerModeIsObservableAndNeverSurvivesLoad() {
         QTemporaryDir dir;
-        PreferenceStore store(dir.filePath("tarvo.conf"));
+        PreferenceStore store(dir.filePath(QStringLiteral("tarvo.conf")));
         QSignalSpy spy(&TarvoConfig::developerMode(), &tarvo::DeveloperModeValue::changed);
         TarvoConfig::setDeveloperMode(true, &store);
         QCOMPARE(spy.count(), 1);
         QVERIFY(TarvoConfig::isDeveloperMode());
         QCOMPARE(store.getBool(TarvoConfig::developerModeKey), std::optional<bool>(true));
 
-        PreferenceStore nextLaunch(dir.filePath("tarvo.conf"));
+        PreferenceStore nextLaunch(dir.filePath(QStringLiteral("tarvo.conf")));
         TarvoConfig::load(nextLaunch);
         QVERIFY(!TarvoConfig::isDeveloperMode());
         QCOMPARE(spy.count(), 2);
-        QCOMPARE(PreferenceStore(dir.filePath("tarvo.conf")).getBool(TarvoConfig::developerModeKey),
+        QCOMPARE(PreferenceStore(dir.filePath(QStringLiteral("tarvo.conf")))
+                     .getBool(TarvoConfig::developerModeKey),
                  std::optional<bool>(false));
     }
 
     void loadSurvivesUnwritableStore() {
         QTemporaryDir dir;
-        const QString path = dir.filePath("tarvo.conf");
+        const QString path = dir.filePath(QStringLiteral("tarvo.conf"));
         {
             PreferenceStore store(path);
             store.setBool(TarvoConfig::developerModeKey, true);
@@ -229,32 +241,37 @@ private Q_SLOTS:
 
     void preferenceTypes() {
         QTemporaryDir dir;
-        const QString path = dir.filePath("sub/tarvo.conf");
+        const QString path = dir.filePath(QStringLiteral("sub/tarvo.conf"));
         PreferenceStore store(path);
-        QVERIFY(store.setBool("tarvo.onboarding.google", true));
-        QVERIFY(store.setString("tarvo.onboarding.email", "a@b.co"));
-        QVERIFY(store.setString("tarvo.onboarding.user_name", "Doe, Jane"));
-        QVERIFY(store.setString("tarvo.onboarding.last_path", ""));
+        QVERIFY(store.setBool(QStringLiteral("tarvo.onboarding.google"), true));
+        QVERIFY(
+            store.setString(QStringLiteral("tarvo.onboarding.email"), QStringLiteral("a@b.co")));
+        QVERIFY(store.setString(QStringLiteral("tarvo.onboarding.user_name"),
+                                QStringLiteral("Doe, Jane")));
+        QVERIFY(store.setString(QStringLiteral("tarvo.onboarding.last_path"), QStringLiteral("")));
 
         PreferenceStore reread(path);
-        QCOMPARE(reread.getBool("tarvo.onboarding.google"), std::optional<bool>(true));
-        QCOMPARE(reread.getString("tarvo.onboarding.email"), std::optional<QString>("a@b.co"));
-        QCOMPARE(reread.getString("tarvo.onboarding.user_name"),
-                 std::optional<QString>("Doe, Jane"));
-        QCOMPARE(reread.getString("tarvo.onboarding.last_path"), std::optional<QString>(""));
+        QCOMPARE(reread.getBool(QStringLiteral("tarvo.onboarding.google")),
+                 std::optional<bool>(true));
+        QCOMPARE(reread.getString(QStringLiteral("tarvo.onboarding.email")),
+                 std::optional<QString>(QStringLiteral("a@b.co")));
+        QCOMPARE(reread.getString(QStringLiteral("tarvo.onboarding.user_name")),
+                 std::optional<QString>(QStringLiteral("Doe, Jane")));
+        QCOMPARE(reread.getString(QStringLiteral("tarvo.onboarding.last_path")),
+                 std::optional<QString>(QStringLiteral("")));
         // Wrong types read as missing.
-        QCOMPARE(reread.getBool("tarvo.onboarding.email"), std::nullopt);
-        QCOMPARE(reread.getString("tarvo.missing"), std::nullopt);
+        QCOMPARE(reread.getBool(QStringLiteral("tarvo.onboarding.email")), std::nullopt);
+        QCOMPARE(reread.getString(QStringLiteral("tarvo.missing")), std::nullopt);
 
         QFile file(path);
         QVERIFY(file.open(QIODevice::Append));
         file.write("tarvo.list=a, b\ntarvo.flag=yes\n");
         file.close();
         PreferenceStore edited(path);
-        QCOMPARE(edited.getString("tarvo.list"), std::nullopt);
-        QCOMPARE(edited.getBool("tarvo.flag"), std::nullopt);
-        QVERIFY(edited.remove("tarvo.onboarding.email"));
-        QVERIFY(!PreferenceStore(path).contains("tarvo.onboarding.email"));
+        QCOMPARE(edited.getString(QStringLiteral("tarvo.list")), std::nullopt);
+        QCOMPARE(edited.getBool(QStringLiteral("tarvo.flag")), std::nullopt);
+        QVERIFY(edited.remove(QStringLiteral("tarvo.onboarding.email")));
+        QVERIFY(!PreferenceStore(path).contains(QStringLiteral("tarvo.onboarding.email")));
     }
 
     void defaultPathFollowsXdg() {
@@ -262,7 +279,8 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", "/tmp/xdg-test");
         QCOMPARE(PreferenceStore::defaultPath(), QStringLiteral("/tmp/xdg-test/tarvo/tarvo.conf"));
         qunsetenv("XDG_CONFIG_HOME");
-        QVERIFY(PreferenceStore::defaultPath().endsWith("/.config/tarvo/tarvo.conf"));
+        QVERIFY(
+            PreferenceStore::defaultPath().endsWith(QStringLiteral("/.config/tarvo/tarvo.conf")));
         qputenv("XDG_CONFIG_HOME", old);
     }
 

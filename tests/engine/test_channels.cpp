@@ -1,6 +1,7 @@
 #include "engine/binary_messenger.h"
 #include "engine/event_channel.h"
 #include "engine/method_channel.h"
+#include "support/event_flush.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -144,7 +145,7 @@ private Q_SLOTS:
         QTRY_COMPARE(cancels, 1);
         QVERIFY(!sink->isActive());
         sink->success(qint64(4));
-        QTest::qWait(20);
+        QVERIFY(tarvo::test::flushPostedEvents()); // a send would have been delivered by now
         QCOMPARE(events.size(), 2);
     }
 

@@ -131,16 +131,20 @@ private Q_SLOTS:
         const QByteArray whole = signedInFile();
         QTest::newRow("cut in a quoted value")
             << whole.left(whole.indexOf("Halvern, Ops") + 4)
-            << QStringList{"morvena_visitor_id", "tarvo.onboarding.email",
-                           "tarvo.onboarding.google", "tarvo.onboarding.ws_id"};
-        QTest::newRow("cut mid-line")
-            << whole.left(whole.indexOf("tarvo.onboarding.goo") + 9)
-            << QStringList{"morvena_visitor_id", "tarvo.onboarding.email"};
-        QTest::newRow("a line of junk")
-            << whole + "\x01\x02 not a setting\n"
-            << QStringList{"morvena_visitor_id",       "tarvo.onboarding.email",
-                           "tarvo.onboarding.google",  "tarvo.onboarding.ws_id",
-                           "tarvo.onboarding.ws_name", "tarvo.window.geometry"};
+            << QStringList{QStringLiteral("morvena_visitor_id"),
+                           QStringLiteral("tarvo.onboarding.email"),
+                           QStringLiteral("tarvo.onboarding.google"),
+                           QStringLiteral("tarvo.onboarding.ws_id")};
+        QTest::newRow("cut mid-line") << whole.left(whole.indexOf("tarvo.onboarding.goo") + 9)
+                                      << QStringList{QStringLiteral("morvena_visitor_id"),
+                                                     QStringLiteral("tarvo.onboarding.email")};
+        QTest::newRow("a line of junk") << whole + "\x01\x02 not a setting\n"
+                                        << QStringList{QStringLiteral("morvena_visitor_id"),
+                                                       QStringLiteral("tarvo.onboarding.email"),
+                                                       QStringLiteral("tarvo.onboarding.google"),
+                                                       QStringLiteral("tarvo.onboarding.ws_id"),
+                                                       QStringLiteral("tarvo.onboarding.ws_name"),
+                                                       QStringLiteral("tarvo.window.geometry")};
         QByteArray huge = "[General]\n";
         while (huge.size() <= PreferenceStore::maxFileBytes)
             huge += "junk" + QByteArray::number(huge.size()) + "=x\n";

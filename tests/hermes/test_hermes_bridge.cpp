@@ -138,13 +138,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("exec");
         QTest::addColumn<QStringList>("words");
         QTest::newRow("field codes dropped")
-            << "hermes-desktop %U --x" << QStringList{"hermes-desktop", "--x"};
+            << QStringLiteral("hermes-desktop %U --x")
+            << QStringList{QStringLiteral("hermes-desktop"), QStringLiteral("--x")};
         QTest::newRow("quoted with spaces")
-            << "\"/opt/Hermes Agent/hermes\" --flag \"a \\\"b\\\"\""
-            << QStringList{"/opt/Hermes Agent/hermes", "--flag", "a \"b\""};
-        QTest::newRow("percent kept") << "run 100%%" << QStringList{"run", "100%"};
-        QTest::newRow("no shell") << "sh -c 'rm -rf ~'; echo"
-                                  << QStringList{"sh", "-c", "'rm", "-rf", "~';", "echo"};
+            << QStringLiteral("\"/opt/Hermes Agent/hermes\" --flag \"a \\\"b\\\"\"")
+            << QStringList{QStringLiteral("/opt/Hermes Agent/hermes"), QStringLiteral("--flag"),
+                           QStringLiteral("a \"b\"")};
+        QTest::newRow("percent kept") << QStringLiteral("run 100%%")
+                                      << QStringList{QStringLiteral("run"), QStringLiteral("100%")};
+        QTest::newRow("no shell") << QStringLiteral("sh -c 'rm -rf ~'; echo")
+                                  << QStringList{QStringLiteral("sh"),  QStringLiteral("-c"),
+                                                 QStringLiteral("'rm"), QStringLiteral("-rf"),
+                                                 QStringLiteral("~';"), QStringLiteral("echo")};
         QTest::newRow("unterminated quote") << "a \"b" << QStringList{};
     }
     void execLine() {
@@ -252,10 +257,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("hermesArgs");
         QTest::newRow("single query")
-            << "CLI-Query"
-            << "Fix CI" << true
-            << "Started hermes chat -q with -s tarvo-workspace; handoff on clipboard"
-            << QStringList{"-s", "tarvo-workspace", "chat", "-q", "Fix CI"};
+            << QStringLiteral("CLI-Query") << QStringLiteral("Fix CI") << true
+            << QStringLiteral(
+                   "Started hermes chat -q with -s tarvo-workspace; handoff on clipboard")
+            << QStringList{QStringLiteral("-s"), QStringLiteral("tarvo-workspace"),
+                           QStringLiteral("chat"), QStringLiteral("-q"), QStringLiteral("Fix CI")};
         QTest::newRow("blank query goes to the terminal")
             << "cli-query"
             << "   " << true
@@ -263,10 +269,9 @@ private Q_SLOTS:
                "/tarvo-workspace skill. Resume later: hermes -c"
             << QStringList{};
         QTest::newRow("no terminal: detached")
-            << "cli"
-            << "Fix CI" << false
-            << "Started hermes -s tarvo-workspace (detached); handoff on clipboard"
-            << QStringList{"-s", "tarvo-workspace"};
+            << QStringLiteral("cli") << QStringLiteral("Fix CI") << false
+            << QStringLiteral("Started hermes -s tarvo-workspace (detached); handoff on clipboard")
+            << QStringList{QStringLiteral("-s"), QStringLiteral("tarvo-workspace")};
     }
     void cliSurfaces() {
         QFETCH(QString, surface);

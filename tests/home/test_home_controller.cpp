@@ -5,6 +5,7 @@
 #include "platform/links/link_listener.h"
 #include "platform/preferences/preference_store.h"
 #include "scripted_escalations.h"
+#include "support/event_flush.h"
 #include "support/fake_clock.h"
 
 #include <QDir>
@@ -146,12 +147,12 @@ private Q_SLOTS:
         QTRY_VERIFY(c.onboarding().askedNotificationPermission);
         QVERIFY(!c.onboarding().notificationPermissionGranted);
         QVERIFY(OnboardingState::load(f.prefs)->completedWorkspaceOpen);
-        QTest::qWait(20);
+        QVERIFY(flushPostedEvents());
         QCOMPARE(f.presenter.workspaces.size(), 1); // closing does not reopen
 
         c.openSelectedSpace();
         f.presenter.closeTopPage();
-        QTest::qWait(20);
+        QVERIFY(flushPostedEvents());
         QCOMPARE(f.presenter.prompts, 1); // never shown again
     }
 
@@ -376,7 +377,7 @@ private Q_SLOTS:
         // 45 seconds after a completion.
         f.clock.advanceSeconds(10);
         c.onDeepLink(link);
-        QTest::qWait(20);
+        QVERIFY(flushPostedEvents());
         QCOMPARE(f.presenter.workspaces.size(), 1);
         QVERIFY(f.gate.recentlyCompleted());
     }
@@ -431,7 +432,7 @@ private Q_SLOTS:
         QCoro::waitFor(c.continueWithGoogle());
         f.clock.advanceSeconds(16 * 60);
         c.onDeepLink(QUrl(QStringLiteral("tarvo://auth/complete?code=x&email=a%40b.c")));
-        QTest::qWait(20);
+        QVERIFY(flushPostedEvents());
         QVERIFY(!c.onboarding().completedGoogleSignIn);
     }
 
@@ -515,7 +516,9 @@ private Q_SLOTS:
                                   QString::number(f.clock.now().toMSecsSinceEpoch() - 60000)));
         HomeController& c = f.boot();
         QTRY_COMPARE(f.presenter.workspaces.size(), 1);
-        QTest::qWait(30); // the automatic opening would come now: it must not stack a second
+        // The automatic opening is queued behind the bootstrap: it must not stack a second.
+        QVERIFY(c.bootstrapFinished());
+        QVERIFY(flushPostedEvents());
         QCOMPARE(f.presenter.workspaces.size(), 1);
         QTEST(f.presenter.workspaces[0].workspaceHost.value_or(QString()), "host");
         QTEST(f.presenter.workspaces[0].initialPath, "path");
@@ -563,7 +566,7 @@ private Q_SLOTS:
         QCOMPARE(*f.presenter.workspaces.last().workspaceHost, QStringLiteral("beta.tarvo.work"));
         QCOMPARE(f.presenter.stack,
                  QStringList({QStringLiteral("home"), QStringLiteral("workspace")}));
-        QTest::qWait(20);
+        QVERIFY(flushPostedEvents());
         QCOMPARE(f.presenter.prompts, 0);
 
         f.presenter.workspaces.last().onGoHome();

@@ -58,7 +58,7 @@ private Q_SLOTS:
         QCOMPARE(standin_.port(), quint16(443));
         TarvoConfig::setLaunchDeveloperMode(true);
     }
-    void init() { standin_.control("DELETE", "/control/routes", {}); }
+    void init() { standin_.control("DELETE", QStringLiteral("/control/routes"), {}); }
 
     void catalogueReadsTheStandinsTenants() {
         const QList<WorkspaceTarget> targets = listFor(QStringLiteral("ada@halvern.io"));
@@ -83,12 +83,13 @@ private Q_SLOTS:
     void catalogueFallsBack() {
         QFETCH(int, status);
         QFETCH(QString, body);
-        standin_.control("POST", "/control/routes",
-                         QJsonObject{{"host", "api.tarvo.localhost"},
-                                     {"path", "/api/v1/tenants"},
-                                     {"status", status},
-                                     {"contentType", "application/json"},
-                                     {"body", body}});
+        standin_.control(
+            "POST", QStringLiteral("/control/routes"),
+            QJsonObject{{QStringLiteral("host"), QStringLiteral("api.tarvo.localhost")},
+                        {QStringLiteral("path"), QStringLiteral("/api/v1/tenants")},
+                        {QStringLiteral("status"), status},
+                        {QStringLiteral("contentType"), QStringLiteral("application/json")},
+                        {QStringLiteral("body"), body}});
         const QList<WorkspaceTarget> targets = listFor({});
         QCOMPARE(hosts(targets), (QStringList{QStringLiteral("tarvo.localhost"),
                                               QStringLiteral("tarvo.halvern.localhost")}));
@@ -103,11 +104,12 @@ private Q_SLOTS:
         const QStringList bodies{tenants,
                                  QString(QStringLiteral("{\"tenants\":") + tenants + u'}')};
         for (const QString& body : bodies) {
-            standin_.control("POST", "/control/routes",
-                             QJsonObject{{"host", "api.tarvo.localhost"},
-                                         {"path", "/api/v1/tenants"},
-                                         {"contentType", "application/json"},
-                                         {"body", body}});
+            standin_.control(
+                "POST", QStringLiteral("/control/routes"),
+                QJsonObject{{QStringLiteral("host"), QStringLiteral("api.tarvo.localhost")},
+                            {QStringLiteral("path"), QStringLiteral("/api/v1/tenants")},
+                            {QStringLiteral("contentType"), QStringLiteral("application/json")},
+                            {QStringLiteral("body"), body}});
             const QList<WorkspaceTarget> targets = listFor({});
             QCOMPARE(hosts(targets), (QStringList{QStringLiteral("tarvo.localhost"),
                                                   QStringLiteral("tarvo.acme.localhost"),
@@ -168,7 +170,7 @@ private Q_SLOTS:
         // The shell's web view redeems the code on the workspace origin.
         const auto redeemed = [&] {
             const QJsonArray log =
-                standin_.control("GET", "/control/requests?path=/api/auth/handoff")
+                standin_.control("GET", QStringLiteral("/control/requests?path=/api/auth/handoff"))
                     .json()[QStringLiteral("requests")]
                     .toArray();
             for (const QJsonValue& entry : log) {

@@ -5,6 +5,7 @@
 #include "platform/links/link_listener.h"
 #include "platform/preferences/preference_store.h"
 #include "support/clipped_text.h"
+#include "support/event_flush.h"
 #include "support/fake_clock.h"
 #include "theme/daypart_controller.h"
 #include "theme/tarvo_theme.h"
@@ -52,7 +53,7 @@ struct Screen {
         window.show();
         home->start();
         QTRY_VERIFY(home->controller().bootstrapFinished());
-        QTest::qWait(30); // the rebuild after the bootstrap
+        QVERIFY(flushPostedEvents()); // the rebuild after the bootstrap
     }
 };
 
@@ -96,7 +97,7 @@ private Q_SLOTS:
             auto* onboarding = s.window.findChild<GoogleWorkspaceOnboarding*>();
             QVERIFY(onboarding);
             onboarding->skipToSignIn();
-            QTest::qWait(10);
+            QVERIFY(flushPostedEvents());
         }
         QVERIFY(!s.home->findChildren<QPushButton*>().isEmpty());
         // Once the layout has settled.
@@ -146,7 +147,7 @@ private Q_SLOTS:
         delete s.home; // the home screen goes while its prompt is open
         s.home = nullptr;
         prompt->findChild<QPushButton*>(QStringLiteral("enable"))->click();
-        QTest::qWait(20);
+        QVERIFY(flushPostedEvents());
         QCOMPARE(opened, 1);
         QVERIFY(!OnboardingState::load(s.prefs)->askedNotificationPermission);
     }
@@ -191,7 +192,7 @@ private Q_SLOTS:
         s.home->controller().openNativeHub();
         auto* plain = s.navigator->currentWidget()->findChild<QWidget*>(
             QStringLiteral("tarvo.hub.hermes_card"));
-        QTest::qWait(20);
+        QVERIFY(flushPostedEvents()); // the focus request would be queued like the one above
         QVERIFY(!plain->hasFocus());
     }
 

@@ -4,6 +4,7 @@
 #include "native/signin/native_login_gate.h"
 #include "platform/preferences/preference_store.h"
 #include "recording_moves.h"
+#include "support/event_flush.h"
 #include "support/fake_clock.h"
 
 #include <QTemporaryDir>
@@ -114,7 +115,7 @@ private Q_SLOTS:
         QVERIFY(f.gate.recentlyCompleted());
         f.clock.advanceSeconds(10);
         f.completion(link); // a repeat within 30 s does nothing at all
-        QTest::qWait(10);
+        QVERIFY(flushPostedEvents());
         QCOMPARE(f.home.moves.size(), 3);
     }
 

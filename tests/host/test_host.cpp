@@ -3,6 +3,7 @@
 #include "engine/method_channel.h"
 #include "main_window.h"
 #include "platform/preferences/preference_store.h"
+#include "support/event_flush.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -59,7 +60,9 @@ private Q_SLOTS:
         host::MainWindow window;
         QVERIFY(window.startApp({QStringLiteral("--developer-mode")}));
         QVERIFY(TarvoConfig::isDeveloperMode());
-        QTest::qWait(50); // the home bootstrap loads the configuration again
+        // The home bootstrap, started with the app or queued behind it, loads the configuration
+        // again before its first wait.
+        QVERIFY(tarvo::test::flushPostedEvents());
         QVERIFY(TarvoConfig::isDeveloperMode());
         platform::PreferenceStore prefs;
         QCOMPARE(prefs.getBool(QStringLiteral("tarvo.developerMode")), std::optional<bool>(false));

@@ -9,6 +9,7 @@
 #include "media/media_device_channel.h"
 #include "platform/preferences/preference_store.h"
 #include "support/clipped_text.h"
+#include "support/event_flush.h"
 #include "support/fake_clock.h"
 #include "support/loopback_http_server.h"
 #include "support/messages_fixture.h"
@@ -23,7 +24,6 @@
 #include <QAudioDevice>
 #include <QCameraDevice>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMediaDevices>
@@ -54,10 +54,7 @@ int ping(const QString& apiUrl, const QString& password) {
     QUrl url(apiUrl + QStringLiteral("/api/v1/ping"));
     url.setQuery(QUrlQuery{{QStringLiteral("password"), password}});
     QNetworkReply* reply = network.get(QNetworkRequest(url));
-    QElapsedTimer timer;
-    timer.start();
-    while (!reply->isFinished() && timer.elapsed() < 10000)
-        QTest::qWait(10);
+    (void)QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000); // else status 0
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     reply->deleteLater();
     return status;
@@ -106,8 +103,8 @@ class NativeHubTest : public QObject {
 
 private Q_SLOTS:
     void init() {
-        prefs_ = std::make_unique<platform::PreferenceStore>(
-            dir_.filePath(QStringLiteral("tarvo-%1.conf").arg(QTest::currentTestFunction())));
+        prefs_ = std::make_unique<platform::PreferenceStore>(dir_.filePath(
+            QStringLiteral("tarvo-%1.conf").arg(QLatin1String(QTest::currentTestFunction()))));
         testing::MessagesFixture messages(dir_.filePath(QStringLiteral("chat.db")));
         messages.addChat(QStringLiteral("iMessage;-;+15550001"), QStringLiteral("+15550001"));
         bus_ = std::make_unique<engine::ChannelBus>();
@@ -218,16 +215,19 @@ private Q_SLOTS:
         openHub();
         QTRY_VERIFY(!page_->statusText().isEmpty());
         page_->resize(880, 600);
-        QTest::qWait(50);
-        QCOMPARE(test::firstClippedText(page_->scrollArea()->widget()), QString());
+        QVERIFY(test::flushPostedEvents()); // the resize and the layout it asks for
+        QTRY_COMPARE(test::firstClippedText(page_->scrollArea()->widget()), QString());
         const QString before = page_->statusText();
         button(page_.get(), "tarvo.hub.imessage.test_send")->click();
         IMessageTestDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = page_->findChild<IMessageTestDialog*>()) && dialog->isVisible());
         QCOMPARE(dialog->bodyField()->text(), QStringLiteral("TARVO iMessage host test"));
         QCOMPARE(dialog->focusWidget(), dialog->addressField());
+        // The dialog deletes itself after its answer was taken: a send would have begun.
+        const QPointer<IMessageTestDialog> closing(dialog);
         dialog->reject();
-        QTest::qWait(50);
+        QTRY_VERIFY(!closing);
+        QVERIFY(test::flushPostedEvents());
         QCOMPARE(page_->statusText(), before);
     }
 

@@ -96,12 +96,20 @@ private Q_SLOTS:
         const QString path = dir_.filePath(QStringLiteral("chat.db"));
         {
             MessagesFixture fixture(path);
-            const qint64 h = fixture.addHandle("+15551230001");
-            const qint64 direct = fixture.addChat("iMessage;-;+15551230001", "+15551230001");
-            const qint64 group =
-                fixture.addChat("iMessage;+;chat7", "chat7", QStringLiteral("Ops"));
-            fixture.addMessage({"d1", QStringLiteral("hello"), {}, h, false, 700000000, {direct}});
-            fixture.addMessage({"g1", QStringLiteral("standup?"), {}, 0, true, 700000500, {group}});
+            const qint64 h = fixture.addHandle(QStringLiteral("+15551230001"));
+            const qint64 direct = fixture.addChat(QStringLiteral("iMessage;-;+15551230001"),
+                                                  QStringLiteral("+15551230001"));
+            const qint64 group = fixture.addChat(QStringLiteral("iMessage;+;chat7"),
+                                                 QStringLiteral("chat7"), QStringLiteral("Ops"));
+            fixture.addMessage(
+                {QStringLiteral("d1"), QStringLiteral("hello"), {}, h, false, 700000000, {direct}});
+            fixture.addMessage({QStringLiteral("g1"),
+                                QStringLiteral("standup?"),
+                                {},
+                                0,
+                                true,
+                                700000500,
+                                {group}});
         }
         fake_ = std::make_unique<FakeOsascript>();
         store_ = std::make_unique<IMessageStore>(path);
@@ -121,17 +129,29 @@ private Q_SLOTS:
     void parsesQueries_data() {
         QTest::addColumn<QString>("query");
         QTest::addColumn<Strings>("expected");
-        QTest::newRow("two pairs") << "a=1&b=2" << Strings{{"a", "1"}, {"b", "2"}};
-        QTest::newRow("second wins") << "a=1&a=2" << Strings{{"a", "2"}};
-        QTest::newRow("empty piece skipped") << "a=1&&b=2" << Strings{{"a", "1"}, {"b", "2"}};
-        QTest::newRow("name without =") << "flag" << Strings{{"flag", ""}};
-        QTest::newRow("leading = dropped") << "=name" << Strings{{"name", ""}};
-        QTest::newRow("two = kept in value") << "k==v" << Strings{{"k", "=v"}};
+        QTest::newRow("two pairs") << "a=1&b=2"
+                                   << Strings{{QStringLiteral("a"), QStringLiteral("1")},
+                                              {QStringLiteral("b"), QStringLiteral("2")}};
+        QTest::newRow("second wins")
+            << "a=1&a=2" << Strings{{QStringLiteral("a"), QStringLiteral("2")}};
+        QTest::newRow("empty piece skipped") << "a=1&&b=2"
+                                             << Strings{{QStringLiteral("a"), QStringLiteral("1")},
+                                                        {QStringLiteral("b"), QStringLiteral("2")}};
+        QTest::newRow("name without =")
+            << "flag" << Strings{{QStringLiteral("flag"), QStringLiteral("")}};
+        QTest::newRow("leading = dropped")
+            << "=name" << Strings{{QStringLiteral("name"), QStringLiteral("")}};
+        QTest::newRow("two = kept in value")
+            << "k==v" << Strings{{QStringLiteral("k"), QStringLiteral("=v")}};
         QTest::newRow("only =") << "=" << Strings{};
-        QTest::newRow("percent decoded") << "p=a%20b%2Bc" << Strings{{"p", "a b+c"}};
-        QTest::newRow("plus stays plus") << "p=a+b" << Strings{{"p", "a+b"}};
-        QTest::newRow("bad escape raw") << "p=100%" << Strings{{"p", "100%"}};
-        QTest::newRow("bad utf-8 escape raw") << "p=%FF" << Strings{{"p", "%FF"}};
+        QTest::newRow("percent decoded")
+            << "p=a%20b%2Bc" << Strings{{QStringLiteral("p"), QStringLiteral("a b+c")}};
+        QTest::newRow("plus stays plus")
+            << "p=a+b" << Strings{{QStringLiteral("p"), QStringLiteral("a+b")}};
+        QTest::newRow("bad escape raw")
+            << "p=100%" << Strings{{QStringLiteral("p"), QStringLiteral("100%")}};
+        QTest::newRow("bad utf-8 escape raw")
+            << "p=%FF" << Strings{{QStringLiteral("p"), QStringLiteral("%FF")}};
     }
     void parsesQueries() {
         QFETCH(QString, query);
@@ -145,15 +165,16 @@ private Q_SLOTS:
             "x-thing: later\r\nno colon\r\n\r\nline1\r\nline2");
         QCOMPARE(r.method, QStringLiteral("POST"));
         QCOMPARE(r.path, QStringLiteral("/api/v1/message"));
-        QCOMPARE(r.query, (Strings{{"password", "x"}}));
-        QCOMPARE(r.headers, (Strings{{"host", "a"}, {"x-thing", "later"}}));
+        QCOMPARE(r.query, (Strings{{QStringLiteral("password"), QStringLiteral("x")}}));
+        QCOMPARE(r.headers, (Strings{{QStringLiteral("host"), QStringLiteral("a")},
+                                     {QStringLiteral("x-thing"), QStringLiteral("later")}}));
         QCOMPARE(r.body, QStringLiteral("line1\r\nline2"));
 
         // Bare line feeds do not split: one request line, no headers.
         const auto bare = tarvo::host::parseHttpRequest(
             "GET /api/v1/ping?password=x HTTP/1.1\nAuthorization: x\n\n");
         QCOMPARE(bare.path, QStringLiteral("/api/v1/ping"));
-        QCOMPARE(bare.query, (Strings{{"password", "x"}}));
+        QCOMPARE(bare.query, (Strings{{QStringLiteral("password"), QStringLiteral("x")}}));
         QVERIFY(bare.headers.isEmpty());
 
         const auto empty = tarvo::host::parseHttpRequest("GET /x\xff HTTP/1.1\r\n\r\n");
@@ -170,20 +191,34 @@ private Q_SLOTS:
         QTest::addColumn<Strings>("query");
         QTest::addColumn<Strings>("headers");
         QTest::addColumn<bool>("pass");
-        QTest::newRow("query password") << Strings{{"password", password}} << Strings{} << true;
-        QTest::newRow("guid alias") << Strings{{"guid", password}} << Strings{} << true;
-        QTest::newRow("token alias") << Strings{{"token", password}} << Strings{} << true;
-        QTest::newRow("bearer") << Strings{} << Strings{{"authorization", "Bearer " + password}}
+        QTest::newRow("query password")
+            << Strings{{QStringLiteral("password"), password}} << Strings{} << true;
+        QTest::newRow("guid alias")
+            << Strings{{QStringLiteral("guid"), password}} << Strings{} << true;
+        QTest::newRow("token alias")
+            << Strings{{QStringLiteral("token"), password}} << Strings{} << true;
+        QTest::newRow("bearer") << Strings{}
+                                << Strings{{QStringLiteral("authorization"),
+                                            QStringLiteral("Bearer ") + password}}
                                 << true;
-        QTest::newRow("bare header") << Strings{} << Strings{{"authorization", password}} << true;
-        QTest::newRow("wrong") << Strings{{"password", "tarvo-1A2B3C4D-5E7"}} << Strings{} << false;
-        QTest::newRow("prefix") << Strings{{"password", password.left(17)}} << Strings{} << false;
-        QTest::newRow("longer") << Strings{{"password", password + "x"}} << Strings{} << false;
+        QTest::newRow("bare header")
+            << Strings{} << Strings{{QStringLiteral("authorization"), password}} << true;
+        QTest::newRow("wrong") << Strings{{QStringLiteral("password"),
+                                           QStringLiteral("tarvo-1A2B3C4D-5E7")}}
+                               << Strings{} << false;
+        QTest::newRow("prefix") << Strings{{QStringLiteral("password"), password.left(17)}}
+                                << Strings{} << false;
+        QTest::newRow("longer") << Strings{{QStringLiteral("password"),
+                                            password + QStringLiteral("x")}}
+                                << Strings{} << false;
         QTest::newRow("lower-case bearer")
-            << Strings{} << Strings{{"authorization", "bearer " + password}} << false;
+            << Strings{}
+            << Strings{{QStringLiteral("authorization"), QStringLiteral("bearer ") + password}}
+            << false;
         QTest::newRow("none") << Strings{} << Strings{} << false;
         QTest::newRow("wrong query, right header")
-            << Strings{{"password", "no"}} << Strings{{"authorization", password}} << true;
+            << Strings{{QStringLiteral("password"), QStringLiteral("no")}}
+            << Strings{{QStringLiteral("authorization"), password}} << true;
     }
     void checksThePassword() {
         QFETCH(Strings, query);
@@ -208,17 +243,18 @@ private Q_SLOTS:
     void chatGuidGivesTheAddress() {
         QFETCH(QString, guid);
         QFETCH(QString, address);
-        QCOMPARE(ApiRouter::chatGuidAddress(guid).value_or("(none)"), address);
+        QCOMPARE(ApiRouter::chatGuidAddress(guid).value_or(QStringLiteral("(none)")), address);
         QVERIFY(!ApiRouter::chatGuidAddress(std::nullopt));
     }
 
     void pingAndInfoAnswerServerInfo_data() {
         QTest::addColumn<QByteArray>("request");
-        QTest::newRow("ping query") << get("/api/v1/ping?password=" + password);
-        QTest::newRow("info bearer")
-            << get("/api/v1/server/info", "Authorization: Bearer " + password.toUtf8() + "\r\n");
-        QTest::newRow("ping any method") << post("/api/v1/ping?guid=" + password, "");
-        QTest::newRow("ping token") << get("/api/v1/ping?token=" + password);
+        QTest::newRow("ping query") << get(QStringLiteral("/api/v1/ping?password=") + password);
+        QTest::newRow("info bearer") << get(QStringLiteral("/api/v1/server/info"),
+                                            "Authorization: Bearer " + password.toUtf8() + "\r\n");
+        QTest::newRow("ping any method")
+            << post(QStringLiteral("/api/v1/ping?guid=") + password, "");
+        QTest::newRow("ping token") << get(QStringLiteral("/api/v1/ping?token=") + password);
     }
     void pingAndInfoAnswerServerInfo() {
         QFETCH(QByteArray, request);
@@ -228,13 +264,14 @@ private Q_SLOTS:
         QVERIFY(answer.head.contains(
             QByteArray("Content-Length: " + QByteArray::number(answer.body.size()))));
         QVERIFY(answer.head.contains("Connection: close"));
-        QCOMPARE(answer.json.value("message").toString(), QStringLiteral("Success"));
-        QCOMPARE(answer.json.value("data").toObject(),
-                 QJsonObject({{"private_api", false},
-                              {"helper_connected", false},
-                              {"proxy_service", "tarvo"},
-                              {"detected_imessage", true},
-                              {"server_version", "tarvo-native"}}));
+        QCOMPARE(answer.json.value(QStringLiteral("message")).toString(),
+                 QStringLiteral("Success"));
+        QCOMPARE(answer.json.value(QStringLiteral("data")).toObject(),
+                 QJsonObject({{QStringLiteral("private_api"), false},
+                              {QStringLiteral("helper_connected"), false},
+                              {QStringLiteral("proxy_service"), QStringLiteral("tarvo")},
+                              {QStringLiteral("detected_imessage"), true},
+                              {QStringLiteral("server_version"), QStringLiteral("tarvo-native")}}));
     }
 
     // Only a request a local program makes is served: a page rebound to 127.0.0.1 names its own
@@ -284,18 +321,20 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(answer.status, 403);
-        QCOMPARE(answer.json,
-                 QJsonObject({{"status", 403}, {"message", "Forbidden"}, {"error", error}}));
+        QCOMPARE(answer.json, QJsonObject({{QStringLiteral("status"), 403},
+                                           {QStringLiteral("message"), QStringLiteral("Forbidden")},
+                                           {QStringLiteral("error"), error}}));
         QVERIFY(fake_->scripts().isEmpty());
     }
 
     void refusesAWrongPasswordOnEveryPath_data() {
         QTest::addColumn<QByteArray>("request");
-        QTest::newRow("ping") << get("/api/v1/ping?password=nope");
-        QTest::newRow("chat") << get("/api/v1/chat", "Authorization: Bearer nope\r\n");
-        QTest::newRow("send") << post("/api/v1/message/text?password=nope", "{}");
-        QTest::newRow("unknown") << get("/nowhere");
-        QTest::newRow("only question marks") << get("??password=" + password);
+        QTest::newRow("ping") << get(QStringLiteral("/api/v1/ping?password=nope"));
+        QTest::newRow("chat") << get(QStringLiteral("/api/v1/chat"),
+                                     "Authorization: Bearer nope\r\n");
+        QTest::newRow("send") << post(QStringLiteral("/api/v1/message/text?password=nope"), "{}");
+        QTest::newRow("unknown") << get(QStringLiteral("/nowhere"));
+        QTest::newRow("only question marks") << get(QStringLiteral("??password=") + password);
         QTest::newRow("not utf-8") << QByteArray("GET /api/v1/ping?password=\xff HTTP/1.1\r\n\r\n");
     }
     void refusesAWrongPasswordOnEveryPath() {
@@ -303,59 +342,69 @@ private Q_SLOTS:
         const Answer answer = exchange(port_, request);
         QCOMPARE(answer.status, 401);
         QVERIFY(answer.head.startsWith("HTTP/1.1 401 Error\r\n"));
-        QCOMPARE(answer.json, QJsonObject({{"status", 401},
-                                           {"message", "Unauthorized"},
-                                           {"error", "Missing or invalid server password"}}));
+        QCOMPARE(answer.json,
+                 QJsonObject({{QStringLiteral("status"), 401},
+                              {QStringLiteral("message"), QStringLiteral("Unauthorized")},
+                              {QStringLiteral("error"),
+                               QStringLiteral("Missing or invalid server password")}}));
         QVERIFY(fake_->scripts().isEmpty());
     }
 
     void unknownRoutesAnswer404_data() {
         QTest::addColumn<QByteArray>("request");
-        const QString q = "?password=" + password;
-        QTest::newRow("GET on send") << get("/api/v1/message/text" + q);
-        QTest::newRow("POST on chat") << post("/api/v1/chat" + q, "{}");
+        const QString q = QStringLiteral("?password=") + password;
+        QTest::newRow("GET on send") << get(QStringLiteral("/api/v1/message/text") + q);
+        QTest::newRow("POST on chat") << post(QStringLiteral("/api/v1/chat") + q, "{}");
         QTest::newRow("lower-case post")
             << ("post /api/v1/message" + q.toUtf8() + " HTTP/1.1\r\n\r\n");
-        QTest::newRow("trailing slash") << get("/api/v1/chat/" + q);
-        QTest::newRow("GET on chat/query") << get("/api/v1/chat/query" + q);
+        QTest::newRow("trailing slash") << get(QStringLiteral("/api/v1/chat/") + q);
+        QTest::newRow("GET on chat/query") << get(QStringLiteral("/api/v1/chat/query") + q);
     }
     void unknownRoutesAnswer404() {
         QFETCH(QByteArray, request);
         const Answer answer = exchange(port_, request);
         QCOMPARE(answer.status, 404);
-        QCOMPARE(answer.json, QJsonObject({{"status", 404},
-                                           {"message", "Not found"},
-                                           {"hint", "TARVO native iMessage host"}}));
+        QCOMPARE(answer.json, QJsonObject({{QStringLiteral("status"), 404},
+                                           {QStringLiteral("message"), QStringLiteral("Not found")},
+                                           {QStringLiteral("hint"),
+                                            QStringLiteral("TARVO native iMessage host")}}));
     }
 
     void listsChats() {
-        const Answer answer = exchange(port_, get("/api/v1/chat?password=" + password));
+        const Answer answer =
+            exchange(port_, get(QStringLiteral("/api/v1/chat?password=") + password));
         QCOMPARE(answer.status, 200);
-        const QJsonArray chats = answer.json.value("data").toArray();
+        const QJsonArray chats = answer.json.value(QStringLiteral("data")).toArray();
         QCOMPARE(chats.size(), 2);
-        QCOMPARE(chats[0].toObject().value("chatGuid").toString(),
+        QCOMPARE(chats[0].toObject().value(QStringLiteral("chatGuid")).toString(),
                  QStringLiteral("iMessage;+;chat7"));
-        QCOMPARE(chats[0].toObject().value("ts").toInteger(), qint64(1678307700000));
-        QCOMPARE(chats[1].toObject().value("handle").toString(), QStringLiteral("+15551230001"));
+        QCOMPARE(chats[0].toObject().value(QStringLiteral("ts")).toInteger(),
+                 qint64(1678307700000));
+        QCOMPARE(chats[1].toObject().value(QStringLiteral("handle")).toString(),
+                 QStringLiteral("+15551230001"));
 
         // What common clients call instead: the same list, the limit clamped like the store's.
-        const Answer query = exchange(
-            port_, post("/api/v1/chat/query?guid=" + password, "{\"limit\": 0, \"offset\": 0}"));
+        const Answer query =
+            exchange(port_, post(QStringLiteral("/api/v1/chat/query?guid=") + password,
+                                 "{\"limit\": 0, \"offset\": 0}"));
         QCOMPARE(query.status, 200);
-        QCOMPARE(query.json.value("message").toString(), QStringLiteral("Success"));
-        QCOMPARE(query.json.value("data").toArray().size(), 1);
-        const Answer defaults = exchange(port_, post("/api/v1/chat/query?guid=" + password, ""));
-        QCOMPARE(defaults.json.value("data").toArray(), chats);
+        QCOMPARE(query.json.value(QStringLiteral("message")).toString(), QStringLiteral("Success"));
+        QCOMPARE(query.json.value(QStringLiteral("data")).toArray().size(), 1);
+        const Answer defaults =
+            exchange(port_, post(QStringLiteral("/api/v1/chat/query?guid=") + password, ""));
+        QCOMPARE(defaults.json.value(QStringLiteral("data")).toArray(), chats);
     }
 
     void chatListFailureAnswers500() {
         IMessageStore missing(dir_.filePath(QStringLiteral("missing/chat.db")));
         IMessageApiServer server(*sender_, missing, password);
         QVERIFY(server.start(0));
-        const Answer answer = exchange(server.port(), get("/api/v1/chat?password=" + password));
+        const Answer answer =
+            exchange(server.port(), get(QStringLiteral("/api/v1/chat?password=") + password));
         QCOMPARE(answer.status, 500);
-        QCOMPARE(answer.json,
-                 QJsonObject({{"status", 500}, {"message", "unable to open database file"}}));
+        QCOMPARE(answer.json, QJsonObject({{QStringLiteral("status"), 500},
+                                           {QStringLiteral("message"),
+                                            QStringLiteral("unable to open database file")}}));
     }
 
     void sendsMessages_data() {
@@ -395,31 +444,33 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, message);
         QFETCH(QString, scriptAddress);
-        const Answer answer =
-            exchange(port_, post("/api/v1/message/text?password=" + password, body));
+        const Answer answer = exchange(
+            port_, post(QStringLiteral("/api/v1/message/text?password=") + password, body));
         QCOMPARE(answer.status, status);
-        QCOMPARE(answer.json.value("status").toInt(), status);
-        QCOMPARE(answer.json.value("message").toString(), message);
-        const QJsonObject data = answer.json.value("data").toObject();
-        QCOMPARE(data.value("ok").toBool(), status == 200);
+        QCOMPARE(answer.json.value(QStringLiteral("status")).toInt(), status);
+        QCOMPARE(answer.json.value(QStringLiteral("message")).toString(), message);
+        const QJsonObject data = answer.json.value(QStringLiteral("data")).toObject();
+        QCOMPARE(data.value(QStringLiteral("ok")).toBool(), status == 200);
         if (scriptAddress.isEmpty()) {
             QVERIFY(fake_->scripts().isEmpty());
         } else {
-            QCOMPARE(data.value("address").toString(), scriptAddress);
-            QCOMPARE(data.value("method").toString(), QStringLiteral("apple-script"));
+            QCOMPARE(data.value(QStringLiteral("address")).toString(), scriptAddress);
+            QCOMPARE(data.value(QStringLiteral("method")).toString(),
+                     QStringLiteral("apple-script"));
             QCOMPARE(fake_->scripts().size(), 1);
-            QVERIFY(fake_->scripts()[0].contains('"' + scriptAddress + '"'));
+            QVERIFY(fake_->scripts()[0].contains(u'"' + scriptAddress + u'"'));
         }
     }
 
     void sendFailureCarriesTheScriptError() {
         fake_->setMode("denied");
-        const Answer answer = exchange(
-            port_, post("/api/v1/message", "{\"address\":\"+15551234567\",\"message\":\"hi\"}",
-                        "Authorization: " + password.toUtf8() + "\r\n"));
+        const Answer answer =
+            exchange(port_, post(QStringLiteral("/api/v1/message"),
+                                 "{\"address\":\"+15551234567\",\"message\":\"hi\"}",
+                                 "Authorization: " + password.toUtf8() + "\r\n"));
         QCOMPARE(answer.status, 502);
         QVERIFY(answer.head.startsWith("HTTP/1.1 502 Error\r\n"));
-        QCOMPARE(answer.json.value("message").toString(),
+        QCOMPARE(answer.json.value(QStringLiteral("message")).toString(),
                  QStringLiteral("Not authorized to send Apple events to Messages."));
         QCOMPARE(fake_->scripts().size(), 2);
     }
@@ -446,7 +497,7 @@ private Q_SLOTS:
         raw += socket.readAll();
         const Answer answer = parseAnswer(raw);
         QCOMPARE(answer.status, 200);
-        QVERIFY(fake_->scripts().value(0).contains(QString(1200, 'c')));
+        QVERIFY(fake_->scripts().value(0).contains(QString(1200, u'c')));
     }
 
     void headAnswersCarryNoBody() {
@@ -529,11 +580,12 @@ private Q_SLOTS:
         QCOMPARE(answer.status, status);
         QVERIFY(answer.head.startsWith(
             QByteArray("HTTP/1.1 " + QByteArray::number(status) + " Error\r\n")));
-        QCOMPARE(answer.json.value("status").toInt(), status);
-        QCOMPARE(answer.json.value("message").toString(), message);
+        QCOMPARE(answer.json.value(QStringLiteral("status")).toInt(), status);
+        QCOMPARE(answer.json.value(QStringLiteral("message")).toString(), message);
         if (!error.isEmpty())
-            QCOMPARE(answer.json,
-                     QJsonObject({{"status", status}, {"message", message}, {"error", error}}));
+            QCOMPARE(answer.json, QJsonObject({{QStringLiteral("status"), status},
+                                               {QStringLiteral("message"), message},
+                                               {QStringLiteral("error"), error}}));
         QVERIFY(fake_->scripts().isEmpty());
     }
 
@@ -543,11 +595,13 @@ private Q_SLOTS:
         QTcpSocket slow;
         slow.connectToHost(QHostAddress::LocalHost, port_);
         QVERIFY(slow.waitForConnected(3000));
-        slow.write(post("/api/v1/message/text?password=" + password,
+        slow.write(post(QStringLiteral("/api/v1/message/text?password=") + password,
                         "{\"address\":\"+15551234567\",\"message\":\"hi\"}"));
         slow.flush();
         for (int i = 0; i < 20; ++i)
-            QCOMPARE(exchange(port_, get("/api/v1/ping?password=" + password)).status, 200);
+            QCOMPARE(
+                exchange(port_, get(QStringLiteral("/api/v1/ping?password=") + password)).status,
+                200);
         QByteArray raw;
         while (slow.state() == QAbstractSocket::ConnectedState && slow.waitForReadyRead(5000))
             raw += slow.readAll();
@@ -562,14 +616,16 @@ private Q_SLOTS:
         IMessageApiServer server(*sender_, *store_, password);
         QVERIFY(server.start(1234));
         QVERIFY(server.port() == 12434 || server.port() == 1734);
-        QCOMPARE(exchange(server.port(), get("/api/v1/ping?password=" + password)).status, 200);
+        QCOMPARE(exchange(server.port(), get(QStringLiteral("/api/v1/ping?password=") + password))
+                     .status,
+                 200);
         server.stop();
         QVERIFY(!server.running());
     }
 
     void chatListFollowsTheDatabase() {
         // Asked again and again: the same answer, byte for byte.
-        const QByteArray request = get("/api/v1/chat?password=" + password);
+        const QByteArray request = get(QStringLiteral("/api/v1/chat?password=") + password);
         const Answer first = exchange(port_, request);
         QCOMPARE(first.status, 200);
         for (int i = 0; i < 5; ++i)
@@ -586,10 +642,13 @@ private Q_SLOTS:
             "'iMessage;-;+15551230001';";
         QCOMPARE(sqlite3_exec(db, write, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
-        const QJsonArray chats = exchange(port_, request).json.value("data").toArray();
+        const QJsonArray chats =
+            exchange(port_, request).json.value(QStringLiteral("data")).toArray();
         QCOMPARE(chats.size(), 2);
-        QCOMPARE(chats[0].toObject().value("lastGuid").toString(), QStringLiteral("d2"));
-        QCOMPARE(chats[0].toObject().value("lastBody").toString(), QStringLiteral("back again"));
+        QCOMPARE(chats[0].toObject().value(QStringLiteral("lastGuid")).toString(),
+                 QStringLiteral("d2"));
+        QCOMPARE(chats[0].toObject().value(QStringLiteral("lastBody")).toString(),
+                 QStringLiteral("back again"));
     }
 
     void cleanupTestCase() {

@@ -41,13 +41,13 @@ private Q_SLOTS:
         QVERIFY(!bare.apiUrl && !bare.error);
 
         const IMessageHostStatus s = IMessageHostStatus::fromMap(Value::Map{
-            {"accountMode", "Personal"},
-            {"enabled", "true"},
-            {"apiRunning", true},
-            {"apiUrl", "http://127.0.0.1:1234"},
-            {"fullDiskAccess", 1},
-            {"error", ""},
-            {"chatDbPath", "/x/chat.db"},
+            {QStringLiteral("accountMode"), QStringLiteral("Personal")},
+            {QStringLiteral("enabled"), QStringLiteral("true")},
+            {QStringLiteral("apiRunning"), true},
+            {QStringLiteral("apiUrl"), QStringLiteral("http://127.0.0.1:1234")},
+            {QStringLiteral("fullDiskAccess"), 1},
+            {QStringLiteral("error"), QStringLiteral("")},
+            {QStringLiteral("chatDbPath"), QStringLiteral("/x/chat.db")},
         });
         QCOMPARE(s.accountMode, IMessageAccountMode::Dedicated);
         QVERIFY(!s.enabled);
@@ -56,7 +56,9 @@ private Q_SLOTS:
         QCOMPARE(s.apiUrl, QStringLiteral("http://127.0.0.1:1234"));
         QVERIFY(!s.error);
         QCOMPARE(s.chatDbPath, QStringLiteral("/x/chat.db"));
-        QCOMPARE(IMessageHostStatus::fromMap(Value::Map{{"accountMode", "personal"}}).accountMode,
+        QCOMPARE(IMessageHostStatus::fromMap(
+                     Value::Map{{QStringLiteral("accountMode"), QStringLiteral("personal")}})
+                     .accountMode,
                  IMessageAccountMode::Personal);
     }
 
@@ -75,53 +77,70 @@ private Q_SLOTS:
     void readsTheMessageCount() {
         QFETCH(Value, value);
         QFETCH(qint64, count);
-        QCOMPARE(IMessageHostStatus::fromMap(Value::Map{{"messageCount", value}}).messageCount,
+        QCOMPARE(IMessageHostStatus::fromMap(Value::Map{{QStringLiteral("messageCount"), value}})
+                     .messageCount,
                  count);
     }
 
     void summarises_data() {
         QTest::addColumn<Value>("map");
         QTest::addColumn<QString>("summary");
-        const auto ready = Value::Map{{"ready", true},        {"enabled", true},
-                                      {"messageCount", 1234}, {"accountMode", "personal"},
-                                      {"apiRunning", true},   {"apiUrl", "http://127.0.0.1:1234"}};
+        const auto ready =
+            Value::Map{{QStringLiteral("ready"), true},
+                       {QStringLiteral("enabled"), true},
+                       {QStringLiteral("messageCount"), 1234},
+                       {QStringLiteral("accountMode"), QStringLiteral("personal")},
+                       {QStringLiteral("apiRunning"), true},
+                       {QStringLiteral("apiUrl"), QStringLiteral("http://127.0.0.1:1234")}};
         QTest::newRow("ready with api")
             << Value(ready)
             << QStringLiteral("Ready \u00b7 personal \u00b7 1234 messages \u00b7 API "
                               "http://127.0.0.1:1234");
         QTest::newRow("ready without api")
-            << Value(Value::Map{{"ready", true}, {"messageCount", 3}})
+            << Value(
+                   Value::Map{{QStringLiteral("ready"), true}, {QStringLiteral("messageCount"), 3}})
             << QStringLiteral("Ready \u00b7 dedicated \u00b7 3 messages");
         QTest::newRow("linux host")
-            << Value(Value::Map{{"platform", "linux"}, {"ready", true}, {"messageCount", 3}})
+            << Value(Value::Map{{QStringLiteral("platform"), QStringLiteral("linux")},
+                                {QStringLiteral("ready"), true},
+                                {QStringLiteral("messageCount"), 3}})
             << QStringLiteral("Ready \u00b7 dedicated \u00b7 3 messages");
         QTest::newRow("macos host")
-            << Value(Value::Map{{"platform", "macos"}, {"ready", true}, {"messageCount", 3}})
+            << Value(Value::Map{{QStringLiteral("platform"), QStringLiteral("macos")},
+                                {QStringLiteral("ready"), true},
+                                {QStringLiteral("messageCount"), 3}})
             << QStringLiteral("Ready \u00b7 dedicated \u00b7 3 messages");
         QTest::newRow("no host here")
-            << Value(Value::Map{{"platform", "unsupported"}, {"ready", true}})
+            << Value(Value::Map{{QStringLiteral("platform"), QStringLiteral("unsupported")},
+                                {QStringLiteral("ready"), true}})
             << "iMessage host needs the Silicon Mac app";
         QTest::newRow("another platform")
-            << Value(Value::Map{{"platform", "windows"}, {"ready", true}})
+            << Value(Value::Map{{QStringLiteral("platform"), QStringLiteral("windows")},
+                                {QStringLiteral("ready"), true}})
             << "iMessage host needs the Silicon Mac app";
         QTest::newRow("disabled")
-            << Value(Value::Map{{"error", "x"}})
+            << Value(Value::Map{{QStringLiteral("error"), QStringLiteral("x")}})
             << QStringLiteral(
                    "Optional \u2014 enable if you want agents to prompt you on iMessage");
-        QTest::newRow("error") << Value(Value::Map{{"enabled", true}, {"error", "Boom"}}) << "Boom";
-        QTest::newRow("no disk access")
-            << Value(Value::Map{{"enabled", true}}) << "Grant Full Disk Access to read Messages";
+        QTest::newRow("error") << Value(
+                                      Value::Map{{QStringLiteral("enabled"), true},
+                                                 {QStringLiteral("error"), QStringLiteral("Boom")}})
+                               << "Boom";
+        QTest::newRow("no disk access") << Value(Value::Map{{QStringLiteral("enabled"), true}})
+                                        << "Grant Full Disk Access to read Messages";
         QTest::newRow("no automation")
-            << Value(Value::Map{{"enabled", true}, {"fullDiskAccess", true}})
+            << Value(Value::Map{{QStringLiteral("enabled"), true},
+                                {QStringLiteral("fullDiskAccess"), true}})
             << "Allow TARVO to control Messages.app";
-        QTest::newRow("exists") << Value(Value::Map{{"enabled", true},
-                                                    {"fullDiskAccess", true},
-                                                    {"automationGranted", true},
-                                                    {"databaseExists", true}})
+        QTest::newRow("exists") << Value(Value::Map{{QStringLiteral("enabled"), true},
+                                                    {QStringLiteral("fullDiskAccess"), true},
+                                                    {QStringLiteral("automationGranted"), true},
+                                                    {QStringLiteral("databaseExists"), true}})
                                 << "iMessage host not ready";
         QTest::newRow("no database")
-            << Value(Value::Map{
-                   {"enabled", true}, {"fullDiskAccess", true}, {"automationGranted", true}})
+            << Value(Value::Map{{QStringLiteral("enabled"), true},
+                                {QStringLiteral("fullDiskAccess"), true},
+                                {QStringLiteral("automationGranted"), true}})
             << "Sign into Messages.app on this Mac";
     }
     void summarises() {
@@ -141,7 +160,8 @@ private Q_SLOTS:
         QCOMPARE(status.summary(), QStringLiteral("iMessage host needs the Silicon Mac app"));
         QVERIFY(QCoro::waitFor(bridge.listRecentChats()).isEmpty());
         QCOMPARE(QCoro::waitFor(bridge.setEnabled(true)).platform, QStringLiteral("unsupported"));
-        const auto sent = QCoro::waitFor(bridge.send("5551234567", "hi"));
+        const auto sent =
+            QCoro::waitFor(bridge.send(QStringLiteral("5551234567"), QStringLiteral("hi")));
         QVERIFY(!sent.ok);
         QCOMPARE(sent.address, QStringLiteral("+15551234567"));
     }
@@ -150,17 +170,18 @@ private Q_SLOTS:
         tarvo::engine::ChannelBus bus;
         CannedHost host(bus.hostEnd());
         IMessageBridge bridge(bus.appEnd());
-        host.reply = MethodReply::error("denied", "Not allowed");
+        host.reply = MethodReply::error(QStringLiteral("denied"), QStringLiteral("Not allowed"));
         QCOMPARE(QCoro::waitFor(bridge.status()).error, QStringLiteral("Not allowed"));
-        host.reply = MethodReply::error("only_code");
+        host.reply = MethodReply::error(QStringLiteral("only_code"));
         QCOMPARE(QCoro::waitFor(bridge.requestPermissions()).error, QStringLiteral("only_code"));
-        const auto sent = QCoro::waitFor(bridge.send(" ann@example.com ", "x"));
+        const auto sent =
+            QCoro::waitFor(bridge.send(QStringLiteral(" ann@example.com "), QStringLiteral("x")));
         QCOMPARE(sent.error, QStringLiteral("only_code"));
         QCOMPARE(sent.address, QStringLiteral("ann@example.com"));
 
         host.reply = MethodReply::success("not a map");
         QCOMPARE(QCoro::waitFor(bridge.status()).platform, QStringLiteral("unsupported"));
-        QCOMPARE(QCoro::waitFor(bridge.send("+1 555", "x")).error,
+        QCOMPARE(QCoro::waitFor(bridge.send(QStringLiteral("+1 555"), QStringLiteral("x"))).error,
                  QStringLiteral("Unexpected send payload"));
     }
 
@@ -168,19 +189,25 @@ private Q_SLOTS:
         tarvo::engine::ChannelBus bus;
         CannedHost host(bus.hostEnd());
         IMessageBridge bridge(bus.appEnd());
-        host.reply = MethodReply::success(Value::Map{{"ok", true}, {"method", "apple-script"}});
-        const auto sent = QCoro::waitFor(bridge.send("(555) 123-4567", "  body kept  "));
+        host.reply = MethodReply::success(
+            Value::Map{{QStringLiteral("ok"), true},
+                       {QStringLiteral("method"), QStringLiteral("apple-script")}});
+        const auto sent = QCoro::waitFor(
+            bridge.send(QStringLiteral("(555) 123-4567"), QStringLiteral("  body kept  ")));
         QVERIFY(sent.ok);
         QCOMPARE(sent.address, QStringLiteral("+15551234567"));
         QCOMPARE(sent.method, QStringLiteral("apple-script"));
         QVERIFY(!sent.error);
         QCOMPARE(host.calls.last().arguments,
-                 Value(Value::Map{{"address", "+15551234567"}, {"body", "  body kept  "}}));
+                 Value(Value::Map{{QStringLiteral("address"), QStringLiteral("+15551234567")},
+                                  {QStringLiteral("body"), QStringLiteral("  body kept  ")}}));
 
         QCoro::waitFor(bridge.setAccountMode(IMessageAccountMode::Personal));
-        QCOMPARE(host.calls.last().arguments, Value(Value::Map{{"mode", "personal"}}));
+        QCOMPARE(host.calls.last().arguments,
+                 Value(Value::Map{{QStringLiteral("mode"), QStringLiteral("personal")}}));
         QCoro::waitFor(bridge.openPrivacyPane());
-        QCOMPARE(host.calls.last().arguments, Value(Value::Map{{"pane", "fda"}}));
+        QCOMPARE(host.calls.last().arguments,
+                 Value(Value::Map{{QStringLiteral("pane"), QStringLiteral("fda")}}));
     }
 
     void chatListDropsWhatIsNotAChat() {
@@ -188,17 +215,22 @@ private Q_SLOTS:
         CannedHost host(bus.hostEnd());
         IMessageBridge bridge(bus.appEnd());
         host.reply = MethodReply::success(Value::Map{
-            {"ok", false},
-            {"chats", Value::List{Value::Map{{"chatGuid", "g1"}, {"handle", "+1555"}},
-                                  Value("junk"), Value::Map{{"chatGuid", ""}},
-                                  Value::Map{{"chatGuid", "g2"}, {"displayName", "Ops"}}}}});
+            {QStringLiteral("ok"), false},
+            {QStringLiteral("chats"),
+             Value::List{Value::Map{{QStringLiteral("chatGuid"), QStringLiteral("g1")},
+                                    {QStringLiteral("handle"), QStringLiteral("+1555")}},
+                         Value("junk"),
+                         Value::Map{{QStringLiteral("chatGuid"), QStringLiteral("")}},
+                         Value::Map{{QStringLiteral("chatGuid"), QStringLiteral("g2")},
+                                    {QStringLiteral("displayName"), QStringLiteral("Ops")}}}}});
         const auto chats = QCoro::waitFor(bridge.listRecentChats());
         QCOMPARE(chats.size(), 2);
         QCOMPARE(chats[0].title(), QStringLiteral("+1555"));
         QCOMPARE(chats[1].title(), QStringLiteral("Ops"));
-        QCOMPARE(host.calls.last().arguments, Value(Value::Map{{"limit", 8}}));
+        QCOMPARE(host.calls.last().arguments, Value(Value::Map{{QStringLiteral("limit"), 8}}));
 
-        host.reply = MethodReply::success(Value::Map{{"chats", "nope"}});
+        host.reply =
+            MethodReply::success(Value::Map{{QStringLiteral("chats"), QStringLiteral("nope")}});
         QVERIFY(QCoro::waitFor(bridge.listRecentChats()).isEmpty());
     }
 };

@@ -70,7 +70,7 @@ MethodReply call(tarvo::engine::BinaryMessenger* app, const QString& method,
     timer.start();
     while (!reply && timer.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return reply.value_or(MethodReply::error("timeout"));
+    return reply.value_or(MethodReply::error(QStringLiteral("timeout")));
 }
 
 int httpStatus(quint16 port, const QByteArray& target) {
@@ -110,8 +110,10 @@ private Q_SLOTS:
     void initTestCase() {
         dbPath_ = dir_.filePath(QStringLiteral("chat.db"));
         MessagesFixture fixture(dbPath_);
-        const qint64 chat = fixture.addChat("iMessage;-;+15550001", "+15550001");
-        fixture.addMessage({"m1", QStringLiteral("hello"), {}, 0, false, 700000000, {chat}});
+        const qint64 chat =
+            fixture.addChat(QStringLiteral("iMessage;-;+15550001"), QStringLiteral("+15550001"));
+        fixture.addMessage(
+            {QStringLiteral("m1"), QStringLiteral("hello"), {}, 0, false, 700000000, {chat}});
     }
 
     void init() {
@@ -129,41 +131,50 @@ private Q_SLOTS:
 
     void statusWithoutADatabase() {
         const auto channel = makeChannel(dir_.filePath(QStringLiteral("none/chat.db")));
-        const Value status = call(bus_->appEnd(), "status").value;
+        const Value status = call(bus_->appEnd(), QStringLiteral("status")).value;
         // The 15 members peers read, and where the password is kept (for the hub).
         QCOMPARE(status.toMap().size(), 16);
-        QCOMPARE(status["apiPasswordStorage"], Value("keyring"));
-        QCOMPARE(status["platform"], Value("linux"));
-        QCOMPARE(status["accountMode"], Value("dedicated"));
-        QCOMPARE(status["enabled"], Value(false));
-        QCOMPARE(status["apiRunning"], Value(false));
-        QCOMPARE(status["apiPort"], Value(0));
-        QCOMPARE(status["apiUrl"], Value(""));
-        QCOMPARE(status["apiPasswordSet"], Value(true));
-        QCOMPARE(status["databaseExists"], Value(false));
-        QCOMPARE(status["fullDiskAccess"], Value(false));
-        QCOMPARE(status["automationGranted"], Value(true));
-        QCOMPARE(status["automationStatus"], Value("granted"));
-        QCOMPARE(status["messageCount"], Value(qint64(0)));
-        QCOMPARE(status["error"],
+        QCOMPARE(status[QStringLiteral("apiPasswordStorage")], Value("keyring"));
+        QCOMPARE(status[QStringLiteral("platform")], Value("linux"));
+        QCOMPARE(status[QStringLiteral("accountMode")], Value("dedicated"));
+        QCOMPARE(status[QStringLiteral("enabled")], Value(false));
+        QCOMPARE(status[QStringLiteral("apiRunning")], Value(false));
+        QCOMPARE(status[QStringLiteral("apiPort")], Value(0));
+        QCOMPARE(status[QStringLiteral("apiUrl")], Value(""));
+        QCOMPARE(status[QStringLiteral("apiPasswordSet")], Value(true));
+        QCOMPARE(status[QStringLiteral("databaseExists")], Value(false));
+        QCOMPARE(status[QStringLiteral("fullDiskAccess")], Value(false));
+        QCOMPARE(status[QStringLiteral("automationGranted")], Value(true));
+        QCOMPARE(status[QStringLiteral("automationStatus")], Value("granted"));
+        QCOMPARE(status[QStringLiteral("messageCount")], Value(qint64(0)));
+        QCOMPARE(status[QStringLiteral("error")],
                  Value("Messages database not found. Sign into Messages.app on this Mac."));
-        QCOMPARE(status["ready"], Value(false));
-        QVERIFY(QRegularExpression("^tarvo-[0-9A-F]{8}-[0-9A-F]{3}$")
+        QCOMPARE(status[QStringLiteral("ready")], Value(false));
+        QVERIFY(QRegularExpression(QStringLiteral("^tarvo-[0-9A-F]{8}-[0-9A-F]{3}$"))
                     .match(keyring_->items.value(passwordKey))
                     .hasMatch());
     }
 
     void asksForAutomationOnceUntilPermissionsAreRequested() {
         const auto channel = makeChannel();
-        const auto asked = [this] { return fake_->scripts().filter("com.apple.MobileSMS").size(); };
-        QCOMPARE(call(bus_->appEnd(), "status").value["automationStatus"], Value("granted"));
+        const auto asked = [this] {
+            return fake_->scripts().filter(QStringLiteral("com.apple.MobileSMS")).size();
+        };
+        QCOMPARE(call(bus_->appEnd(), QStringLiteral("status"))
+                     .value[QStringLiteral("automationStatus")],
+                 Value("granted"));
         fake_->setMode("denied");
-        QCOMPARE(call(bus_->appEnd(), "status").value["automationStatus"], Value("granted"));
+        QCOMPARE(call(bus_->appEnd(), QStringLiteral("status"))
+                     .value[QStringLiteral("automationStatus")],
+                 Value("granted"));
         QCOMPARE(asked(), 1);
         // Requesting permissions is when the user means to be asked: the answer is renewed.
-        QCOMPARE(call(bus_->appEnd(), "requestPermissions").value["automationStatus"],
+        QCOMPARE(call(bus_->appEnd(), QStringLiteral("requestPermissions"))
+                     .value[QStringLiteral("automationStatus")],
                  Value("denied"));
-        QCOMPARE(call(bus_->appEnd(), "status").value["automationStatus"], Value("denied"));
+        QCOMPARE(call(bus_->appEnd(), QStringLiteral("status"))
+                     .value[QStringLiteral("automationStatus")],
+                 Value("denied"));
         QCOMPARE(asked(), 2);
     }
 
@@ -171,51 +182,59 @@ private Q_SLOTS:
         QTcpServer probe;
         const bool firstPortFree = probe.listen(QHostAddress::LocalHost, 1234);
         probe.close();
-        keyring_->items.insert(passwordKey, "tarvo-AAAABBBB-CCC");
+        keyring_->items.insert(passwordKey, QStringLiteral("tarvo-AAAABBBB-CCC"));
         const auto channel = makeChannel();
-        Value status = call(bus_->appEnd(), "setEnabled", Value::Map{{"enabled", true}}).value;
-        QCOMPARE(status["enabled"], Value(true));
-        QCOMPARE(status["apiRunning"], Value(true));
-        QCOMPARE(status["messageCount"], Value(qint64(1)));
-        QCOMPARE(status["ready"], Value(true));
-        const int port = int(status["apiPort"].toInt());
+        Value status = call(bus_->appEnd(), QStringLiteral("setEnabled"),
+                            Value::Map{{QStringLiteral("enabled"), true}})
+                           .value;
+        QCOMPARE(status[QStringLiteral("enabled")], Value(true));
+        QCOMPARE(status[QStringLiteral("apiRunning")], Value(true));
+        QCOMPARE(status[QStringLiteral("messageCount")], Value(qint64(1)));
+        QCOMPARE(status[QStringLiteral("ready")], Value(true));
+        const int port = int(status[QStringLiteral("apiPort")].toInt());
         if (firstPortFree)
             QCOMPARE(port, 1234);
-        QCOMPARE(status["apiUrl"], Value(QStringLiteral("http://127.0.0.1:%1").arg(port)));
-        QCOMPARE(prefs_->getBool("tarvo.imessage.enabled"), std::optional<bool>(true));
+        QCOMPARE(status[QStringLiteral("apiUrl")],
+                 Value(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        QCOMPARE(prefs_->getBool(QStringLiteral("tarvo.imessage.enabled")),
+                 std::optional<bool>(true));
         QCOMPARE(httpStatus(quint16(port), "/api/v1/ping?password=tarvo-AAAABBBB-CCC"), 200);
         QCOMPARE(httpStatus(quint16(port), "/api/v1/ping?password=wrong"), 401);
 
         // No arguments turn the host off.
-        status = call(bus_->appEnd(), "setEnabled").value;
-        QCOMPARE(status["enabled"], Value(false));
-        QCOMPARE(status["apiRunning"], Value(false));
-        QCOMPARE(status["apiPort"], Value(0));
+        status = call(bus_->appEnd(), QStringLiteral("setEnabled")).value;
+        QCOMPARE(status[QStringLiteral("enabled")], Value(false));
+        QCOMPARE(status[QStringLiteral("apiRunning")], Value(false));
+        QCOMPARE(status[QStringLiteral("apiPort")], Value(0));
         QCOMPARE(httpStatus(quint16(port), "/api/v1/ping?password=tarvo-AAAABBBB-CCC"), 0);
     }
 
     // A new password goes to the keyring, never the file, and the running API takes it.
     void replacedPasswordGoesToTheKeyring() {
-        keyring_->items.insert(passwordKey, "tarvo-AAAABBBB-CCC");
+        keyring_->items.insert(passwordKey, QStringLiteral("tarvo-AAAABBBB-CCC"));
         const auto channel = makeChannel();
-        const int port = int(call(bus_->appEnd(), "setEnabled", Value::Map{{"enabled", true}})
-                                 .value["apiPort"]
+        const int port = int(call(bus_->appEnd(), QStringLiteral("setEnabled"),
+                                  Value::Map{{QStringLiteral("enabled"), true}})
+                                 .value[QStringLiteral("apiPort")]
                                  .toInt());
-        QCOMPARE(call(bus_->appEnd(), "apiPassword").value, Value("tarvo-AAAABBBB-CCC"));
+        QCOMPARE(call(bus_->appEnd(), QStringLiteral("apiPassword")).value,
+                 Value("tarvo-AAAABBBB-CCC"));
         const Value status =
-            call(bus_->appEnd(), "setApiPassword", Value::Map{{"password", "s3cret"}}).value;
-        QCOMPARE(status["apiPasswordStorage"], Value("keyring"));
+            call(bus_->appEnd(), QStringLiteral("setApiPassword"),
+                 Value::Map{{QStringLiteral("password"), QStringLiteral("s3cret")}})
+                .value;
+        QCOMPARE(status[QStringLiteral("apiPasswordStorage")], Value("keyring"));
         QCOMPARE(keyring_->items.value(passwordKey), QStringLiteral("s3cret"));
         QVERIFY(!prefs_->getString(passwordKey));
         QCOMPARE(httpStatus(quint16(port), "/api/v1/ping?password=s3cret"), 200);
         QCOMPARE(httpStatus(quint16(port), "/api/v1/ping?password=tarvo-AAAABBBB-CCC"), 401);
         // With a keyring there is nothing to keep in the file.
-        call(bus_->appEnd(), "keepApiPasswordInConfig");
+        call(bus_->appEnd(), QStringLiteral("keepApiPasswordInConfig"));
         QVERIFY(!prefs_->getString(passwordKey));
     }
 
     void startsServingWhenEnabledAtCreation() {
-        prefs_->setBool("tarvo.imessage.enabled", true);
+        prefs_->setBool(QStringLiteral("tarvo.imessage.enabled"), true);
         const auto channel = makeChannel();
         QVERIFY(channel->api() && channel->api()->running());
         const QString password = QCoro::waitFor(channel->apiPassword());
@@ -226,48 +245,60 @@ private Q_SLOTS:
     void storesTheAccountMode_data() {
         QTest::addColumn<Value>("args");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("personal") << Value(Value::Map{{"mode", "personal"}}) << "personal";
-        QTest::newRow("capital P") << Value(Value::Map{{"mode", "Personal"}}) << "dedicated";
+        QTest::newRow("personal") << Value(Value::Map{
+                                         {QStringLiteral("mode"), QStringLiteral("personal")}})
+                                  << "personal";
+        QTest::newRow("capital P")
+            << Value(Value::Map{{QStringLiteral("mode"), QStringLiteral("Personal")}})
+            << "dedicated";
         QTest::newRow("missing") << Value() << "dedicated";
-        QTest::newRow("wrong type") << Value(Value::Map{{"mode", 1}}) << "dedicated";
+        QTest::newRow("wrong type")
+            << Value(Value::Map{{QStringLiteral("mode"), 1}}) << "dedicated";
     }
     void storesTheAccountMode() {
         QFETCH(Value, args);
         QFETCH(QString, stored);
         const auto channel = makeChannel();
-        const Value status = call(bus_->appEnd(), "setAccountMode", args).value;
-        QCOMPARE(status["accountMode"], Value(stored));
-        QCOMPARE(prefs_->getString("tarvo.imessage.accountMode"), std::optional<QString>(stored));
+        const Value status = call(bus_->appEnd(), QStringLiteral("setAccountMode"), args).value;
+        QCOMPARE(status[QStringLiteral("accountMode")], Value(stored));
+        QCOMPARE(prefs_->getString(QStringLiteral("tarvo.imessage.accountMode")),
+                 std::optional<QString>(stored));
     }
 
     void listsChatsAndSends() {
         const auto channel = makeChannel();
-        Value reply = call(bus_->appEnd(), "listRecentChats", Value::Map{{"limit", "0"}}).value;
-        QCOMPARE(reply["ok"], Value(true));
-        QCOMPARE(reply["chats"].toList().size(), 1);
-        QCOMPARE(reply["chats"].toList()[0]["lastBody"], Value("hello"));
+        Value reply = call(bus_->appEnd(), QStringLiteral("listRecentChats"),
+                           Value::Map{{QStringLiteral("limit"), QStringLiteral("0")}})
+                          .value;
+        QCOMPARE(reply[QStringLiteral("ok")], Value(true));
+        QCOMPARE(reply[QStringLiteral("chats")].toList().size(), 1);
+        QCOMPARE(reply[QStringLiteral("chats")].toList()[0][QStringLiteral("lastBody")],
+                 Value("hello"));
 
         const auto broken = makeChannel(dir_.filePath(QStringLiteral("missing/chat.db")));
-        reply = call(bus_->appEnd(), "listRecentChats").value;
-        QCOMPARE(reply, Value(Value::Map{{"ok", false},
-                                         {"chats", Value::List{}},
-                                         {"error", "unable to open database file"}}));
+        reply = call(bus_->appEnd(), QStringLiteral("listRecentChats")).value;
+        QCOMPARE(reply, Value(Value::Map{{QStringLiteral("ok"), false},
+                                         {QStringLiteral("chats"), Value::List{}},
+                                         {QStringLiteral("error"),
+                                          QStringLiteral("unable to open database file")}}));
 
-        reply = call(bus_->appEnd(), "send", Value::Map{{"address", "5551234567"}, {"body", "yo"}})
+        reply = call(bus_->appEnd(), QStringLiteral("send"),
+                     Value::Map{{QStringLiteral("address"), QStringLiteral("5551234567")},
+                                {QStringLiteral("body"), QStringLiteral("yo")}})
                     .value;
-        QCOMPARE(reply["ok"], Value(true));
-        QCOMPARE(reply["address"], Value("+15551234567"));
-        reply = call(bus_->appEnd(), "send", "not a map").value;
-        QCOMPARE(reply["error"], Value("Address required"));
+        QCOMPARE(reply[QStringLiteral("ok")], Value(true));
+        QCOMPARE(reply[QStringLiteral("address")], Value("+15551234567"));
+        reply = call(bus_->appEnd(), QStringLiteral("send"), "not a map").value;
+        QCOMPARE(reply[QStringLiteral("error")], Value("Address required"));
 
-        QVERIFY(call(bus_->appEnd(), "noSuchMethod").isNotImplemented());
-        QCOMPARE(call(bus_->appEnd(), "openPrivacyPane").value, Value(true));
+        QVERIFY(call(bus_->appEnd(), QStringLiteral("noSuchMethod")).isNotImplemented());
+        QCOMPARE(call(bus_->appEnd(), QStringLiteral("openPrivacyPane")).value, Value(true));
     }
 
     void onlyTheLatestListenerGetsEvents() {
         QString path = dir_.filePath(QStringLiteral("watched.db"));
         MessagesFixture fixture(path);
-        const qint64 chat = fixture.addChat("chat-w", "w");
+        const qint64 chat = fixture.addChat(QStringLiteral("chat-w"), QStringLiteral("w"));
         const auto channel = makeChannel(path);
 
         QList<Value> first;
@@ -277,29 +308,32 @@ private Q_SLOTS:
         tarvo::engine::EventChannel events2(bus_->appEnd(), tarvo::channels::imessageEvents);
         events2.listen({}, {[&second](const Value& e) { second << e; }, {}, {}});
 
-        QCOMPARE(call(bus_->appEnd(), "startWatching").value, Value(true));
-        fixture.addMessage({"w1", QStringLiteral("watch me"), {}, 0, false, 1, {chat}});
+        QCOMPARE(call(bus_->appEnd(), QStringLiteral("startWatching")).value, Value(true));
+        fixture.addMessage(
+            {QStringLiteral("w1"), QStringLiteral("watch me"), {}, 0, false, 1, {chat}});
         QTRY_COMPARE_WITH_TIMEOUT(second.size(), 1, 5000);
-        QCOMPARE(second[0]["type"], Value("message"));
-        QCOMPARE(second[0]["payload"]["body"], Value("watch me"));
-        QCOMPARE(second[0]["payload"]["chatGuid"], Value("chat-w"));
+        QCOMPARE(second[0][QStringLiteral("type")], Value("message"));
+        QCOMPARE(second[0][QStringLiteral("payload")][QStringLiteral("body")], Value("watch me"));
+        QCOMPARE(second[0][QStringLiteral("payload")][QStringLiteral("chatGuid")], Value("chat-w"));
 
         fake_->setMode("denied");
-        const Value status = call(bus_->appEnd(), "requestPermissions").value;
-        QCOMPARE(status["automationStatus"], Value("denied"));
+        const Value status = call(bus_->appEnd(), QStringLiteral("requestPermissions")).value;
+        QCOMPARE(status[QStringLiteral("automationStatus")], Value("denied"));
         QTRY_COMPARE(second.size(), 2);
-        QCOMPARE(second[1], Value(Value::Map{{"type", "permission"},
-                                             {"payload", Value::Map{{"granted", false},
-                                                                    {"status", "denied"},
-                                                                    {"code", -1743}}}}));
+        QCOMPARE(second[1],
+                 Value(Value::Map{{QStringLiteral("type"), QStringLiteral("permission")},
+                                  {QStringLiteral("payload"),
+                                   Value::Map{{QStringLiteral("granted"), false},
+                                              {QStringLiteral("status"), QStringLiteral("denied")},
+                                              {QStringLiteral("code"), -1743}}}}));
         QVERIFY(first.isEmpty());
 
-        QCOMPARE(call(bus_->appEnd(), "stopWatching").value, Value(true));
+        QCOMPARE(call(bus_->appEnd(), QStringLiteral("stopWatching")).value, Value(true));
         QVERIFY(!channel->store().isWatching());
     }
 
     void theBridgeTalksToTheChannel() {
-        keyring_->items.insert(passwordKey, "tarvo-AAAABBBB-CCC");
+        keyring_->items.insert(passwordKey, QStringLiteral("tarvo-AAAABBBB-CCC"));
         const auto channel = makeChannel();
         tarvo::IMessageBridge bridge(bus_->appEnd());
         const tarvo::IMessageHostStatus status = QCoro::waitFor(bridge.setEnabled(true));
@@ -309,23 +343,24 @@ private Q_SLOTS:
         const auto chats = QCoro::waitFor(bridge.listRecentChats());
         QCOMPARE(chats.size(), 1);
         QCOMPARE(chats[0].title(), QStringLiteral("+15550001"));
-        const auto sent = QCoro::waitFor(bridge.send("(555) 123-4567", "hi"));
+        const auto sent =
+            QCoro::waitFor(bridge.send(QStringLiteral("(555) 123-4567"), QStringLiteral("hi")));
         QVERIFY(sent.ok);
         QCOMPARE(sent.method, QStringLiteral("apple-script"));
-        QCOMPARE(fake_->scripts().filter("send \"hi\"").size(), 1);
+        QCOMPARE(fake_->scripts().filter(QStringLiteral("send \"hi\"")).size(), 1);
         // Digits from another keyboard: both sides read them alike, so the script gets ASCII.
         const auto arabic = QCoro::waitFor(bridge.send(
             QStringLiteral("\u0665\u0665\u0665 \u0661\u0662\u0663 \u0664\u0665\u0666\u0667"),
-            "salaam"));
+            QStringLiteral("salaam")));
         QVERIFY(arabic.ok);
         QCOMPARE(arabic.address, QStringLiteral("+15551234567"));
-        QCOMPARE(fake_->scripts().filter("participant \"+15551234567\"").size(), 2);
+        QCOMPARE(fake_->scripts().filter(QStringLiteral("participant \"+15551234567\"")).size(), 2);
         QCoro::waitFor(bridge.setEnabled(false));
     }
 
     void passwordIsTakenOverFromPreferences() {
-        prefs_->setString(passwordKey, "tarvo-LEGACY00-123");
-        keyring_->items.insert(passwordKey, "tarvo-OLDKEY00-000");
+        prefs_->setString(passwordKey, QStringLiteral("tarvo-LEGACY00-123"));
+        keyring_->items.insert(passwordKey, QStringLiteral("tarvo-OLDKEY00-000"));
         tarvo::host::ApiPassword password(*prefs_, *keyring_);
         QCOMPARE(QCoro::waitFor(password.value()), QStringLiteral("tarvo-LEGACY00-123"));
         QCOMPARE(keyring_->items.value(passwordKey), QStringLiteral("tarvo-LEGACY00-123"));
@@ -336,15 +371,16 @@ private Q_SLOTS:
 
     void passwordStaysInMemoryWithoutAKeyring() {
         keyring_->reachable = false;
-        prefs_->setString(passwordKey, "tarvo-LEGACY00-123");
+        prefs_->setString(passwordKey, QStringLiteral("tarvo-LEGACY00-123"));
         tarvo::host::ApiPassword kept(*prefs_, *keyring_);
         QCOMPARE(QCoro::waitFor(kept.value()), QStringLiteral("tarvo-LEGACY00-123"));
-        QCOMPARE(prefs_->getString(passwordKey), std::optional<QString>("tarvo-LEGACY00-123"));
+        QCOMPARE(prefs_->getString(passwordKey),
+                 std::optional<QString>(QStringLiteral("tarvo-LEGACY00-123")));
 
         prefs_->remove(passwordKey);
         tarvo::host::ApiPassword fresh(*prefs_, *keyring_);
         const QString made = QCoro::waitFor(fresh.value());
-        QVERIFY(made.startsWith("tarvo-") && made.size() == 18);
+        QVERIFY(made.startsWith(QStringLiteral("tarvo-")) && made.size() == 18);
         QCOMPARE(QCoro::waitFor(fresh.value()), made);
         QVERIFY(!prefs_->contains(passwordKey));
         // One unanswered keyring is enough: it is not asked again in this run.
@@ -369,19 +405,21 @@ private Q_SLOTS:
         const auto channel = makeChannel();
         tarvo::engine::MethodChannel app(bus_->appEnd(), tarvo::channels::imessage);
         std::optional<MethodReply> on;
-        app.invokeMethod("setEnabled", Value::Map{{"enabled", true}},
+        app.invokeMethod(QStringLiteral("setEnabled"),
+                         Value::Map{{QStringLiteral("enabled"), true}},
                          [&on](const MethodReply& r) { on = r; });
-        const Value off = call(bus_->appEnd(), "setEnabled").value;
+        const Value off = call(bus_->appEnd(), QStringLiteral("setEnabled")).value;
         QTRY_VERIFY(on);
-        QCOMPARE(off["apiRunning"], Value(false));
-        QCOMPARE(on->value["apiRunning"], Value(false));
+        QCOMPARE(off[QStringLiteral("apiRunning")], Value(false));
+        QCOMPARE(on->value[QStringLiteral("apiRunning")], Value(false));
         QVERIFY(!channel->api());
     }
 
     void keyringOutOfReachAnswersInTime() {
         // No session bus here: the keyring counts as unreachable, never as an endless wait.
         const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir_.filePath("no-bus").toUtf8());
+        qputenv("DBUS_SESSION_BUS_ADDRESS",
+                "unix:path=" + dir_.filePath(QStringLiteral("no-bus")).toUtf8());
         tarvo::host::SystemKeyring keyring(3000);
         QElapsedTimer timer;
         timer.start();

@@ -18,33 +18,42 @@ private Q_SLOTS:
         if (bin.isEmpty())
             TARVO_SKIP("TARVO_BIN_DIR not set");
         QTemporaryDir dir;
-        QDir().mkpath(dir.filePath("config/tarvo"));
-        QDir().mkpath(dir.filePath("home"));
-        QFile prefs(dir.filePath("config/tarvo/tarvo.conf"));
+        QDir().mkpath(dir.filePath(QStringLiteral("config/tarvo")));
+        QDir().mkpath(dir.filePath(QStringLiteral("home")));
+        QFile prefs(dir.filePath(QStringLiteral("config/tarvo/tarvo.conf")));
         QVERIFY(prefs.open(QIODevice::WriteOnly));
         prefs.write("[General]\ntarvo.imessage.enabled=true\n"
                     "tarvo.imessage.apiPassword=tarvo-E2E00000-000\n");
         prefs.close();
         {
-            tarvo::testing::MessagesFixture fixture(dir.filePath("chat.db"));
-            const qint64 chat = fixture.addChat("iMessage;-;+15550009", "+15550009");
-            fixture.addMessage({"e1", QStringLiteral("from the fixture"), {}, 0, false, 1, {chat}});
+            tarvo::testing::MessagesFixture fixture(dir.filePath(QStringLiteral("chat.db")));
+            const qint64 chat = fixture.addChat(QStringLiteral("iMessage;-;+15550009"),
+                                                QStringLiteral("+15550009"));
+            fixture.addMessage({QStringLiteral("e1"),
+                                QStringLiteral("from the fixture"),
+                                {},
+                                0,
+                                false,
+                                1,
+                                {chat}});
         }
 
         QProcess tarvo;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", dir.filePath("home"));
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        env.insert("TARVO_MESSAGES_DB", dir.filePath("chat.db"));
+        env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("TARVO_MESSAGES_DB"), dir.filePath(QStringLiteral("chat.db")));
         // No keyring here: the password comes from the preference file for this run.
-        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir.filePath("no-bus"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")));
         tarvo.setProcessEnvironment(env);
         tarvo.setProcessChannelMode(QProcess::ForwardedChannels);
-        tarvo.start(bin + "/tarvo", {});
+        tarvo.start(bin + QStringLiteral("/tarvo"), {});
         QVERIFY(tarvo.waitForStarted(5000));
 
         QByteArray answer;
-        for (int attempt = 0; attempt < 100 && answer.isEmpty(); ++attempt) {
+        // Asked again until the program, still starting, listens (or has died).
+        const auto ask = [&answer] {
             for (const quint16 port : {1234, 12434, 1734}) {
                 QTcpSocket socket;
                 socket.connectToHost(QHostAddress::LocalHost, port);
@@ -58,16 +67,16 @@ private Q_SLOTS:
                 if (!answer.isEmpty())
                     break;
             }
-            if (answer.isEmpty())
-                QTest::qWait(100);
-        }
+            return !answer.isEmpty();
+        };
+        (void)QTest::qWaitFor([&] { return ask() || tarvo.state() != QProcess::Running; }, 30000);
         tarvo.terminate();
         if (!tarvo.waitForFinished(5000))
             tarvo.kill();
         QVERIFY2(answer.startsWith("HTTP/1.1 200 OK"), answer.constData());
         QVERIFY(answer.contains("from the fixture"));
         // The password was read, not moved: no keyring took it over.
-        QVERIFY(QFile::exists(dir.filePath("config/tarvo/tarvo.conf")));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("config/tarvo/tarvo.conf"))));
     }
 };
 

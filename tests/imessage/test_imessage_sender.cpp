@@ -19,17 +19,19 @@ private:
 private Q_SLOTS:
     void buildsBothTemplatesWithEscaping() {
         using Style = IMessageSender::ScriptStyle;
-        QCOMPARE(IMessageSender::sendScript("+1555", "say \"hi\" \\o/", Style::Participant),
+        QCOMPARE(IMessageSender::sendScript(QStringLiteral("+1555"),
+                                            QStringLiteral("say \"hi\" \\o/"), Style::Participant),
                  QStringLiteral("tell application \"Messages\"\n"
                                 "  set targetService to 1st account whose service type = iMessage\n"
                                 "  set targetBuddy to participant \"+1555\" of targetService\n"
                                 "  send \"say \\\"hi\\\" \\\\o/\" to targetBuddy\n"
                                 "end tell"));
-        QCOMPARE(IMessageSender::sendScript("a\"b", "x", Style::Buddy),
-                 QStringLiteral("tell application \"Messages\"\n"
-                                "  set svc to first service whose service type is iMessage\n"
-                                "  send \"x\" to buddy \"a\\\"b\" of svc\n"
-                                "end tell"));
+        QCOMPARE(
+            IMessageSender::sendScript(QStringLiteral("a\"b"), QStringLiteral("x"), Style::Buddy),
+            QStringLiteral("tell application \"Messages\"\n"
+                           "  set svc to first service whose service type is iMessage\n"
+                           "  send \"x\" to buddy \"a\\\"b\" of svc\n"
+                           "end tell"));
     }
 
     void rejectsBeforeSending_data() {
@@ -62,51 +64,57 @@ private Q_SLOTS:
     void sendsThroughOsascript() {
         FakeOsascript fake;
         // 1500 characters once trimmed, with a quote and a backslash that must arrive intact.
-        const QString body =
-            QStringLiteral("  \"quoted\" C:\\path ") + QString(1500 - 17, 'y') + "\n";
-        const Value::Map result = sender_.send("(555) 123-4567", body);
-        QCOMPARE(result, (Value::Map{{"ok", true},
-                                     {"address", "+15551234567"},
-                                     {"method", "apple-script"},
-                                     {"result", "sent"}}));
+        const QString body = QStringLiteral("  \"quoted\" C:\\path ") + QString(1500 - 17, u'y') +
+                             QStringLiteral("\n");
+        const Value::Map result = sender_.send(QStringLiteral("(555) 123-4567"), body);
+        QCOMPARE(result, (Value::Map{{QStringLiteral("ok"), true},
+                                     {QStringLiteral("address"), QStringLiteral("+15551234567")},
+                                     {QStringLiteral("method"), QStringLiteral("apple-script")},
+                                     {QStringLiteral("result"), QStringLiteral("sent")}}));
         const QStringList scripts = fake.scripts();
         QCOMPARE(scripts.size(), 1);
-        QVERIFY(scripts[0].contains("participant \"+15551234567\""));
-        QVERIFY(scripts[0].contains("send \"\\\"quoted\\\" C:\\\\path yyy"));
+        QVERIFY(scripts[0].contains(QStringLiteral("participant \"+15551234567\"")));
+        QVERIFY(scripts[0].contains(QStringLiteral("send \"\\\"quoted\\\" C:\\\\path yyy")));
     }
 
     void fallsBackToTheBuddyTemplate() {
         FakeOsascript fake;
         fake.setMode("first-fails");
-        const Value::Map result = sender_.send("ann@example.com", "hello");
-        QCOMPARE(result.value("ok"), Value(true));
-        QCOMPARE(result.value("result"), Value("done"));
+        const Value::Map result =
+            sender_.send(QStringLiteral("ann@example.com"), QStringLiteral("hello"));
+        QCOMPARE(result.value(QStringLiteral("ok")), Value(true));
+        QCOMPARE(result.value(QStringLiteral("result")), Value("done"));
         const QStringList scripts = fake.scripts();
         QCOMPARE(scripts.size(), 2);
-        QVERIFY(scripts[1].contains("to buddy \"ann@example.com\" of svc"));
+        QVERIFY(scripts[1].contains(QStringLiteral("to buddy \"ann@example.com\" of svc")));
     }
 
     void reportsTheScriptingError() {
         FakeOsascript fake;
         fake.setMode("denied");
-        QCOMPARE(sender_.send("+15551234567", "hi"),
-                 (Value::Map{{"ok", false},
-                             {"address", "+15551234567"},
-                             {"error", "Not authorized to send Apple events to Messages."}}));
+        QCOMPARE(
+            sender_.send(QStringLiteral("+15551234567"), QStringLiteral("hi")),
+            (Value::Map{{QStringLiteral("ok"), false},
+                        {QStringLiteral("address"), QStringLiteral("+15551234567")},
+                        {QStringLiteral("error"),
+                         QStringLiteral("Not authorized to send Apple events to Messages.")}}));
         fake.setMode("silent");
-        QCOMPARE(sender_.send("+15551234567", "hi").value("error"),
+        QCOMPARE(sender_.send(QStringLiteral("+15551234567"), QStringLiteral("hi"))
+                     .value(QStringLiteral("error")),
                  Value("Messages.app did not accept the send"));
     }
 
     void withoutOsascriptTheErrorIsClear() {
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", QDir::tempPath().toUtf8() + "/no-such-dir");
-        const Value::Map result = sender_.send("+15551234567", "hi");
+        const Value::Map result =
+            sender_.send(QStringLiteral("+15551234567"), QStringLiteral("hi"));
         const Value::Map automation = sender_.automationStatus();
         qputenv("PATH", path);
-        QCOMPARE(result.value("error"), Value("AppleScript is not available on this system"));
-        QCOMPARE(automation.value("status"), Value("unknown"));
-        QCOMPARE(automation.value("granted"), Value(false));
+        QCOMPARE(result.value(QStringLiteral("error")),
+                 Value("AppleScript is not available on this system"));
+        QCOMPARE(automation.value(QStringLiteral("status")), Value("unknown"));
+        QCOMPARE(automation.value(QStringLiteral("granted")), Value(false));
     }
 
     void mapsTheAutomationStatus_data() {
@@ -127,9 +135,9 @@ private Q_SLOTS:
         // A fresh sender: each one keeps the first answer it got.
         const IMessageSender sender(std::make_shared<OsascriptRunner>());
         const Value::Map map = sender.automationStatus();
-        QCOMPARE(map.value("status"), Value(status));
-        QCOMPARE(map.value("code"), Value(code));
-        QCOMPARE(map.value("granted"), Value(code == 0));
+        QCOMPARE(map.value(QStringLiteral("status")), Value(status));
+        QCOMPARE(map.value(QStringLiteral("code")), Value(code));
+        QCOMPARE(map.value(QStringLiteral("granted")), Value(code == 0));
     }
 
     // The question may put a consent prompt in front of the user: ask it once per sender.
@@ -137,7 +145,7 @@ private Q_SLOTS:
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", QDir::tempPath().toUtf8() + "/no-such-dir");
         const IMessageSender sender(std::make_shared<OsascriptRunner>());
-        QCOMPARE(sender.automationStatus().value("status"), Value("unknown"));
+        QCOMPARE(sender.automationStatus().value(QStringLiteral("status")), Value("unknown"));
         qputenv("PATH", path);
 
         // osascript appeared: asked now, once, even by several threads at the same moment.
@@ -149,16 +157,17 @@ private Q_SLOTS:
         for (auto& thread : threads)
             thread.join();
         fake.setMode("ok");
-        QCOMPARE(sender.automationStatus().value("status"), Value("denied"));
+        QCOMPARE(sender.automationStatus().value(QStringLiteral("status")), Value("denied"));
         QCOMPARE(fake.scripts().size(), 1);
 
         // Asking on purpose replaces the kept answer.
-        QCOMPARE(sender.refreshAutomationStatus().value("status"), Value("granted"));
-        QCOMPARE(sender.automationStatus().value("status"), Value("granted"));
+        QCOMPARE(sender.refreshAutomationStatus().value(QStringLiteral("status")),
+                 Value("granted"));
+        QCOMPARE(sender.automationStatus().value(QStringLiteral("status")), Value("granted"));
         QCOMPARE(fake.scripts().size(), 2);
 
         const IMessageSender other(std::make_shared<OsascriptRunner>());
-        QCOMPARE(other.automationStatus().value("status"), Value("granted"));
+        QCOMPARE(other.automationStatus().value(QStringLiteral("status")), Value("granted"));
         QCOMPARE(fake.scripts().size(), 3);
     }
 };

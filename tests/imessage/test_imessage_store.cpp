@@ -31,21 +31,22 @@ private Q_SLOTS:
     void probeReportsMissingAndUnreadableDatabases() {
         IMessageStore missing(dir_.filePath(QStringLiteral("nowhere/chat.db")));
         const Value::Map probe = missing.probeAccess();
-        QCOMPARE(probe.value("exists"), Value(false));
-        QCOMPARE(probe.value("readable"), Value(false));
-        QCOMPARE(probe.value("error"),
+        QCOMPARE(probe.value(QStringLiteral("exists")), Value(false));
+        QCOMPARE(probe.value(QStringLiteral("readable")), Value(false));
+        QCOMPARE(probe.value(QStringLiteral("error")),
                  Value("Messages database not found. Sign into Messages.app on this Mac."));
-        QCOMPARE(probe.value("path"), Value(missing.databasePath()));
+        QCOMPARE(probe.value(QStringLiteral("path")), Value(missing.databasePath()));
         QVERIFY(!missing.listRecentChats(40).ok());
 
         // A directory in its place cannot be opened at all.
         const QString folder = dir_.filePath(QStringLiteral("folder.db"));
         QDir().mkpath(folder);
         const Value::Map unopenable = IMessageStore(folder).probeAccess();
-        QCOMPARE(unopenable.value("exists"), Value(true));
-        QCOMPARE(unopenable.value("readable"), Value(false));
-        QVERIFY(
-            unopenable.value("error").toString().endsWith(". Grant Full Disk Access to TARVO."));
+        QCOMPARE(unopenable.value(QStringLiteral("exists")), Value(true));
+        QCOMPARE(unopenable.value(QStringLiteral("readable")), Value(false));
+        QVERIFY(unopenable.value(QStringLiteral("error"))
+                    .toString()
+                    .endsWith(QStringLiteral(". Grant Full Disk Access to TARVO.")));
 
         // Opens lazily, then refuses the query.
         const QString garbage = dir_.filePath(QStringLiteral("garbage.db"));
@@ -54,7 +55,7 @@ private Q_SLOTS:
         file.write(QByteArray(4096, 'x'));
         file.close();
         IMessageStore notDatabase(garbage);
-        QCOMPARE(notDatabase.probeAccess().value("error"),
+        QCOMPARE(notDatabase.probeAccess().value(QStringLiteral("error")),
                  Value("Cannot query chat.db (file is not a database). Grant Full Disk Access to "
                        "TARVO."));
         const auto chats = notDatabase.listRecentChats(10);
@@ -66,9 +67,12 @@ private Q_SLOTS:
     void probeCountsMessagesWithoutWriting() {
         {
             MessagesFixture fixture(dbPath());
-            const qint64 chat = fixture.addChat("iMessage;-;+15550001", "+15550001");
-            fixture.addMessage({"m1", QStringLiteral("one"), {}, 0, false, 1, {chat}});
-            fixture.addMessage({"m2", QStringLiteral("two"), {}, 0, true, 2, {chat}});
+            const qint64 chat = fixture.addChat(QStringLiteral("iMessage;-;+15550001"),
+                                                QStringLiteral("+15550001"));
+            fixture.addMessage(
+                {QStringLiteral("m1"), QStringLiteral("one"), {}, 0, false, 1, {chat}});
+            fixture.addMessage(
+                {QStringLiteral("m2"), QStringLiteral("two"), {}, 0, true, 2, {chat}});
         }
         const QByteArray before = [&] {
             QFile f(dbPath());
@@ -77,77 +81,88 @@ private Q_SLOTS:
         }();
         IMessageStore store(dbPath());
         const Value::Map probe = store.probeAccess();
-        QCOMPARE(probe.value("readable"), Value(true));
-        QCOMPARE(probe.value("exists"), Value(true));
-        QCOMPARE(probe.value("messageCount"), Value(qint64(2)));
-        QVERIFY(!probe.contains("error"));
+        QCOMPARE(probe.value(QStringLiteral("readable")), Value(true));
+        QCOMPARE(probe.value(QStringLiteral("exists")), Value(true));
+        QCOMPARE(probe.value(QStringLiteral("messageCount")), Value(qint64(2)));
+        QVERIFY(!probe.contains(QStringLiteral("error")));
         QFile after(dbPath());
         after.open(QIODevice::ReadOnly);
         QCOMPARE(after.readAll(), before);
-        QVERIFY(!QFile::exists(dbPath() + "-journal") && !QFile::exists(dbPath() + "-wal"));
+        QVERIFY(!QFile::exists(dbPath() + QStringLiteral("-journal")) &&
+                !QFile::exists(dbPath() + QStringLiteral("-wal")));
     }
 
     void listsNewestConversationFirstWithTheirLastMessage() {
         MessagesFixture fixture(dbPath());
-        const qint64 alice = fixture.addHandle("+15551230001");
-        const qint64 group =
-            fixture.addChat("iMessage;+;chat42", "chat42", QStringLiteral("Ops"), 43);
-        const qint64 direct = fixture.addChat("iMessage;-;+15551230001", "+15551230001");
+        const qint64 alice = fixture.addHandle(QStringLiteral("+15551230001"));
+        const qint64 group = fixture.addChat(QStringLiteral("iMessage;+;chat42"),
+                                             QStringLiteral("chat42"), QStringLiteral("Ops"), 43);
+        const qint64 direct = fixture.addChat(QStringLiteral("iMessage;-;+15551230001"),
+                                              QStringLiteral("+15551230001"));
+        fixture.addMessage({QStringLiteral("g1"),
+                            QStringLiteral("older in group"),
+                            {},
+                            alice,
+                            false,
+                            700000000,
+                            {group}});
         fixture.addMessage(
-            {"g1", QStringLiteral("older in group"), {}, alice, false, 700000000, {group}});
-        fixture.addMessage({"d1", QStringLiteral("hello"), {}, alice, false, 700000100, {direct}});
+            {QStringLiteral("d1"), QStringLiteral("hello"), {}, alice, false, 700000100, {direct}});
         const QString longBody = QString(300, QLatin1Char('a'));
-        fixture.addMessage({"g2", longBody, {}, 0, true, 700000200, {group}});
+        fixture.addMessage({QStringLiteral("g2"), longBody, {}, 0, true, 700000200, {group}});
 
         IMessageStore store(dbPath());
         const auto chats = store.listRecentChats(40);
         QVERIFY(chats.ok());
         QCOMPARE(chats.value().size(), 2);
         const Value first = chats.value().at(0);
-        QCOMPARE(first["chatGuid"], Value("iMessage;+;chat42"));
-        QCOMPARE(first["chatIdentifier"], Value("chat42"));
-        QCOMPARE(first["displayName"], Value("Ops"));
-        QCOMPARE(first["style"], Value(43));
-        QCOMPARE(first["lastGuid"], Value("g2"));
-        QCOMPARE(first["lastBody"].toString().size(), 280);
-        QCOMPARE(first["isFromMe"], Value(true));
-        QCOMPARE(first["handle"], Value(""));
-        QCOMPARE(first["ts"], Value(qint64(1678307400000)));
+        QCOMPARE(first[QStringLiteral("chatGuid")], Value("iMessage;+;chat42"));
+        QCOMPARE(first[QStringLiteral("chatIdentifier")], Value("chat42"));
+        QCOMPARE(first[QStringLiteral("displayName")], Value("Ops"));
+        QCOMPARE(first[QStringLiteral("style")], Value(43));
+        QCOMPARE(first[QStringLiteral("lastGuid")], Value("g2"));
+        QCOMPARE(first[QStringLiteral("lastBody")].toString().size(), 280);
+        QCOMPARE(first[QStringLiteral("isFromMe")], Value(true));
+        QCOMPARE(first[QStringLiteral("handle")], Value(""));
+        QCOMPARE(first[QStringLiteral("ts")], Value(qint64(1678307400000)));
         const Value second = chats.value().at(1);
-        QCOMPARE(second["displayName"], Value(""));
-        QCOMPARE(second["handle"], Value("+15551230001"));
-        QCOMPARE(second["lastBody"], Value("hello"));
+        QCOMPARE(second[QStringLiteral("displayName")], Value(""));
+        QCOMPARE(second[QStringLiteral("handle")], Value("+15551230001"));
+        QCOMPARE(second[QStringLiteral("lastBody")], Value("hello"));
 
         // The same message read as a message is not cut.
         const auto messages = store.messagesAfter(0, 50);
         QVERIFY(messages.ok());
-        QCOMPARE(messages.value().last()["body"], Value(longBody));
+        QCOMPARE(messages.value().last()[QStringLiteral("body")], Value(longBody));
     }
 
     void chatListSeesEveryCommitAndReplacedFile() {
         auto fixture = std::make_unique<MessagesFixture>(dbPath());
-        const qint64 a = fixture->addChat("iMessage;-;a", "a");
-        const qint64 b = fixture->addChat("iMessage;-;b", "b");
-        fixture->addMessage({"a1", QStringLiteral("first"), {}, 0, false, 100, {a}});
-        fixture->addMessage({"b1", QStringLiteral("second"), {}, 0, false, 200, {b}});
+        const qint64 a = fixture->addChat(QStringLiteral("iMessage;-;a"), QStringLiteral("a"));
+        const qint64 b = fixture->addChat(QStringLiteral("iMessage;-;b"), QStringLiteral("b"));
+        fixture->addMessage(
+            {QStringLiteral("a1"), QStringLiteral("first"), {}, 0, false, 100, {a}});
+        fixture->addMessage(
+            {QStringLiteral("b1"), QStringLiteral("second"), {}, 0, false, 200, {b}});
         IMessageStore store(dbPath());
         const auto lastGuids = [&store](int limit) {
             QStringList guids;
             const auto chats = store.listRecentChats(limit);
             if (chats.ok()) {
                 for (const Value& chat : chats.value())
-                    guids << chat["lastGuid"].toString();
+                    guids << chat[QStringLiteral("lastGuid")].toString();
             }
             return guids;
         };
-        QCOMPARE(lastGuids(40), QStringList({"b1", "a1"}));
-        QCOMPARE(lastGuids(40), QStringList({"b1", "a1"}));
-        QCOMPARE(lastGuids(1), QStringList({"b1"}));
+        QCOMPARE(lastGuids(40), QStringList({QStringLiteral("b1"), QStringLiteral("a1")}));
+        QCOMPARE(lastGuids(40), QStringList({QStringLiteral("b1"), QStringLiteral("a1")}));
+        QCOMPARE(lastGuids(1), QStringList({QStringLiteral("b1")}));
 
         // Another connection commits: the next list has it, for every limit read before.
-        fixture->addMessage({"a2", QStringLiteral("third"), {}, 0, false, 300, {a}});
-        QCOMPARE(lastGuids(40), QStringList({"a2", "b1"}));
-        QCOMPARE(lastGuids(1), QStringList({"a2"}));
+        fixture->addMessage(
+            {QStringLiteral("a2"), QStringLiteral("third"), {}, 0, false, 300, {a}});
+        QCOMPARE(lastGuids(40), QStringList({QStringLiteral("a2"), QStringLiteral("b1")}));
+        QCOMPARE(lastGuids(1), QStringList({QStringLiteral("a2")}));
 
         // Read from several threads at once, so several connections stay open with their lists;
         // after the next commit every one of them answers with it.
@@ -165,16 +180,17 @@ private Q_SLOTS:
             return seen;
         };
         readTogether();
-        fixture->addMessage({"b2", QStringLiteral("fourth"), {}, 0, false, 400, {b}});
+        fixture->addMessage(
+            {QStringLiteral("b2"), QStringLiteral("fourth"), {}, 0, false, 400, {b}});
         for (const QStringList& guids : readTogether())
-            QCOMPARE(guids, QStringList({"b2", "a2"}));
+            QCOMPARE(guids, QStringList({QStringLiteral("b2"), QStringLiteral("a2")}));
 
         // A new database in the file's place, as when the file is restored: the new one is read.
         fixture.reset();
         MessagesFixture replaced(dbPath());
-        const qint64 c = replaced.addChat("iMessage;-;c", "c");
-        replaced.addMessage({"c1", QStringLiteral("fresh"), {}, 0, false, 50, {c}});
-        QCOMPARE(lastGuids(40), QStringList({"c1"}));
+        const qint64 c = replaced.addChat(QStringLiteral("iMessage;-;c"), QStringLiteral("c"));
+        replaced.addMessage({QStringLiteral("c1"), QStringLiteral("fresh"), {}, 0, false, 50, {c}});
+        QCOMPARE(lastGuids(40), QStringList({QStringLiteral("c1")}));
 
         // Gone altogether: an error, not the last list read.
         QVERIFY(QFile::remove(dbPath()));
@@ -183,12 +199,13 @@ private Q_SLOTS:
 
     void lastBodyCutKeepsWholeCharacters() {
         MessagesFixture fixture(dbPath());
-        const qint64 chat = fixture.addChat("c", "c");
+        const qint64 chat = fixture.addChat(QStringLiteral("c"), QStringLiteral("c"));
         // 279 letters and an emoji made of a surrogate pair: the emoji is the 280th character.
-        const QString body = QString(279, QLatin1Char('b')) + QStringLiteral("\U0001F600") + "tail";
-        fixture.addMessage({"e1", body, {}, 0, false, 1, {chat}});
+        const QString body =
+            QString(279, QLatin1Char('b')) + QStringLiteral("\U0001F600") + QStringLiteral("tail");
+        fixture.addMessage({QStringLiteral("e1"), body, {}, 0, false, 1, {chat}});
         const auto chats = IMessageStore(dbPath()).listRecentChats(1);
-        QCOMPARE(chats.value().at(0)["lastBody"].toString(),
+        QCOMPARE(chats.value().at(0)[QStringLiteral("lastBody")].toString(),
                  QString(279, QLatin1Char('b')) + QStringLiteral("\U0001F600"));
     }
 
@@ -219,16 +236,18 @@ private Q_SLOTS:
 
     void bodyComesFromTheTypedStreamWhenTextIsEmpty() {
         MessagesFixture fixture(dbPath());
-        const qint64 chat = fixture.addChat("c", "c");
+        const qint64 chat = fixture.addChat(QStringLiteral("c"), QStringLiteral("c"));
         const QByteArray archived = MessagesFixture::typedStreamBody("Hello from the typed stream");
-        fixture.addMessage({"t1", QString(), archived, 0, false, 1, {chat}});
-        fixture.addMessage({"t2", std::nullopt, archived, 0, false, 2, {chat}});
-        fixture.addMessage({"t3", std::nullopt, {}, 0, false, 3, {chat}});
+        fixture.addMessage({QStringLiteral("t1"), QString(), archived, 0, false, 1, {chat}});
+        fixture.addMessage({QStringLiteral("t2"), std::nullopt, archived, 0, false, 2, {chat}});
+        fixture.addMessage({QStringLiteral("t3"), std::nullopt, {}, 0, false, 3, {chat}});
         const auto messages = IMessageStore(dbPath()).messagesAfter(0, 10);
         QVERIFY(messages.ok());
-        QCOMPARE(messages.value().at(0)["body"], Value("Hello from the typed stream"));
-        QCOMPARE(messages.value().at(1)["body"], Value("Hello from the typed stream"));
-        QCOMPARE(messages.value().at(2)["body"], Value(""));
+        QCOMPARE(messages.value().at(0)[QStringLiteral("body")],
+                 Value("Hello from the typed stream"));
+        QCOMPARE(messages.value().at(1)[QStringLiteral("body")],
+                 Value("Hello from the typed stream"));
+        QCOMPARE(messages.value().at(2)[QStringLiteral("body")], Value(""));
     }
 
     void extractsPrintableRuns_data() {
@@ -303,53 +322,66 @@ private Q_SLOTS:
 
     void messageInTwoChatsIsDeliveredOncePerChat() {
         MessagesFixture fixture(dbPath());
-        const qint64 a = fixture.addChat("chat-a", "a");
-        const qint64 b = fixture.addChat("chat-b", "b");
-        fixture.addMessage({"shared", QStringLiteral("to both"), {}, 0, false, 1, {a, b}});
-        fixture.addMessage({"orphan", QStringLiteral("no chat"), {}, 0, false, 2, {}});
+        const qint64 a = fixture.addChat(QStringLiteral("chat-a"), QStringLiteral("a"));
+        const qint64 b = fixture.addChat(QStringLiteral("chat-b"), QStringLiteral("b"));
+        fixture.addMessage(
+            {QStringLiteral("shared"), QStringLiteral("to both"), {}, 0, false, 1, {a, b}});
+        fixture.addMessage(
+            {QStringLiteral("orphan"), QStringLiteral("no chat"), {}, 0, false, 2, {}});
         const auto messages = IMessageStore(dbPath()).messagesAfter(0, 50);
         QVERIFY(messages.ok());
         QCOMPARE(messages.value().size(), 3);
         QStringList chats;
         for (int i = 0; i < 2; ++i) {
-            QCOMPARE(messages.value().at(i)["guid"], Value("shared"));
-            chats << messages.value().at(i)["chatGuid"].toString();
+            QCOMPARE(messages.value().at(i)[QStringLiteral("guid")], Value("shared"));
+            chats << messages.value().at(i)[QStringLiteral("chatGuid")].toString();
         }
         chats.sort();
-        QCOMPARE(chats, QStringList({"chat-a", "chat-b"}));
-        QCOMPARE(messages.value().at(2)["chatGuid"], Value(""));
+        QCOMPARE(chats, QStringList({QStringLiteral("chat-a"), QStringLiteral("chat-b")}));
+        QCOMPARE(messages.value().at(2)[QStringLiteral("chatGuid")], Value(""));
     }
 
     void watcherDeliversNewRowsOnce() {
         MessagesFixture fixture(dbPath());
-        const qint64 chat = fixture.addChat("chat-w", "w");
-        fixture.addMessage({"old", QStringLiteral("before watching"), {}, 0, false, 1, {chat}});
+        const qint64 chat = fixture.addChat(QStringLiteral("chat-w"), QStringLiteral("w"));
+        fixture.addMessage(
+            {QStringLiteral("old"), QStringLiteral("before watching"), {}, 0, false, 1, {chat}});
 
         IMessageStore store(dbPath(), tick);
         QStringList first;
         QStringList delivered;
-        store.startWatching([&first](const Value::Map& m) { first << m.value("guid").toString(); });
-        // A second start keeps one timer and only the second callback.
         store.startWatching(
-            [&delivered](const Value::Map& m) { delivered << m.value("guid").toString(); });
+            [&first](const Value::Map& m) { first << m.value(QStringLiteral("guid")).toString(); });
+        // A second start keeps one timer and only the second callback.
+        store.startWatching([&delivered](const Value::Map& m) {
+            delivered << m.value(QStringLiteral("guid")).toString();
+        });
         const auto timers = store.findChildren<QTimer*>();
         const auto isActive = [](QTimer* t) { return t->isActive(); };
         QCOMPARE(std::count_if(timers.begin(), timers.end(), isActive), 1);
         QTimer* timer = *std::find_if(timers.begin(), timers.end(), isActive);
         QCOMPARE(timer->intervalAsDuration(), tick);
 
-        fixture.addMessage({"new1", QStringLiteral("first new"), {}, 0, false, 2, {chat}});
-        fixture.addMessage({"new2", QStringLiteral("second new"), {}, 0, true, 3, {chat}});
-        QTRY_COMPARE_WITH_TIMEOUT(delivered, QStringList({"new1", "new2"}), 5000);
+        fixture.addMessage(
+            {QStringLiteral("new1"), QStringLiteral("first new"), {}, 0, false, 2, {chat}});
+        fixture.addMessage(
+            {QStringLiteral("new2"), QStringLiteral("second new"), {}, 0, true, 3, {chat}});
+        QTRY_COMPARE_WITH_TIMEOUT(
+            delivered, QStringList({QStringLiteral("new1"), QStringLiteral("new2")}), 5000);
         QSignalSpy ticks(timer, &QTimer::timeout);
         QTRY_VERIFY(ticks.size() >= 2); // two more ticks
-        QCOMPARE(delivered, QStringList({"new1", "new2"}));
+        QCOMPARE(delivered, QStringList({QStringLiteral("new1"), QStringLiteral("new2")}));
         QVERIFY(first.isEmpty());
 
+        const QPointer<QTimer> stopped(timer);
         store.stopWatching();
         QVERIFY(!store.isWatching());
-        fixture.addMessage({"new3", QStringLiteral("unwatched"), {}, 0, false, 4, {chat}});
-        QTest::qWait(3 * tick.count());
+        fixture.addMessage(
+            {QStringLiteral("new3"), QStringLiteral("unwatched"), {}, 0, false, 4, {chat}});
+        // Its timer goes, and no other is left that could deliver.
+        QTRY_VERIFY(!stopped);
+        const auto left = store.findChildren<QTimer*>();
+        QVERIFY(std::none_of(left.begin(), left.end(), isActive));
         QCOMPARE(delivered.size(), 2);
         QCOMPARE(store.lastRowId(), qint64(3));
     }
@@ -373,20 +405,23 @@ private Q_SLOTS:
         IMessageStore store(dbPath());
         QStringList delivered;
         store.startWatching([&delivered](const Value::Map& m) {
-            delivered << m.value("guid").toString() + '/' + m.value("chatGuid").toString();
+            delivered << m.value(QStringLiteral("guid")).toString() + u'/' +
+                             m.value(QStringLiteral("chatGuid")).toString();
         });
         QStringList expected;
         fixture.exec("BEGIN;");
         for (int i = 0; i < before; ++i) {
             const QString guid = QStringLiteral("single-%1").arg(i);
             fixture.addMessage({guid, QStringLiteral("x"), {}, 0, false, i, {chatIds.first()}});
-            expected << guid + "/chat-0";
+            expected << guid + QStringLiteral("/chat-0");
         }
-        fixture.addMessage({"shared", QStringLiteral("to all"), {}, 0, false, before, chatIds});
+        fixture.addMessage(
+            {QStringLiteral("shared"), QStringLiteral("to all"), {}, 0, false, before, chatIds});
         for (int i = 0; i < chats; ++i)
             expected << QStringLiteral("shared/chat-%1").arg(i);
-        fixture.addMessage({"after", QStringLiteral("y"), {}, 0, false, before + 1, {chatIds[0]}});
-        expected << "after/chat-0";
+        fixture.addMessage(
+            {QStringLiteral("after"), QStringLiteral("y"), {}, 0, false, before + 1, {chatIds[0]}});
+        expected << QStringLiteral("after/chat-0");
         fixture.exec("COMMIT;");
 
         // Ticks by hand; the timer's first one is 1.5 s away.
@@ -402,14 +437,16 @@ private Q_SLOTS:
         const QString path = dir_.filePath(QStringLiteral("late.db"));
         IMessageStore store(path, tick);
         QStringList delivered;
-        store.startWatching([&](const Value::Map& m) { delivered << m.value("guid").toString(); });
+        store.startWatching(
+            [&](const Value::Map& m) { delivered << m.value(QStringLiteral("guid")).toString(); });
         QCOMPARE(store.lastRowId(), qint64(0));
         {
             MessagesFixture fixture(path);
-            const qint64 chat = fixture.addChat("c", "c");
-            fixture.addMessage({"early", QStringLiteral("x"), {}, 0, false, 1, {chat}});
+            const qint64 chat = fixture.addChat(QStringLiteral("c"), QStringLiteral("c"));
+            fixture.addMessage(
+                {QStringLiteral("early"), QStringLiteral("x"), {}, 0, false, 1, {chat}});
         }
-        QTRY_COMPARE_WITH_TIMEOUT(delivered, QStringList({"early"}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(delivered, QStringList({QStringLiteral("early")}), 5000);
     }
 };
 

@@ -9,13 +9,16 @@
 #include "imessage/loopback_listener.h"
 #include "support/skip_or_fail.h"
 
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -30,8 +33,9 @@ namespace {
 const QString password = QStringLiteral("limits-password");
 
 // A child process holding `count` connections to `port` open until it is released, or until
-// this process ends (it must never outlive a failed test, nor keep its output open).
-pid_t holdConnections(quint16 port, int count) {
+// this process ends (it must never outlive a failed test, nor keep its output open). Once every
+// connection is made it writes a byte to `readyFd`, when given.
+pid_t holdConnections(quint16 port, int count, int readyFd = -1) {
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid != 0)
@@ -53,6 +57,8 @@ pid_t holdConnections(quint16 port, int count) {
         if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             break;
     }
+    if (readyFd >= 0)
+        (void)::write(readyFd, "r", 1);
     for (;;)
         ::pause();
 }
@@ -80,6 +86,21 @@ double cpuSeconds() {
     ::getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Whether `fd` has something to read.
+bool readable(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1;
+}
+
+// Whether this process has no descriptor left: one more cannot be opened.
+bool noDescriptorLeft() {
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EMFILE;
+    ::close(fd);
+    return false;
 }
 
 // The status of a ping on a fresh connection; 0 when none came.
@@ -111,7 +132,7 @@ private Q_SLOTS:
         const QString path = dir_.filePath(QStringLiteral("chat.db"));
         {
             MessagesFixture fixture(path);
-            fixture.addHandle("+15551230001");
+            fixture.addHandle(QStringLiteral("+15551230001"));
         }
         store_ = std::make_unique<IMessageStore>(path);
         sender_ = std::make_unique<IMessageSender>(std::make_shared<OsascriptRunner>());
@@ -126,8 +147,15 @@ private Q_SLOTS:
             TARVO_SKIP("the descriptor limit is too low to hold the connections");
         rlimit raised{2048, held.limit.rlim_max};
         QVERIFY(::setrlimit(RLIMIT_NOFILE, &raised) == 0);
-        held.pid = holdConnections(port_, int(LoopbackListener::maxConnections));
-        QTest::qWait(500);
+        // A ping before the holder is done would take a place the holder then misses.
+        int ready[2];
+        QVERIFY(::pipe2(ready, O_CLOEXEC) == 0);
+        const auto closeReady = qScopeGuard([&ready] {
+            ::close(ready[0]);
+            ::close(ready[1]);
+        });
+        held.pid = holdConnections(port_, int(LoopbackListener::maxConnections), ready[1]);
+        QTRY_VERIFY_WITH_TIMEOUT(readable(ready[0]), 10000);
         QCOMPARE(ping(port_), 503);
         held.release();
         QTRY_COMPARE_WITH_TIMEOUT(ping(port_), 200, 5000);
@@ -138,10 +166,12 @@ private Q_SLOTS:
         rlimit low{256, held.limit.rlim_max};
         QVERIFY(::setrlimit(RLIMIT_NOFILE, &low) == 0);
         held.pid = holdConnections(port_, 600);
-        QTest::qWait(500);
-        // Every descriptor is taken and connections still wait: the listener must not busy-loop.
+        // The kernel says when the holder's connections have taken every descriptor.
+        QTRY_VERIFY_WITH_TIMEOUT(noDescriptorLeft(), 10000);
+        // Connections still wait: the listener must not busy-loop. A rate needs a span of real
+        // time; the wait ends early once the limit is spent.
         const double before = cpuSeconds();
-        QTest::qWait(1000);
+        (void)QTest::qWaitFor([before] { return cpuSeconds() - before >= 0.5; }, 1000);
         const double used = cpuSeconds() - before;
         QVERIFY2(used < 0.5, qPrintable(QStringLiteral("%1 s of CPU in 1 s").arg(used)));
         held.release();

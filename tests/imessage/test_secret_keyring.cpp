@@ -2,6 +2,7 @@
 // every call and answers none until the test says so.
 
 #include "imessage/secret_keyring.h"
+#include "support/bus_round_trip.h"
 #include "support/skip_or_fail.h"
 
 #include <QDBusConnection>
@@ -89,7 +90,8 @@ private Q_SLOTS:
         for (const QDBusMessage& call : std::as_const(service_.held))
             owner.send(call.createErrorReply(QDBusError::Failed, QStringLiteral("too late")));
         service_.held.clear();
-        QTest::qWait(200);
+        // Answered after the late ones: those have reached the keyring's jobs by then.
+        QVERIFY(tarvo::test::roundTrip(QDBusConnection::sessionBus(), owner.baseService()));
     }
 };
 

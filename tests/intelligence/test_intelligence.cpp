@@ -4,6 +4,7 @@
 #include "intelligence/fallback_summary.h"
 #include "intelligence/language_model.h"
 #include "intelligence/on_device_intelligence_channel.h"
+#include "support/event_flush.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -172,8 +173,10 @@ void IntelligenceTest::capabilitiesWithoutModel() {
     const MethodReply reply = call(bus, QStringLiteral("capabilities"));
     QVERIFY(reply.isSuccess());
     const Value expected = Value::Map{
-        {QStringLiteral("foundationModels"), false}, {QStringLiteral("neuralEngine"), true},
-        {QStringLiteral("naturalLanguage"), true},   {QStringLiteral("reason"), "natural_language"},
+        {QStringLiteral("foundationModels"), false},
+        {QStringLiteral("neuralEngine"), true},
+        {QStringLiteral("naturalLanguage"), true},
+        {QStringLiteral("reason"), QStringLiteral("natural_language")},
         {QStringLiteral("onDevice"), true},
     };
     QCOMPARE(reply.value, expected);
@@ -183,16 +186,23 @@ void IntelligenceTest::summarizeAndRewriteUseFallbackWithoutModel() {
     ChannelBus bus;
     OnDeviceIntelligenceChannel channel(bus.hostEnd());
     const QString greeting = QStringLiteral("Hi team.");
-    QCOMPARE(textReply(bus, QStringLiteral("summarize"), Value::Map{{"text", greeting}}), greeting);
+    QCOMPARE(
+        textReply(bus, QStringLiteral("summarize"), Value::Map{{QStringLiteral("text"), greeting}}),
+        greeting);
 
     const QString thread = QStringList{sentence(1), sentence(2)}.join(QStringLiteral(". "));
     const QString bullets = bullet + sentence(1) + u'\n' + bullet + sentence(2);
-    QCOMPARE(textReply(bus, QStringLiteral("summarize"), Value::Map{{"text", thread}}), bullets);
+    QCOMPARE(
+        textReply(bus, QStringLiteral("summarize"), Value::Map{{QStringLiteral("text"), thread}}),
+        bullets);
     // Without a model a rewrite answers the fallback summary too.
     QCOMPARE(textReply(bus, QStringLiteral("rewrite"),
-                       Value::Map{{"text", thread}, {"tone", "friendly"}}),
+                       Value::Map{{QStringLiteral("text"), thread},
+                                  {QStringLiteral("tone"), QStringLiteral("friendly")}}),
              bullets);
-    QCOMPARE(textReply(bus, QStringLiteral("rewrite"), Value::Map{{"text", QString()}}), QString());
+    QCOMPARE(
+        textReply(bus, QStringLiteral("rewrite"), Value::Map{{QStringLiteral("text"), QString()}}),
+        QString());
 }
 
 void IntelligenceTest::inputIsCutBeforeGeneration_data() {
@@ -211,14 +221,15 @@ void IntelligenceTest::inputIsCutBeforeGeneration() {
 
     ChannelBus bus;
     OnDeviceIntelligenceChannel fallback(bus.hostEnd());
-    QCOMPARE(textReply(bus, method, Value::Map{{"text", QString(first + later)}}),
+    QCOMPARE(textReply(bus, method, Value::Map{{QStringLiteral("text"), QString(first + later)}}),
              bullet + QString(limit - 1, u'x'));
 
     ChannelBus modelBus;
     auto model = std::make_shared<ScriptedModel>();
     OnDeviceIntelligenceChannel withModel(modelBus.hostEnd(), model);
-    QCOMPARE(textReply(modelBus, method, Value::Map{{"text", QString(first + later)}}),
-             QStringLiteral("model answer"));
+    QCOMPARE(
+        textReply(modelBus, method, Value::Map{{QStringLiteral("text"), QString(first + later)}}),
+        QStringLiteral("model answer"));
     QCOMPARE(model->prompts().size(), 1);
     QVERIFY(model->prompts().first().endsWith(QStringLiteral("\n\n---\n") + first +
                                               QStringLiteral("\n---")));
@@ -234,11 +245,12 @@ void IntelligenceTest::badArguments_data() {
         QTest::newRow(QByteArray(m + " with a list").constData())
             << QString::fromLatin1(m) << Value(Value::List{"text"});
         QTest::newRow(QByteArray(m + " without text").constData())
-            << QString::fromLatin1(m) << Value(Value::Map{{"tone", "clear"}});
+            << QString::fromLatin1(m)
+            << Value(Value::Map{{QStringLiteral("tone"), QStringLiteral("clear")}});
         QTest::newRow(QByteArray(m + " with a number as text").constData())
-            << QString::fromLatin1(m) << Value(Value::Map{{"text", 42}});
+            << QString::fromLatin1(m) << Value(Value::Map{{QStringLiteral("text"), 42}});
         QTest::newRow(QByteArray(m + " with null text").constData())
-            << QString::fromLatin1(m) << Value(Value::Map{{"text", nullptr}});
+            << QString::fromLatin1(m) << Value(Value::Map{{QStringLiteral("text"), nullptr}});
     }
 }
 
@@ -259,8 +271,9 @@ void IntelligenceTest::badArguments() {
 void IntelligenceTest::unknownMethodIsNotImplemented() {
     ChannelBus bus;
     OnDeviceIntelligenceChannel channel(bus.hostEnd());
-    QVERIFY(
-        call(bus, QStringLiteral("translate"), Value::Map{{"text", "Hallo"}}).isNotImplemented());
+    QVERIFY(call(bus, QStringLiteral("translate"),
+                 Value::Map{{QStringLiteral("text"), QStringLiteral("Hallo")}})
+                .isNotImplemented());
 }
 
 void IntelligenceTest::classifyLanguages_data() {
@@ -295,7 +308,8 @@ void IntelligenceTest::classifyLanguages() {
     QFETCH(QString, language);
     ChannelBus bus;
     OnDeviceIntelligenceChannel channel(bus.hostEnd());
-    const MethodReply reply = call(bus, QStringLiteral("classify"), Value::Map{{"text", text}});
+    const MethodReply reply =
+        call(bus, QStringLiteral("classify"), Value::Map{{QStringLiteral("text"), text}});
     QVERIFY(reply.isSuccess());
     QCOMPARE(reply.value[QStringLiteral("language")].toString(), language);
     QCOMPARE(reply.value[QStringLiteral("sentiment")].toString(), QStringLiteral("0"));
@@ -309,7 +323,8 @@ void IntelligenceTest::classifyCountsUserPerceivedCharacters() {
     OnDeviceIntelligenceChannel channel(bus.hostEnd());
     // A letter with a combining accent, a thumbs-up with a skin tone, and CR LF: three characters.
     const QString text = QStringLiteral("e\u0301\U0001F44D\U0001F3FD\r\n");
-    const MethodReply reply = call(bus, QStringLiteral("classify"), Value::Map{{"text", text}});
+    const MethodReply reply =
+        call(bus, QStringLiteral("classify"), Value::Map{{QStringLiteral("text"), text}});
     QVERIFY(reply.isSuccess());
     QCOMPARE(reply.value[QStringLiteral("chars")], Value(qint64(3)));
     QCOMPARE(reply.value[QStringLiteral("range")].toString(), QStringLiteral("0..<3"));
@@ -322,16 +337,21 @@ void IntelligenceTest::modelPromptsAndTrimmedAnswers() {
 
     QCOMPARE(call(bus, QStringLiteral("capabilities")).value[QStringLiteral("reason")],
              Value("foundation_models"));
-    QCOMPARE(textReply(bus, QStringLiteral("summarize"), Value::Map{{"text", "Thread"}}),
+    QCOMPARE(textReply(bus, QStringLiteral("summarize"),
+                       Value::Map{{QStringLiteral("text"), QStringLiteral("Thread")}}),
              QStringLiteral("model answer"));
     QVERIFY(model->ranOffUiThread());
-    QCOMPARE(textReply(bus, QStringLiteral("rewrite"), Value::Map{{"text", "Draft"}}),
+    QCOMPARE(textReply(bus, QStringLiteral("rewrite"),
+                       Value::Map{{QStringLiteral("text"), QStringLiteral("Draft")}}),
              QStringLiteral("model answer"));
     QCOMPARE(textReply(bus, QStringLiteral("rewrite"),
-                       Value::Map{{"text", "Draft"}, {"tone", "warm and brief"}}),
+                       Value::Map{{QStringLiteral("text"), QStringLiteral("Draft")},
+                                  {QStringLiteral("tone"), QStringLiteral("warm and brief")}}),
              QStringLiteral("model answer"));
     // A tone that is not a text falls back to the default.
-    QCOMPARE(textReply(bus, QStringLiteral("rewrite"), Value::Map{{"text", "Draft"}, {"tone", 7}}),
+    QCOMPARE(textReply(bus, QStringLiteral("rewrite"),
+                       Value::Map{{QStringLiteral("text"), QStringLiteral("Draft")},
+                                  {QStringLiteral("tone"), 7}}),
              QStringLiteral("model answer"));
 
     const QString rewriteTail =
@@ -352,7 +372,8 @@ void IntelligenceTest::modelFailureRepliesInferWithoutFallback() {
     model->answer = GenerationResult::failure(QStringLiteral("The model context was exceeded."));
     OnDeviceIntelligenceChannel channel(bus.hostEnd(), model);
     for (const QString& method : {QStringLiteral("summarize"), QStringLiteral("rewrite")}) {
-        const MethodReply reply = call(bus, method, Value::Map{{"text", "Hello team."}});
+        const MethodReply reply =
+            call(bus, method, Value::Map{{QStringLiteral("text"), QStringLiteral("Hello team.")}});
         QVERIFY(reply.isError());
         QCOMPARE(reply.errorCode, QStringLiteral("infer"));
         QCOMPARE(reply.errorMessage, QStringLiteral("The model context was exceeded."));
@@ -368,7 +389,8 @@ void IntelligenceTest::unavailableModelFallsBack() {
     const MethodReply caps = call(bus, QStringLiteral("capabilities"));
     QCOMPARE(caps.value[QStringLiteral("foundationModels")], Value(false));
     QCOMPARE(caps.value[QStringLiteral("reason")], Value("foundation_unavailable"));
-    QCOMPARE(textReply(bus, QStringLiteral("summarize"), Value::Map{{"text", "Hello team."}}),
+    QCOMPARE(textReply(bus, QStringLiteral("summarize"),
+                       Value::Map{{QStringLiteral("text"), QStringLiteral("Hello team.")}}),
              QStringLiteral("Hello team."));
     QVERIFY(model->prompts().isEmpty());
 }
@@ -381,19 +403,24 @@ void IntelligenceTest::slowRequestDoesNotHoldUpOthers() {
 
     MethodChannel app(bus.appEnd(), tarvo::channels::onDeviceIntelligence);
     int slowReplies = 0;
-    app.invokeMethod(QStringLiteral("summarize"), Value::Map{{"text", "slow thread"}},
+    app.invokeMethod(QStringLiteral("summarize"),
+                     Value::Map{{QStringLiteral("text"), QStringLiteral("slow thread")}},
                      [&slowReplies](const MethodReply& r) { slowReplies += r.isSuccess(); });
     QTRY_COMPARE(model->prompts().size(), 1);
 
     // The UI thread keeps answering while the first summary is still being generated.
-    QCOMPARE(call(bus, QStringLiteral("classify"), Value::Map{{"text", ""}}).isSuccess(), true);
-    QCOMPARE(textReply(bus, QStringLiteral("summarize"), Value::Map{{"text", "fast thread"}}),
+    QCOMPARE(call(bus, QStringLiteral("classify"),
+                  Value::Map{{QStringLiteral("text"), QStringLiteral("")}})
+                 .isSuccess(),
+             true);
+    QCOMPARE(textReply(bus, QStringLiteral("summarize"),
+                       Value::Map{{QStringLiteral("text"), QStringLiteral("fast thread")}}),
              QStringLiteral("model answer"));
     QCOMPARE(slowReplies, 0);
 
     model->release.release();
     QTRY_COMPARE(slowReplies, 1);
-    QTest::qWait(50);
+    QVERIFY(tarvo::test::flushPostedEvents()); // a second reply would be queued behind the first
     QCOMPARE(slowReplies, 1);
 }
 

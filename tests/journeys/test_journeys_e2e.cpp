@@ -148,11 +148,12 @@ class JourneysTest : public QObject {
             .toArray();
     }
     void addEscalation(const QString& id, const QString& channel) {
-        standin_.control("POST", "/control/escalations",
-                         QJsonObject{{"id", id},
-                                     {"channelSlug", channel},
-                                     {"actorLabel", "Grace"},
-                                     {"bodyPreview", "prod db is down"}});
+        standin_.control(
+            "POST", QStringLiteral("/control/escalations"),
+            QJsonObject{{QStringLiteral("id"), id},
+                        {QStringLiteral("channelSlug"), channel},
+                        {QStringLiteral("actorLabel"), QStringLiteral("Grace")},
+                        {QStringLiteral("bodyPreview"), QStringLiteral("prod db is down")}});
     }
 
 private Q_SLOTS:
@@ -163,9 +164,9 @@ private Q_SLOTS:
         QVERIFY2(bus_.start(), qPrintable(bus_.error()));
     }
     void init() {
-        standin_.control("POST", "/control/reset");
-        standin_.control("DELETE", "/control/escalations");
-        standin_.control("DELETE", "/control/requests");
+        standin_.control("POST", QStringLiteral("/control/reset"));
+        standin_.control("DELETE", QStringLiteral("/control/escalations"));
+        standin_.control("DELETE", QStringLiteral("/control/requests"));
     }
 
     // Sign in with an escalation waiting in ops, press Open on it: the workspace opens at
@@ -306,7 +307,9 @@ private Q_SLOTS:
         QVERIFY(OnboardingState::load(r.prefs)->selectedWorkspace);
         // A session the workspace knows, so the page is the app and not the sign-in.
         const QJsonObject code =
-            standin_.control("POST", "/control/codes", QJsonObject{{"workspaceHost", kOrgHost}})
+            standin_
+                .control("POST", QStringLiteral("/control/codes"),
+                         QJsonObject{{QStringLiteral("workspaceHost"), kOrgHost}})
                 .json();
         r.home->start();
         QTRY_COMPARE_WITH_TIMEOUT(r.navigator.topName(), QStringLiteral("workspace"), 15000);
@@ -386,11 +389,15 @@ private Q_SLOTS:
         QVERIFY(!watcher.interface()->isServiceRegistered(QStringLiteral("com.halvern.tarvo")));
 
         distributor.deliver(
-            token, QJsonDocument(
-                       QJsonObject{
-                           {"notification", QJsonObject{{"title", "Grace"}, {"body", "@ada ops?"}}},
-                           {"data", QJsonObject{{"kind", "mention"}, {"deepLink", "/~ops"}}}})
-                       .toJson(QJsonDocument::Compact));
+            token,
+            QJsonDocument(
+                QJsonObject{{QStringLiteral("notification"),
+                             QJsonObject{{QStringLiteral("title"), QStringLiteral("Grace")},
+                                         {QStringLiteral("body"), QStringLiteral("@ada ops?")}}},
+                            {QStringLiteral("data"),
+                             QJsonObject{{QStringLiteral("kind"), QStringLiteral("mention")},
+                                         {QStringLiteral("deepLink"), QStringLiteral("/~ops")}}}})
+                .toJson(QJsonDocument::Compact));
         const auto log = [&run] {
             QFile file(run.filePath(QStringLiteral("tarvo.log")));
             return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();

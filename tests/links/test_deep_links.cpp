@@ -24,10 +24,19 @@ private Q_SLOTS:
         QTest::addColumn<OptText>("workspaceHost");
         const QString nav = TarvoDeepLinkAction::navigate;
         const OptText none;
+        // A channel or host of a row: text, or none.
+        struct Opt {
+            OptText value;
+            Opt() = default;
+            Opt(const char* text)
+                : value(QString::fromUtf8(text)) {}
+            Opt(OptText text)
+                : value(std::move(text)) {}
+        };
         const auto row = [&](const char* name, const char* link, const QString& kind,
-                             const char* path, OptText channel = {}, OptText host = {}) {
+                             const char* path, Opt channel = {}, Opt host = {}) {
             QTest::newRow(name) << QString::fromUtf8(link) << kind << QString::fromUtf8(path)
-                                << channel << host;
+                                << channel.value << host.value;
         };
 
         // Channel: host form keeps the query, lower-cases the slug.
@@ -147,12 +156,13 @@ private Q_SLOTS:
             << "tarvo://auth/callback?code=+c0de+&path=%2F~ops%3Fx%3D1&email=ana%40halvern.io"
                "&userId=u1&user_id=u2&name=Ana+Str%C3%B6m&workspaceHost=acme.tarvo.work"
                "&workspace_host=x&tenant=acme"
-            << "/~ops?x=1" << OptText("c0de") << OptText("ana@halvern.io") << OptText("u1")
-            << OptText("Ana Ström") << OptText("acme.tarvo.work");
+            << "/~ops?x=1" << OptText(QStringLiteral("c0de"))
+            << OptText(QStringLiteral("ana@halvern.io")) << OptText(QStringLiteral("u1"))
+            << OptText(QStringLiteral("Ana Ström")) << OptText(QStringLiteral("acme.tarvo.work"));
         QTest::newRow("snake-case fallbacks, path form")
             << "tarvo:///auth/Complete?user_id=u2&workspace_host=Acme.tarvo.work&email="
-            << "/~general" << none << OptText("") << OptText("u2") << none
-            << OptText("Acme.tarvo.work");
+            << "/~general" << none << OptText(QStringLiteral("")) << OptText(QStringLiteral("u2"))
+            << none << OptText(QStringLiteral("Acme.tarvo.work"));
     }
     void authCompletion() {
         QFETCH(QString, link);
@@ -174,13 +184,13 @@ private Q_SLOTS:
                                   << "done" << OptText();
         QTest::newRow("status and summary")
             << "tarvo://hermes/return?status=failed&summary=Tests+red%2C+see+%231"
-            << "failed" << OptText("Tests red, see #1");
+            << "failed" << OptText(QStringLiteral("Tests red, see #1"));
     }
     void hermesReturn() {
         QFETCH(QString, link);
         const TarvoDeepLinkAction a = DeepLinkService::parse(url(link), clock_);
         QCOMPARE(a.kind, TarvoDeepLinkAction::hermesReturn);
-        QTEST(a.status.value_or("<none>"), "status");
+        QTEST(a.status.value_or(QStringLiteral("<none>")), "status");
         QTEST(a.summary, "summary");
         QVERIFY(!a.handoff);
     }
@@ -189,28 +199,31 @@ private Q_SLOTS:
         const tarvo::test::FakeClock clock(
             QDateTime(QDate(2026, 12, 14), QTime(17, 5, 12, 123), Qt::UTC));
         const auto open = DeepLinkService::parse(
-            url("tarvo://hermes/open?channel=Ops&skills=a,b&prompt=Fix+it"), clock);
+            url(QStringLiteral("tarvo://hermes/open?channel=Ops&skills=a,b&prompt=Fix+it")), clock);
         QVERIFY(open.handoff);
-        QCOMPARE(open.handoff->channel, OptText("Ops"));
-        QCOMPARE(open.handoff->skills, QStringList({"a", "b"}));
-        QCOMPARE(open.handoff->prompt, OptText("Fix it"));
-        QCOMPARE(open.handoff->returnUrl, OptText("tarvo://hermes/return?status=done&channel=Ops"));
-        QCOMPARE(open.handoff->createdAt, OptText("2026-12-14T17:05:12.123Z"));
+        QCOMPARE(open.handoff->channel, OptText(QStringLiteral("Ops")));
+        QCOMPARE(open.handoff->skills, QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(open.handoff->prompt, OptText(QStringLiteral("Fix it")));
+        QCOMPARE(open.handoff->returnUrl,
+                 OptText(QStringLiteral("tarvo://hermes/return?status=done&channel=Ops")));
+        QCOMPARE(open.handoff->createdAt, OptText(QStringLiteral("2026-12-14T17:05:12.123Z")));
 
-        const auto agent = DeepLinkService::parse(url("tarvo://agent/hermes?channel=x"), clock);
+        const auto agent =
+            DeepLinkService::parse(url(QStringLiteral("tarvo://agent/hermes?channel=x")), clock);
         QVERIFY(agent.handoff);
         const tarvo::HermesHandoffV1& h = *agent.handoff;
         QCOMPARE(agent.channel, OptText());
-        QCOMPARE(h.source, "tarvo");
-        QCOMPARE(h.target, "hermes-desktop");
-        QCOMPARE(h.surface, "desktop");
-        QCOMPARE(h.agentId, "hermes");
-        QCOMPARE(h.skills, QStringList{"tarvo-workspace"});
-        QCOMPARE(h.mode, "orchestrate");
-        QCOMPARE(h.prompt, OptText("Open fleet Hermes context from TARVO deep link"));
+        QCOMPARE(h.source, QStringLiteral("tarvo"));
+        QCOMPARE(h.target, QStringLiteral("hermes-desktop"));
+        QCOMPARE(h.surface, QStringLiteral("desktop"));
+        QCOMPARE(h.agentId, QStringLiteral("hermes"));
+        QCOMPARE(h.skills, QStringList{QStringLiteral("tarvo-workspace")});
+        QCOMPARE(h.mode, QStringLiteral("orchestrate"));
+        QCOMPARE(h.prompt,
+                 OptText(QStringLiteral("Open fleet Hermes context from TARVO deep link")));
         QCOMPARE(h.channel, OptText());
-        QCOMPARE(h.returnUrl, OptText("tarvo://hermes/return?status=done"));
-        QCOMPARE(h.createdAt, OptText("2026-12-14T17:05:12.123Z"));
+        QCOMPARE(h.returnUrl, OptText(QStringLiteral("tarvo://hermes/return?status=done")));
+        QCOMPARE(h.createdAt, OptText(QStringLiteral("2026-12-14T17:05:12.123Z")));
     }
 
     void queryParameters_data() {
@@ -219,10 +232,14 @@ private Q_SLOTS:
         QTest::newRow("none") << "tarvo://x" << DeepLinkService::QueryParameters{};
         QTest::newRow("form decoding")
             << "tarvo://x?a=1+2&b=%C3%A9%26%3D&c&=v&&d=x=y"
-            << DeepLinkService::QueryParameters{
-                   {"a", "1 2"}, {"b", "é&="}, {"c", ""}, {"", "v"}, {"d", "x=y"}};
+            << DeepLinkService::QueryParameters{{QStringLiteral("a"), QStringLiteral("1 2")},
+                                                {QStringLiteral("b"), QStringLiteral("é&=")},
+                                                {QStringLiteral("c"), QStringLiteral("")},
+                                                {QStringLiteral(""), QStringLiteral("v")},
+                                                {QStringLiteral("d"), QStringLiteral("x=y")}};
         QTest::newRow("last repeat wins")
-            << "tarvo://x?a=1&a=2" << DeepLinkService::QueryParameters{{"a", "2"}};
+            << "tarvo://x?a=1&a=2"
+            << DeepLinkService::QueryParameters{{QStringLiteral("a"), QStringLiteral("2")}};
     }
     void queryParameters() {
         QFETCH(QString, link);
@@ -275,13 +292,13 @@ private Q_SLOTS:
         QTest::addColumn<OptText>("expected");
         QTest::newRow("empty") << "" << OptText();
         QTest::newRow("only slashes") << "///" << OptText();
-        QTest::newRow("tilde") << "/~Ops/thread" << OptText("ops");
-        QTest::newRow("caret") << "//^Ops" << OptText("ops");
-        QTest::newRow("encoded caret") << "/%5Eops" << OptText("ops");
+        QTest::newRow("tilde") << "/~Ops/thread" << OptText(QStringLiteral("ops"));
+        QTest::newRow("caret") << "//^Ops" << OptText(QStringLiteral("ops"));
+        QTest::newRow("encoded caret") << "/%5Eops" << OptText(QStringLiteral("ops"));
         QTest::newRow("sigil alone") << "/~" << OptText();
         QTest::newRow("plain segment") << "/inbox" << OptText();
-        QTest::newRow("mount prefix") << "/tarvo/~ops" << OptText("ops");
-        QTest::newRow("mount prefix and c") << "/tarvo/c/~ops" << OptText("ops");
+        QTest::newRow("mount prefix") << "/tarvo/~ops" << OptText(QStringLiteral("ops"));
+        QTest::newRow("mount prefix and c") << "/tarvo/c/~ops" << OptText(QStringLiteral("ops"));
         QTest::newRow("mount prefix alone") << "/tarvo" << OptText();
         QTest::newRow("c alone under prefix") << "/tarvo/c" << OptText();
         QTest::newRow("talk under prefix") << "/tarvo/talk/~x" << OptText();

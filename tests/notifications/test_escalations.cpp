@@ -48,7 +48,7 @@ private Q_SLOTS:
         QTest::newRow("acked empty is shown, stamped is not, no id is not")
             << QByteArray(R"({"items":[{"id":"a","ackedAt":""},{"id":"b","ackedAt":"2026-12-01"},)"
                           R"({"bodyPreview":"x"},{"id":"c","ackedAt":null},7,"s"]})")
-            << QStringList{"a", "c"};
+            << QStringList{QStringLiteral("a"), QStringLiteral("c")};
         QTest::newRow("createdAt a number empties all")
             << QByteArray(R"({"items":[{"id":"a"},{"id":"b","createdAt":1}]})") << QStringList();
         QTest::newRow("id a number empties all")

@@ -6,6 +6,7 @@
 #include "platform/notifications/local_notifications.h"
 #include "platform/preferences/preference_store.h"
 #include "platform/push/unified_push_client.h"
+#include "support/bus_round_trip.h"
 #include "support/private_bus.h"
 #include "support/skip_or_fail.h"
 #include "ui/settings/push_distributor_section.h"
@@ -21,12 +22,17 @@
 using namespace tarvo;
 using test::TestNotificationServer;
 
+namespace {
+const QString serverName = QStringLiteral("org.freedesktop.Notifications");
+} // namespace
+
 class NotificationsTest : public QObject {
     Q_OBJECT
     test::PrivateBus bus_;
 
     struct Rig {
         TestNotificationServer server;
+        QDBusConnection clientBus{QString()};
         std::unique_ptr<platform::LocalNotifications> client;
         std::unique_ptr<DesktopNotificationService> service;
         QStringList payloads;
@@ -38,8 +44,8 @@ class NotificationsTest : public QObject {
         auto r = std::make_unique<Rig>();
         if (withServer && !r->server.serve(bus_.connect(QStringLiteral("server"))))
             qFatal("could not start the test notification server");
-        r->client =
-            std::make_unique<platform::LocalNotifications>(bus_.connect(QStringLiteral("client")));
+        r->clientBus = bus_.connect(QStringLiteral("client"));
+        r->client = std::make_unique<platform::LocalNotifications>(r->clientBus);
         r->client->setCallTimeout(1000);
         r->service = std::make_unique<DesktopNotificationService>(r->client.get(), nullptr, nullptr,
                                                                   QString());
@@ -103,9 +109,10 @@ private Q_SLOTS:
         const QString escaped =
             QStringLiteral("&lt;a href=\"https://evil.example\"&gt;Q&amp;A&lt;/a&gt; "
                            "&lt;img src=file:///etc/passwd&gt;");
-        QTest::newRow("body markup") << QStringList{"body", "body-markup"} << escaped;
+        QTest::newRow("body markup")
+            << QStringList{QStringLiteral("body"), QStringLiteral("body-markup")} << escaped;
         QTest::newRow("plain body")
-            << QStringList{"body"}
+            << QStringList{QStringLiteral("body")}
             << "<a href=\"https://evil.example\">Q&A</a> <img src=file:///etc/passwd>";
     }
     void markupIsTextForTheServer() {
@@ -131,14 +138,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chosen");      // name suffix; empty: no choice kept
         QTest::addColumn<QString>("registered");  // where the registration lands; empty: none
         QTest::addColumn<bool>("needsChoice");
-        QTest::newRow("several, none chosen") << QStringList{"aaa", "real"} << ""
-                                              << "" << true;
-        QTest::newRow("several, one chosen") << QStringList{"aaa", "real"} << "real"
-                                             << "real" << false;
-        QTest::newRow("the only one") << QStringList{"real"} << ""
+        QTest::newRow("several, none chosen")
+            << QStringList{QStringLiteral("aaa"), QStringLiteral("real")} << ""
+            << "" << true;
+        QTest::newRow("several, one chosen")
+            << QStringList{QStringLiteral("aaa"), QStringLiteral("real")} << "real"
+            << "real" << false;
+        QTest::newRow("the only one") << QStringList{QStringLiteral("real")} << ""
                                       << "real" << false;
-        QTest::newRow("the chosen one is not running") << QStringList{"aaa"} << "real"
-                                                       << "" << false;
+        QTest::newRow("the chosen one is not running")
+            << QStringList{QStringLiteral("aaa")} << "real"
+            << "" << false;
     }
     void pushGoesToTheChosenDistributor() {
         QFETCH(QStringList, running);
@@ -210,11 +220,11 @@ private Q_SLOTS:
         QCOMPARE(r->server.notified[2].replacesId, 0u);
         // Once the server closed it, the id starts afresh and the old click goes nowhere.
         r->server.close(first);
-        QTest::qWait(200);
+        QVERIFY(test::roundTrip(r->clientBus, serverName)); // the close has arrived
         show(19);
         QCOMPARE(r->server.notified[3].replacesId, 0u);
         r->server.invokeAction(first, QStringLiteral("default"));
-        QTest::qWait(200);
+        QVERIFY(test::roundTrip(r->clientBus, serverName));
         QVERIFY(r->payloads.isEmpty());
     }
 
@@ -249,7 +259,7 @@ private Q_SLOTS:
         r->server.invokeAction(id, QStringLiteral("default"));
         QTRY_COMPARE(r->activations.size(), 1);
         QCOMPARE(r->activations.first(), token);
-        QTest::qWait(100);
+        QVERIFY(test::roundTrip(r->clientBus, serverName)); // every signal has been handled
         if (payload.isEmpty())
             QVERIFY(r->payloads.isEmpty());
         else
@@ -268,7 +278,8 @@ private Q_SLOTS:
             QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"));
         forged.setArguments({QVariant::fromValue(id), QStringLiteral("default")});
         impostor.send(forged);
-        QTest::qWait(300);
+        // The client answers after it has taken the forged signal.
+        QVERIFY(test::roundTrip(impostor, r->clientBus.baseService()));
         QVERIFY(r->payloads.isEmpty());
     }
 

@@ -50,7 +50,7 @@ class NotificationsEndToEndTest : public QObject {
     QTemporaryDir dir_;
 
     QJsonArray pushTokens() {
-        return standin_.control("GET", "/control/push-tokens")
+        return standin_.control("GET", QStringLiteral("/control/push-tokens"))
             .json()[QStringLiteral("tokens")]
             .toArray();
     }
@@ -70,7 +70,7 @@ private Q_SLOTS:
         QVERIFY2(bus_.start(), qPrintable(bus_.error()));
     }
 
-    void init() { standin_.control("POST", "/control/reset"); }
+    void init() { standin_.control("POST", QStringLiteral("/control/reset")); }
 
     // Register → endpoint → registration at the API; pushes raise the right alert; a new
     // endpoint is registered again.
@@ -127,12 +127,15 @@ private Q_SLOTS:
         // The instance token survives the run, so the distributor keeps the endpoint.
         QCOMPARE(prefs.getString(QStringLiteral("tarvo.push.instance")), token);
 
-        // An escalation push with only data: critical, titled "TARVO", its payload.
+        // An escalation push with only data: critical, titled QStringLiteral("TARVO"), its payload.
         standin_.control(
-            "POST", "/control/push",
-            QJsonObject{{"message",
-                         QJsonObject{{"data", QJsonObject{{"kind", "Escalation"},
-                                                          {"payload", "tarvo://channel/ops"}}}}}});
+            "POST", QStringLiteral("/control/push"),
+            QJsonObject{
+                {QStringLiteral("message"),
+                 QJsonObject{{QStringLiteral("data"),
+                              QJsonObject{{QStringLiteral("kind"), QStringLiteral("Escalation")},
+                                          {QStringLiteral("payload"),
+                                           QStringLiteral("tarvo://channel/ops")}}}}}});
         QTRY_COMPARE_WITH_TIMEOUT(server.notified.size(), 1, 10000);
         QCOMPARE(server.notified[0].summary, QStringLiteral("TARVO"));
         QCOMPARE(server.notified[0].body, QString());
@@ -146,13 +149,17 @@ private Q_SLOTS:
         // A mention with a visible part: normal urgency, its title and body, "deepLink" over
         // "timeline".
         standin_.control(
-            "POST", "/control/push",
+            "POST", QStringLiteral("/control/push"),
             QJsonObject{
-                {"message", QJsonObject{{"notification",
-                                         QJsonObject{{"title", "Grace"}, {"body", "@ada look"}}},
-                                        {"data", QJsonObject{{"kind", "mention"},
-                                                             {"deepLink", "/~design"},
-                                                             {"timeline", "/timeline"}}}}}});
+                {QStringLiteral("message"),
+                 QJsonObject{
+                     {QStringLiteral("notification"),
+                      QJsonObject{{QStringLiteral("title"), QStringLiteral("Grace")},
+                                  {QStringLiteral("body"), QStringLiteral("@ada look")}}},
+                     {QStringLiteral("data"),
+                      QJsonObject{{QStringLiteral("kind"), QStringLiteral("mention")},
+                                  {QStringLiteral("deepLink"), QStringLiteral("/~design")},
+                                  {QStringLiteral("timeline"), QStringLiteral("/timeline")}}}}}});
         QTRY_COMPARE_WITH_TIMEOUT(server.notified.size(), 2, 10000);
         QCOMPARE(server.notified[1].summary, QStringLiteral("Grace"));
         QCOMPARE(server.notified[1].body, QStringLiteral("@ada look"));
@@ -247,12 +254,12 @@ private Q_SLOTS:
         // Push on escalations off: no alert after the next sign-in, the sheet still opens.
         QVERIFY(controller.commitOnboarding(
             controller.onboarding().copyWith({.pushEscalations = false})));
-        standin_.control("POST", "/control/reset");
+        standin_.control("POST", QStringLiteral("/control/reset"));
         QCoro::waitFor(controller.onAuthComplete(
             QStringLiteral("/~general"), QStringLiteral("ada@halvern.io"), std::nullopt,
             QStringLiteral("u-ada"), QStringLiteral("Ada"), QString()));
+        // The sheet opens once an alert, if any, has been answered: nothing more comes after.
         QCOMPARE(presenter.inboxes.size(), 2);
-        QTest::qWait(200);
         QCOMPARE(server.notified.size(), 1);
     }
 
@@ -271,12 +278,13 @@ private Q_SLOTS:
     void badTimelineAnswers() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        standin_.control("POST", "/control/routes",
-                         QJsonObject{{"host", "api.tarvo.localhost"},
-                                     {"path", "/api/v1/timeline"},
-                                     {"status", status},
-                                     {"contentType", "application/json"},
-                                     {"body", QString::fromUtf8(body)}});
+        standin_.control(
+            "POST", QStringLiteral("/control/routes"),
+            QJsonObject{{QStringLiteral("host"), QStringLiteral("api.tarvo.localhost")},
+                        {QStringLiteral("path"), QStringLiteral("/api/v1/timeline")},
+                        {QStringLiteral("status"), status},
+                        {QStringLiteral("contentType"), QStringLiteral("application/json")},
+                        {QStringLiteral("body"), QString::fromUtf8(body)}});
         EscalationRepository repository;
         const auto items = QCoro::waitFor(
             repository.fetchUnacked(QStringLiteral("ada@halvern.io"), QStringLiteral("u-ada")));

@@ -133,7 +133,8 @@ private Q_SLOTS:
         setDeveloperMode(true);
         HttpClient client;
         const HttpResponse response = QCoro::waitFor(client.post(
-            at("https", "app.localhost", tlsPort_, "/api/v1/things"),
+            at(QStringLiteral("https"), QStringLiteral("app.localhost"), tlsPort_,
+               QStringLiteral("/api/v1/things")),
             {{"Content-Type", "application/json"}, {"X-Tarvo-User-Email", "ada@halvern.io"}},
             R"({"a":1})", 5000));
         QVERIFY2(response.error.isEmpty(), qPrintable(response.error));
@@ -153,7 +154,9 @@ private Q_SLOTS:
     void plainHttpReachesLoopbackNamesOnLoopback() {
         HttpClient client;
         const HttpResponse response = QCoro::waitFor(
-            client.get(at("http", "Deep.App.LOCALHOST", plainPort_, "/hello"), {}, 5000));
+            client.get(at(QStringLiteral("http"), QStringLiteral("Deep.App.LOCALHOST"), plainPort_,
+                          QStringLiteral("/hello")),
+                       {}, 5000));
         QCOMPARE(response.status, 200);
         QCOMPARE(response.body, QByteArray("hello"));
         QCOMPARE(plain_->requests.value(0).headers.value("host"),
@@ -177,8 +180,8 @@ private Q_SLOTS:
         QFETCH(bool, accepted);
         setDeveloperMode(developer);
         HttpClient client; // a fresh connection pool: no TLS session from an earlier row
-        const HttpResponse response =
-            QCoro::waitFor(client.get(at("https", host, tlsPort_, "/"), {}, 5000));
+        const HttpResponse response = QCoro::waitFor(
+            client.get(at(QStringLiteral("https"), host, tlsPort_, QStringLiteral("/")), {}, 5000));
         if (accepted) {
             QVERIFY2(response.ok(), qPrintable(response.error));
         } else {
@@ -191,7 +194,9 @@ private Q_SLOTS:
     void statusOutsideSuccessIsAResponseButNotOk() {
         HttpClient client;
         const HttpResponse response =
-            QCoro::waitFor(client.get(at("http", "localhost", plainPort_, "/missing"), {}, 5000));
+            QCoro::waitFor(client.get(at(QStringLiteral("http"), QStringLiteral("localhost"),
+                                         plainPort_, QStringLiteral("/missing")),
+                                      {}, 5000));
         QCOMPARE(response.status, 404);
         QCOMPARE(response.body, QByteArray("nothing here"));
         QVERIFY(response.error.isEmpty());
@@ -203,7 +208,9 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         const HttpResponse response =
-            QCoro::waitFor(client.get(at("http", "localhost", plainPort_, "/hang"), {}, 300));
+            QCoro::waitFor(client.get(at(QStringLiteral("http"), QStringLiteral("localhost"),
+                                         plainPort_, QStringLiteral("/hang")),
+                                      {}, 300));
         QCOMPARE(response.status, 0);
         QVERIFY2(response.error.contains(QLatin1String("timed out")), qPrintable(response.error));
         QVERIFY(clock.elapsed() < 5000);
@@ -224,7 +231,9 @@ private Q_SLOTS:
         HttpClient client;
         client.setBodyLimit(limit);
         const HttpResponse response =
-            QCoro::waitFor(client.get(at("http", "localhost", plainPort_, "/big"), {}, 5000));
+            QCoro::waitFor(client.get(at(QStringLiteral("http"), QStringLiteral("localhost"),
+                                         plainPort_, QStringLiteral("/big")),
+                                      {}, 5000));
         QCOMPARE(response.tooLarge, tooLarge);
         if (tooLarge) {
             QCOMPARE(response.status, 0);
@@ -254,8 +263,10 @@ private Q_SLOTS:
     void redirectsStayOnTheOrigin() {
         setDeveloperMode(true);
         HttpClient client;
-        const HttpResponse same = QCoro::waitFor(
-            client.get(at("https", "app.localhost", tlsPort_, "/redirect-same"), {}, 5000));
+        const HttpResponse same =
+            QCoro::waitFor(client.get(at(QStringLiteral("https"), QStringLiteral("app.localhost"),
+                                         tlsPort_, QStringLiteral("/redirect-same")),
+                                      {}, 5000));
         QCOMPARE(same.status, 200);
         QCOMPARE(same.body, QByteArray("hello"));
         // A connection lost before the answer may make the client send a GET again; what matters
@@ -273,7 +284,8 @@ private Q_SLOTS:
 
         tls_->requests.clear();
         const HttpResponse away =
-            QCoro::waitFor(client.get(at("https", "app.localhost", tlsPort_, "/redirect-away"),
+            QCoro::waitFor(client.get(at(QStringLiteral("https"), QStringLiteral("app.localhost"),
+                                         tlsPort_, QStringLiteral("/redirect-away")),
                                       {{"X-Tarvo-User-Email", "ada@halvern.io"}}, 5000));
         QVERIFY(!away.ok());
         QCOMPARE(away.status, 302);
@@ -305,7 +317,9 @@ private Q_SLOTS:
         // The server only logs what it is sent; the handshake is what is checked.
         setDeveloperMode(true);
         HttpClient client;
-        QCoro::waitFor(client.get(at("https", "sni.localhost", port, "/"), {}, 1500));
+        QCoro::waitFor(client.get(
+            at(QStringLiteral("https"), QStringLiteral("sni.localhost"), port, QStringLiteral("/")),
+            {}, 1500));
         QTRY_VERIFY_WITH_TIMEOUT(
             (log += server.readAll()).contains("Hostname in TLS extension: \"sni.localhost\""),
             5000);
@@ -366,7 +380,8 @@ private Q_SLOTS:
         device.os_ = QStringLiteral("   ");
         NativeCapabilities expected;
         QCOMPARE(NativeCapabilities::probe(device), expected);
-        QCOMPARE(expected.appVersion + "+" + expected.buildNumber, QStringLiteral("0.0.0+0"));
+        QCOMPARE(expected.appVersion + QStringLiteral("+") + expected.buildNumber,
+                 QStringLiteral("0.0.0+0"));
         QCOMPARE(expected.deviceModel, QStringLiteral("unknown"));
         QCOMPARE(expected.osVersion, QStringLiteral("unknown"));
 
@@ -389,12 +404,15 @@ private Q_SLOTS:
         SharingService sharing(&sheet);
         const QUrl link(QStringLiteral("https://tarvo.halvern.io/~ops"));
         const QRect origin(10, 20, 30, 40);
-        QCOMPARE(QCoro::waitFor(
-                     sharing.shareWorkspace("Join me on TARVO", "TARVO workspace", link, origin))
-                     .status,
-                 QStringLiteral("success"));
-        QCoro::waitFor(sharing.shareWorkspace("Join me on TARVO", "TARVO workspace"));
-        QCoro::waitFor(sharing.shareWorkspace("Join me on TARVO", "TARVO workspace", QUrl()));
+        QCOMPARE(
+            QCoro::waitFor(sharing.shareWorkspace(QStringLiteral("Join me on TARVO"),
+                                                  QStringLiteral("TARVO workspace"), link, origin))
+                .status,
+            QStringLiteral("success"));
+        QCoro::waitFor(sharing.shareWorkspace(QStringLiteral("Join me on TARVO"),
+                                              QStringLiteral("TARVO workspace")));
+        QCoro::waitFor(sharing.shareWorkspace(QStringLiteral("Join me on TARVO"),
+                                              QStringLiteral("TARVO workspace"), QUrl()));
 
         QCOMPARE(sheet.requests.size(), 3);
         QCOMPARE(sheet.requests[0].uri, link);
@@ -408,8 +426,9 @@ private Q_SLOTS:
 
     void sharingWithoutASheetIsUnavailable() {
         SharingService sharing(nullptr);
-        QCOMPARE(QCoro::waitFor(sharing.shareWorkspace("t", "s")).status,
-                 QStringLiteral("unavailable"));
+        QCOMPARE(
+            QCoro::waitFor(sharing.shareWorkspace(QStringLiteral("t"), QStringLiteral("s"))).status,
+            QStringLiteral("unavailable"));
     }
 
     void sharingThroughTheDialogCopiesOnlyTheLink() {
@@ -419,9 +438,9 @@ private Q_SLOTS:
         });
         SharingService sharing(&sheet);
         QGuiApplication::clipboard()->clear();
-        const auto result = QCoro::waitFor(
-            sharing.shareWorkspace("Open this conversation in TARVO", "TARVO",
-                                   QUrl(QStringLiteral("https://tarvo.halvern.io/~ops?x=1"))));
+        const auto result = QCoro::waitFor(sharing.shareWorkspace(
+            QStringLiteral("Open this conversation in TARVO"), QStringLiteral("TARVO"),
+            QUrl(QStringLiteral("https://tarvo.halvern.io/~ops?x=1"))));
         QCOMPARE(result.status, QStringLiteral("success"));
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("https://tarvo.halvern.io/~ops?x=1"));

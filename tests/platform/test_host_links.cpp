@@ -133,11 +133,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("links");
         QTest::newRow("none") << QByteArray("\n") << QStringList();
         QTest::newRow("two") << QByteArray("tarvo://channel/ops\nhttps://tarvo.work/me\n\n")
-                             << QStringList{"tarvo://channel/ops", "https://tarvo.work/me"};
-        QTest::newRow("not links dropped")
-            << QByteArray("relative/path\ntarvo://talk\n%zz\n\n") << QStringList{"tarvo://talk"};
+                             << QStringList{QStringLiteral("tarvo://channel/ops"),
+                                            QStringLiteral("https://tarvo.work/me")};
+        QTest::newRow("not links dropped") << QByteArray("relative/path\ntarvo://talk\n%zz\n\n")
+                                           << QStringList{QStringLiteral("tarvo://talk")};
         QTest::newRow("ends at the empty line")
-            << QByteArray("tarvo://a\n\ntarvo://b\n\n") << QStringList{"tarvo://a"};
+            << QByteArray("tarvo://a\n\ntarvo://b\n\n") << QStringList{QStringLiteral("tarvo://a")};
     }
     void messages() {
         QFETCH(QByteArray, message);
@@ -159,17 +160,19 @@ private Q_SLOTS:
     void pluginsInRegistrationOrder() {
         host::MainWindow window;
         const QStringList names = window.registry()->names();
-        const QStringList expected = {platform::plugins::linkListener,
-                                      platform::plugins::deviceInfo, platform::plugins::shareSheet,
-                                      platform::plugins::preferences,
-                                      platform::plugins::urlLauncher};
+        QStringList expected;
+        for (const char* name : {platform::plugins::linkListener, platform::plugins::deviceInfo,
+                                 platform::plugins::shareSheet, platform::plugins::preferences,
+                                 platform::plugins::urlLauncher})
+            expected << QLatin1String(name);
         QStringList present;
         for (const QString& name : names) {
             if (expected.contains(name))
                 present.append(name);
         }
         QCOMPARE(present, expected);
-        QCOMPARE(window.registry()->get<platform::LinkListener>(platform::plugins::linkListener),
+        QCOMPARE(window.registry()->get<platform::LinkListener>(
+                     QLatin1String(platform::plugins::linkListener)),
                  window.linkListener());
     }
 

@@ -56,8 +56,11 @@ ShareResult shareWith(const ShareRequest& request, std::function<void(ShareDialo
     return QCoro::waitFor(sheet.share(request, nullptr));
 }
 
-const QStringList systemSchemes = {"http", "https", "mailto",     "file", "tarvo",
-                                   "smb",  "ftp",   "javascript", "data", "x-custom"};
+const QStringList systemSchemes = {QStringLiteral("http"),   QStringLiteral("https"),
+                                   QStringLiteral("mailto"), QStringLiteral("file"),
+                                   QStringLiteral("tarvo"),  QStringLiteral("smb"),
+                                   QStringLiteral("ftp"),    QStringLiteral("javascript"),
+                                   QStringLiteral("data"),   QStringLiteral("x-custom")};
 
 } // namespace
 
@@ -143,11 +146,11 @@ private Q_SLOTS:
         QTemporaryDir root;
         const QString dmi = root.filePath(QStringLiteral("sys/class/dmi/id/"));
         if (!productName.isNull())
-            writeFile(dmi + "product_name", productName.toUtf8());
+            writeFile(dmi + QStringLiteral("product_name"), productName.toUtf8());
         if (!productFamily.isNull())
-            writeFile(dmi + "product_family", productFamily.toUtf8());
+            writeFile(dmi + QStringLiteral("product_family"), productFamily.toUtf8());
         if (!vendor.isNull())
-            writeFile(dmi + "sys_vendor", vendor.toUtf8());
+            writeFile(dmi + QStringLiteral("sys_vendor"), vendor.toUtf8());
         DeviceInfo device(root.path());
         QCOMPARE(device.model(), model.isNull() ? std::nullopt : std::optional<QString>(model));
     }
@@ -158,14 +161,14 @@ private Q_SLOTS:
         // Neither file: the system's own description.
         QCOMPARE(device.osRelease(), std::optional<QString>(QSysInfo::prettyProductName()));
 
-        writeFile(root.filePath("usr/lib/os-release"),
+        writeFile(root.filePath(QStringLiteral("usr/lib/os-release")),
                   "NAME=Vendor\nPRETTY_NAME=\"Vendor OS 1\"\n");
         QCOMPARE(device.osRelease(), std::optional<QString>(QStringLiteral("Vendor OS 1")));
 
-        writeFile(root.filePath("etc/os-release"), "NAME=Debian\n");
+        writeFile(root.filePath(QStringLiteral("etc/os-release")), "NAME=Debian\n");
         QCOMPARE(device.osRelease(), std::optional<QString>(QStringLiteral("Vendor OS 1")));
 
-        writeFile(root.filePath("etc/os-release"),
+        writeFile(root.filePath(QStringLiteral("etc/os-release")),
                   "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
         QCOMPARE(device.osRelease(),
                  std::optional<QString>(QStringLiteral("Debian GNU/Linux 12 (bookworm)")));
@@ -207,7 +210,8 @@ private Q_SLOTS:
         QTest::addColumn<QUrl>("uri");
         QTest::addColumn<QString>("copied");
         QTest::addColumn<QString>("label");
-        QTest::newRow("link") << "Join me on TARVO" << QUrl("https://tarvo.halvern.io/~ops")
+        QTest::newRow("link") << "Join me on TARVO"
+                              << QUrl(QStringLiteral("https://tarvo.halvern.io/~ops"))
                               << "https://tarvo.halvern.io/~ops"
                               << "Copy link";
         QTest::newRow("text") << "Join me on TARVO" << QUrl() << "Join me on TARVO"
@@ -231,7 +235,8 @@ private Q_SLOTS:
     }
 
     void enterCopiesEscapeDismisses() {
-        const ShareRequest request{{}, QStringLiteral("TARVO"), QUrl("https://tarvo.work/x"), {}};
+        const ShareRequest request{
+            {}, QStringLiteral("TARVO"), QUrl(QStringLiteral("https://tarvo.work/x")), {}};
         QGuiApplication::clipboard()->clear();
         ShareResult result = shareWith(request, [](ShareDialog& d) {
             QVERIFY(d.copyButton()->isDefault());
@@ -247,19 +252,20 @@ private Q_SLOTS:
     }
 
     void emailOpensTheMailHandler() {
-        const ShareResult result = shareWith({QStringLiteral("ignored"),
-                                              QStringLiteral("TARVO & friends"),
-                                              QUrl("https://tarvo.halvern.io/~ops?a=1&b=2"),
-                                              {}},
-                                             [](ShareDialog& d) { d.emailButton()->click(); });
+        const ShareResult result =
+            shareWith({QStringLiteral("ignored"),
+                       QStringLiteral("TARVO & friends"),
+                       QUrl(QStringLiteral("https://tarvo.halvern.io/~ops?a=1&b=2")),
+                       {}},
+                      [](ShareDialog& d) { d.emailButton()->click(); });
         QCOMPARE(result.status, QStringLiteral("success"));
         QCOMPARE(system_.opened.size(), 1);
         const QUrl mail = system_.opened.first();
         QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
         const QUrlQuery query(mail);
-        QCOMPARE(query.queryItemValue("subject", QUrl::FullyDecoded),
+        QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
                  QStringLiteral("TARVO & friends"));
-        QCOMPARE(query.queryItemValue("body", QUrl::FullyDecoded),
+        QCOMPARE(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
                  QStringLiteral("https://tarvo.halvern.io/~ops?a=1&b=2"));
     }
 

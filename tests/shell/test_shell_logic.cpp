@@ -210,7 +210,8 @@ void ShellLogicTest::nuggetParser_data() {
     QTest::addColumn<int>("sections");
     QTest::addColumn<int>("related");
     const QString minimal = QStringLiteral(R"({"scale":"atom","title":"T","source":"S"})");
-    QTest::newRow("prefixed minimal") << "  tarvo-nugget:v1 " + minimal << true << 0 << 0 << 0;
+    QTest::newRow("prefixed minimal")
+        << QStringLiteral("  tarvo-nugget:v1 ") + minimal << true << 0 << 0 << 0;
     QTest::newRow("bare minimal") << minimal << true << 0 << 0 << 0;
     QTest::newRow("capital scale")
         << R"({"scale":"Atom","title":"T","source":"S"})" << false << 0 << 0 << 0;

@@ -12,6 +12,7 @@
 #include "platform/share/share_sheet.h"
 #include "support/clipped_text.h"
 #include "support/clock.h"
+#include "support/event_flush.h"
 #include "support/fake_timer_clock.h"
 #include "support/fake_web_view.h"
 #include "support/recording_launcher.h"
@@ -32,6 +33,7 @@
 #include <QDBusConnectionInterface>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
@@ -209,9 +211,12 @@ void WorkspaceShellPageTest::spinnerWaitsBeforeTurning() {
     f.page->show();
     auto* spinner = f.page->findChild<ShellSpinner*>();
     QVERIFY(spinner && spinner->isVisible());
-    QTest::qWait(100);
+    QElapsedTimer shown;
+    shown.start();
     QVERIFY(!spinner->isTurning());
     QTRY_VERIFY_WITH_TIMEOUT(spinner->isTurning(), 3000);
+    // Seen turning no earlier than it began: not within the first 100 ms.
+    QVERIFY2(shown.elapsed() >= 100, qPrintable(QString::number(shown.elapsed())));
     f.web->start(f.web->loads[0]);
     f.web->finish(f.web->loads[0]);
     QVERIFY(!f.page->loadingCoverShown());
@@ -281,7 +286,7 @@ void WorkspaceShellPageTest::policyEffects() {
     QCOMPARE(f.web->navigate(url("https://example.com/popup"), true, true, false), Decision::block);
     QCOMPARE(f.web->navigate(url("https://acme.tarvo.work/console/x"), false, false, false),
              Decision::block);
-    QTest::qWait(50);
+    QVERIFY(test::flushPostedEvents()); // a launch would be queued like the ones above
     QCOMPARE(f.launcher.launched.size(), 3);
 }
 

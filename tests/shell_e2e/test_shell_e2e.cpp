@@ -72,8 +72,9 @@ private Q_SLOTS:
     QString handoffCode() {
         const QJsonObject code =
             standin_
-                .control("POST", "/control/codes",
-                         QJsonObject{{"workspaceHost", "tarvo.halvern.localhost"}})
+                .control("POST", QStringLiteral("/control/codes"),
+                         QJsonObject{{QStringLiteral("workspaceHost"),
+                                      QStringLiteral("tarvo.halvern.localhost")}})
                 .json();
         return QUrlQuery(QUrl(code[QStringLiteral("link")].toString()))
             .queryItemValue(QStringLiteral("code"));
@@ -82,8 +83,9 @@ private Q_SLOTS:
     void shellRunsTheWorkspace() {
         const QJsonObject code =
             standin_
-                .control("POST", "/control/codes",
-                         QJsonObject{{"workspaceHost", "tarvo.halvern.localhost"}})
+                .control("POST", QStringLiteral("/control/codes"),
+                         QJsonObject{{QStringLiteral("workspaceHost"),
+                                      QStringLiteral("tarvo.halvern.localhost")}})
                 .json();
         const QString handoff = QUrlQuery(QUrl(code[QStringLiteral("link")].toString()))
                                     .queryItemValue(QStringLiteral("code"));

@@ -204,20 +204,22 @@ void TestStandin::browserSignInEndsInCompletionLink() {
     QCOMPARE(link.host(), QStringLiteral("auth"));
     QCOMPARE(link.path(), QStringLiteral("/complete"));
     const QUrlQuery q(link);
-    QVERIFY(q.queryItemValue("code").size() >= 40);
-    QCOMPARE(q.queryItemValue("email", QUrl::FullyDecoded),
+    QVERIFY(q.queryItemValue(QStringLiteral("code")).size() >= 40);
+    QCOMPARE(q.queryItemValue(QStringLiteral("email"), QUrl::FullyDecoded),
              QStringLiteral("ada@") + QString::fromUtf8(build::defaultOrgDomain));
-    QCOMPARE(q.queryItemValue("userId"), QStringLiteral("u-ada"));
-    QCOMPARE(q.queryItemValue("name", QUrl::FullyDecoded), QStringLiteral("Ada Lovelace"));
-    QCOMPARE(q.queryItemValue("path", QUrl::FullyDecoded), QStringLiteral("/~general"));
+    QCOMPARE(q.queryItemValue(QStringLiteral("userId")), QStringLiteral("u-ada"));
+    QCOMPARE(q.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded),
+             QStringLiteral("Ada Lovelace"));
+    QCOMPARE(q.queryItemValue(QStringLiteral("path"), QUrl::FullyDecoded),
+             QStringLiteral("/~general"));
     const QString expectedHost =
         standin_.port() == 443 ? hosts_.defaultWorkspace
                                : hosts_.defaultWorkspace + u':' + QString::number(standin_.port());
-    QCOMPARE(q.queryItemValue("workspaceHost", QUrl::FullyDecoded), expectedHost);
+    QCOMPARE(q.queryItemValue(QStringLiteral("workspaceHost"), QUrl::FullyDecoded), expectedHost);
 
     // Each completion carries a fresh code.
-    QVERIFY(QUrlQuery(QUrl(completionLink(*client))).queryItemValue("code") !=
-            q.queryItemValue("code"));
+    QVERIFY(QUrlQuery(QUrl(completionLink(*client))).queryItemValue(QStringLiteral("code")) !=
+            q.queryItemValue(QStringLiteral("code")));
     // Without the platform session, the completion step sends the browser to sign in.
     const auto stranger = standin_.client();
     const StandinReply r =
@@ -252,7 +254,7 @@ void TestStandin::loginPageSignsInChosenUser() {
                 asked),
         &last);
     QVERIFY(QUrlQuery(QUrl(automatic.location()))
-                .queryItemValue("workspaceHost")
+                .queryItemValue(QStringLiteral("workspaceHost"))
                 .startsWith(hosts_.secondWorkspace));
 
     const StandinReply signIn =
@@ -264,8 +266,8 @@ void TestStandin::loginPageSignsInChosenUser() {
     QCOMPARE(signIn.status, 302);
     const StandinReply complete = client->get(url(hosts_.apex, signIn.location()));
     const QUrlQuery q(QUrl(complete.location()));
-    QCOMPARE(q.queryItemValue("userId"), QStringLiteral("u-grace"));
-    QVERIFY(q.queryItemValue("workspaceHost").startsWith(hosts_.secondWorkspace));
+    QCOMPARE(q.queryItemValue(QStringLiteral("userId")), QStringLiteral("u-grace"));
+    QVERIFY(q.queryItemValue(QStringLiteral("workspaceHost")).startsWith(hosts_.secondWorkspace));
 
     const StandinReply unknown =
         client->post(url(hosts_.apex, QStringLiteral("/login")), "user=u-nobody",
@@ -277,7 +279,8 @@ void TestStandin::loginPageSignsInChosenUser() {
 
 void TestStandin::handoffRedeemsCodeOnceAndSetsSessionCookie() {
     const auto browser = standin_.client();
-    const QString code = QUrlQuery(QUrl(completionLink(*browser))).queryItemValue("code");
+    const QString code =
+        QUrlQuery(QUrl(completionLink(*browser))).queryItemValue(QStringLiteral("code"));
     QVERIFY(!code.isEmpty());
 
     const auto view = standin_.client();
@@ -294,7 +297,7 @@ void TestStandin::handoffRedeemsCodeOnceAndSetsSessionCookie() {
 
     const StandinReply session = view->get(web(QStringLiteral("/api/auth/session")));
     QCOMPARE(session.status, 200);
-    QVERIFY(!session.json()["user"]["email"].toString().isEmpty());
+    QVERIFY(!session.json()[QStringLiteral("user")][QStringLiteral("email")].toString().isEmpty());
     QCOMPARE(view->get(web(QStringLiteral("/~ops"))).status, 200);
 
     // A second use fails: back to sign-in, no session.
@@ -326,16 +329,16 @@ void TestStandin::handoffKeepsCallbackOnOrigin() {
         standin_.control("POST", QStringLiteral("/control/codes"), QJsonObject{});
     QCOMPARE(issued.status, 201);
     const auto view = standin_.client();
-    const StandinReply r =
-        view->get(web(QStringLiteral("/api/auth/handoff?code=") + issued.json()["code"].toString() +
-                      QStringLiteral("&callbackUrl=") + callback));
+    const StandinReply r = view->get(web(QStringLiteral("/api/auth/handoff?code=") +
+                                         issued.json()[QStringLiteral("code")].toString() +
+                                         QStringLiteral("&callbackUrl=") + callback));
     QCOMPARE(r.status, 302);
     QCOMPARE(r.location(), location);
 }
 
 StandinReply TestStandin::signedInClient(test::StandinClient& client, const QString& host) {
     const QString code = standin_.control("POST", QStringLiteral("/control/codes"), QJsonObject{})
-                             .json()["code"]
+                             .json()[QStringLiteral("code")]
                              .toString();
     return client.get(
         url(host, QStringLiteral("/api/auth/handoff?callbackUrl=%2F~general&code=") + code));
@@ -351,7 +354,7 @@ void TestStandin::sessionCookieBelongsToItsOrigin() {
     const StandinReply elsewhere = other->get(
         url(hosts_.secondWorkspace, QStringLiteral("/api/auth/session")), {{"Cookie", pair}});
     QCOMPARE(elsewhere.status, 401);
-    QVERIFY(elsewhere.json().contains("user"));
+    QVERIFY(elsewhere.json().contains(QStringLiteral("user")));
     // Signing everyone out through the control API ends the session.
     QCOMPARE(standin_.control("DELETE", QStringLiteral("/control/sessions")).status, 200);
     QCOMPARE(view->get(web(QStringLiteral("/api/auth/session"))).status, 401);
@@ -371,7 +374,8 @@ void TestStandin::signedOutPagesRedirectToLogin() {
         const StandinReply r = client->get(url(host, path));
         QCOMPARE(r.status, 302);
         QCOMPARE(QUrl(r.location()).path(), QStringLiteral("/login"));
-        QCOMPARE(QUrlQuery(QUrl(r.location())).queryItemValue("callbackUrl", QUrl::FullyDecoded),
+        QCOMPARE(QUrlQuery(QUrl(r.location()))
+                     .queryItemValue(QStringLiteral("callbackUrl"), QUrl::FullyDecoded),
                  path);
     }
 }
@@ -399,24 +403,25 @@ void TestStandin::tenantsAndTheirOverride() {
     const StandinReply r =
         client->get(api(QStringLiteral("/api/v1/tenants")), {{"Accept", "application/json"}});
     QCOMPARE(r.status, 200);
-    const QJsonArray tenants = r.json()["tenants"].toArray();
+    const QJsonArray tenants = r.json()[QStringLiteral("tenants")].toArray();
     QVERIFY(tenants.size() >= 5);
     bool hasDomain = false, hasPolicy = false, hasInactive = false, hasStatus = false;
     for (const QJsonValue& t : tenants) {
-        hasDomain |= t["domain"].isString();
-        hasPolicy |= t["auth_policy"].isObject();
-        hasInactive |= t["is_active"] == QJsonValue(false);
-        hasStatus |= t["status"].isString() && t["status"].toString().toLower() != u"active";
+        hasDomain |= t[QStringLiteral("domain")].isString();
+        hasPolicy |= t[QStringLiteral("auth_policy")].isObject();
+        hasInactive |= t[QStringLiteral("is_active")] == QJsonValue(false);
+        hasStatus |= t[QStringLiteral("status")].isString() &&
+                     t[QStringLiteral("status")].toString().toLower() != u"active";
     }
     QVERIFY(hasDomain && hasPolicy && hasInactive && hasStatus);
 
     QCOMPARE(standin_
                  .control("POST", QStringLiteral("/control/routes"),
-                          QJsonObject{{"host", hosts_.api},
-                                      {"path", "/api/v1/tenants"},
-                                      {"status", 500},
-                                      {"body", "upstream down"},
-                                      {"times", 1}})
+                          QJsonObject{{QStringLiteral("host"), hosts_.api},
+                                      {QStringLiteral("path"), QStringLiteral("/api/v1/tenants")},
+                                      {QStringLiteral("status"), 500},
+                                      {QStringLiteral("body"), QStringLiteral("upstream down")},
+                                      {QStringLiteral("times"), 1}})
                  .status,
              201);
     const StandinReply failing = client->get(api(QStringLiteral("/api/v1/tenants")));
@@ -424,10 +429,11 @@ void TestStandin::tenantsAndTheirOverride() {
     QCOMPARE(failing.body, QByteArray("upstream down"));
     QCOMPARE(client->get(api(QStringLiteral("/api/v1/tenants"))).status, 200); // "times": 1 used up
 
-    QCOMPARE(
-        standin_.control("POST", QStringLiteral("/control/routes"), QJsonObject{{"status", 500}})
-            .status,
-        400);
+    QCOMPARE(standin_
+                 .control("POST", QStringLiteral("/control/routes"),
+                          QJsonObject{{QStringLiteral("status"), 500}})
+                 .status,
+             400);
 }
 
 void TestStandin::googleNativeSignIn_data() {
@@ -460,16 +466,16 @@ void TestStandin::googleNativeSignIn() {
     QCOMPARE(r.status, status);
     QVERIFY(r.header("Content-Type").startsWith("application/json"));
     if (status != 200) {
-        QVERIFY(!r.json()["error"].toString().isEmpty());
+        QVERIFY(!r.json()[QStringLiteral("error")].toString().isEmpty());
         return;
     }
-    QCOMPARE(r.json()["email"].toString(), email);
-    QVERIFY(!r.json()["userId"].toString().isEmpty());
-    QVERIFY(!r.json()["callbackPath"].toString().isEmpty());
+    QCOMPARE(r.json()[QStringLiteral("email")].toString(), email);
+    QVERIFY(!r.json()[QStringLiteral("userId")].toString().isEmpty());
+    QVERIFY(!r.json()[QStringLiteral("callbackPath")].toString().isEmpty());
     // The code it answers is a hand-off code like any other.
     const StandinReply redeem =
         client->get(web(QStringLiteral("/api/auth/handoff?callbackUrl=%2F~ops&code=") +
-                        r.json()["code"].toString()));
+                        r.json()[QStringLiteral("code")].toString()));
     QCOMPARE(redeem.location(), QStringLiteral("/~ops"));
 }
 
@@ -481,26 +487,28 @@ void TestStandin::escalationsListAddAndAck() {
     const QByteArray email = "ada@" + QByteArray(build::defaultOrgDomain);
     const RawHeaders byEmail{{"X-Tarvo-User-Email", email.toUpper()}};
     const RawHeaders byId{{"X-Tarvo-User-Id", "u-ada"}};
-    QCOMPARE(client->get(list, byEmail).json()["items"].toArray().size(), 2); // seeded
+    QCOMPARE(client->get(list, byEmail).json()[QStringLiteral("items")].toArray().size(),
+             2); // seeded
 
-    const StandinReply added = standin_.control("POST", QStringLiteral("/control/escalations"),
-                                                QJsonObject{{"id", "esc-test"},
-                                                            {"actorLabel", "Hermes"},
-                                                            {"bodyPreview", "Prod is on fire"},
-                                                            {"channelSlug", "ops"}});
+    const StandinReply added = standin_.control(
+        "POST", QStringLiteral("/control/escalations"),
+        QJsonObject{{QStringLiteral("id"), QStringLiteral("esc-test")},
+                    {QStringLiteral("actorLabel"), QStringLiteral("Hermes")},
+                    {QStringLiteral("bodyPreview"), QStringLiteral("Prod is on fire")},
+                    {QStringLiteral("channelSlug"), QStringLiteral("ops")}});
     QCOMPARE(added.status, 201);
     QCOMPARE(standin_
                  .control("POST", QStringLiteral("/control/escalations"),
-                          QJsonObject{{"id", "esc-test"}})
+                          QJsonObject{{QStringLiteral("id"), QStringLiteral("esc-test")}})
                  .status,
              400);
-    QJsonArray items = client->get(list, byId).json()["items"].toArray();
+    QJsonArray items = client->get(list, byId).json()[QStringLiteral("items")].toArray();
     QCOMPARE(items.size(), 3);
     const QJsonObject item = items.last().toObject();
-    QCOMPARE(item["id"].toString(), QStringLiteral("esc-test"));
-    QCOMPARE(item["channelSlug"].toString(), QStringLiteral("ops"));
-    QVERIFY(item["createdAt"].isString());
-    QVERIFY(item["ackedAt"].isNull());
+    QCOMPARE(item[QStringLiteral("id")].toString(), QStringLiteral("esc-test"));
+    QCOMPARE(item[QStringLiteral("channelSlug")].toString(), QStringLiteral("ops"));
+    QVERIFY(item[QStringLiteral("createdAt")].isString());
+    QVERIFY(item[QStringLiteral("ackedAt")].isNull());
 
     // Another user cannot acknowledge it; its owner can, twice, and it leaves the list.
     const QUrl ack = api(QStringLiteral("/api/v1/timeline/esc-test/ack"));
@@ -508,17 +516,17 @@ void TestStandin::escalationsListAddAndAck() {
     QCOMPARE(client->post(ack, {}).status, 401);
     QCOMPARE(client->post(ack, {}, byEmail).status, 200);
     QCOMPARE(client->post(ack, {}, byId).status, 200);
-    items = client->get(list, byEmail).json()["items"].toArray();
+    items = client->get(list, byEmail).json()[QStringLiteral("items")].toArray();
     QCOMPARE(items.size(), 2);
     QCOMPARE(client->get(api(QStringLiteral("/api/v1/timeline?kind=escalation&limit=50")), byEmail)
-                 .json()["items"]
+                 .json()[QStringLiteral("items")]
                  .toArray()
                  .size(),
              3);
     QCOMPARE(client
                  ->get(api(QStringLiteral("/api/v1/timeline?kind=escalation&unacked=true&limit=1")),
                        byEmail)
-                 .json()["items"]
+                 .json()[QStringLiteral("items")]
                  .toArray()
                  .size(),
              1);
@@ -537,10 +545,11 @@ void TestStandin::pushTokenRegistration() {
     QVERIFY(ok.status >= 200 && ok.status < 300);
     QCOMPARE(client->post(url, "{\"token\":\"\"}").status, 400);
     QCOMPARE(client->post(url, "not json").status, 400);
-    const QJsonArray tokens =
-        standin_.control("GET", QStringLiteral("/control/push-tokens")).json()["tokens"].toArray();
+    const QJsonArray tokens = standin_.control("GET", QStringLiteral("/control/push-tokens"))
+                                  .json()[QStringLiteral("tokens")]
+                                  .toArray();
     QCOMPARE(tokens.size(), 1);
-    QCOMPARE(tokens.first()["provider"].toString(), QStringLiteral("fcm"));
+    QCOMPARE(tokens.first()[QStringLiteral("provider")].toString(), QStringLiteral("fcm"));
 }
 
 void TestStandin::analyticsBatchAndRuntime() {
@@ -552,9 +561,9 @@ void TestStandin::analyticsBatchAndRuntime() {
         "{\"event\":\"app_resumed\",\"site_id\":\"tarvo\",\"properties\":{}}]}";
     const StandinReply r = client->post(batch, events);
     QCOMPARE(r.status, 200);
-    QCOMPARE(r.json()["accepted"].toInt(), 2);
+    QCOMPARE(r.json()[QStringLiteral("accepted")].toInt(), 2);
     QCOMPARE(standin_.control("GET", QStringLiteral("/control/analytics-events"))
-                 .json()["events"]
+                 .json()[QStringLiteral("events")]
                  .toArray()
                  .size(),
              2);
@@ -562,52 +571,56 @@ void TestStandin::analyticsBatchAndRuntime() {
     QCOMPARE(client->post(batch, "{\"events\":[").status, 400);
 
     // A failing service, as the client must survive it.
-    standin_.control(
-        "POST", QStringLiteral("/control/routes"),
-        QJsonObject{{"method", "POST"}, {"path", "/api/analytics/batch"}, {"status", 500}});
+    standin_.control("POST", QStringLiteral("/control/routes"),
+                     QJsonObject{{QStringLiteral("method"), QStringLiteral("POST")},
+                                 {QStringLiteral("path"), QStringLiteral("/api/analytics/batch")},
+                                 {QStringLiteral("status"), 500}});
     QCOMPARE(client->post(batch, events).status, 500);
     standin_.control("DELETE", QStringLiteral("/control/routes"));
 
     // Refusing batches through the control API: each batch is kept with its answer.
-    QCOMPARE(standin_
-                 .control("POST", QStringLiteral("/control/analytics-failure"),
-                          QJsonObject{{"status", 503}, {"times", 1}})
-                 .status,
-             200);
+    QCOMPARE(
+        standin_
+            .control("POST", QStringLiteral("/control/analytics-failure"),
+                     QJsonObject{{QStringLiteral("status"), 503}, {QStringLiteral("times"), 1}})
+            .status,
+        200);
     QCOMPARE(client->post(batch, events).status, 503);
     QCOMPARE(client->post(batch, events).status, 200);
     QCOMPARE(standin_
                  .control("POST", QStringLiteral("/control/analytics-failure"),
-                          QJsonObject{{"status", 42}})
+                          QJsonObject{{QStringLiteral("status"), 42}})
                  .status,
              400);
     const QJsonArray batches = standin_.control("GET", QStringLiteral("/control/analytics-batches"))
-                                   .json()["batches"]
+                                   .json()[QStringLiteral("batches")]
                                    .toArray();
     QCOMPARE(batches.size(), 3);
-    QCOMPARE(batches[1]["status"].toInt(), 503);
-    QCOMPARE(batches[1]["events"].toArray().size(), 2);
-    QCOMPARE(batches[2]["status"].toInt(), 200);
+    QCOMPARE(batches[1][QStringLiteral("status")].toInt(), 503);
+    QCOMPARE(batches[1][QStringLiteral("events")].toArray().size(), 2);
+    QCOMPARE(batches[2][QStringLiteral("status")].toInt(), 200);
     // Only accepted events count as received.
     QCOMPARE(standin_.control("GET", QStringLiteral("/control/analytics-events"))
-                 .json()["events"]
+                 .json()[QStringLiteral("events")]
                  .toArray()
                  .size(),
              4);
     standin_.control("DELETE", QStringLiteral("/control/analytics-batches"));
     QVERIFY(standin_.control("GET", QStringLiteral("/control/analytics-batches"))
-                .json()["batches"]
+                .json()[QStringLiteral("batches")]
                 .toArray()
                 .isEmpty());
 
     const StandinReply runtime = client->get(
         url(hosts_.analytics, QStringLiteral("/api/v1/extensions/runtime?site_id=tarvo&path=%2F")));
     QCOMPARE(runtime.status, 200);
-    QCOMPARE(runtime.json()["site_id"].toString(), QStringLiteral("tarvo"));
-    QCOMPARE(runtime.json()["path"].toString(), QStringLiteral("/"));
-    QVERIFY(runtime.json()["ttl_seconds"].isDouble());
-    const QJsonObject first = runtime.json()["extensions"].toArray().first().toObject();
-    QVERIFY(first["id"].isString() && first["type"].isString() && first["priority"].isDouble());
+    QCOMPARE(runtime.json()[QStringLiteral("site_id")].toString(), QStringLiteral("tarvo"));
+    QCOMPARE(runtime.json()[QStringLiteral("path")].toString(), QStringLiteral("/"));
+    QVERIFY(runtime.json()[QStringLiteral("ttl_seconds")].isDouble());
+    const QJsonObject first =
+        runtime.json()[QStringLiteral("extensions")].toArray().first().toObject();
+    QVERIFY(first[QStringLiteral("id")].isString() && first[QStringLiteral("type")].isString() &&
+            first[QStringLiteral("priority")].isDouble());
 }
 
 void TestStandin::manifestIsNotNewerUnlessTold() {
@@ -616,30 +629,37 @@ void TestStandin::manifestIsNotNewerUnlessTold() {
         url(hosts_.apex, QStringLiteral("/downloads/manifest.json?t=1765702800000"));
     const StandinReply r = client->get(manifestUrl);
     QCOMPARE(r.status, 200);
-    QCOMPARE(r.json()["version"].toString(), QString::fromUtf8(build::appVersion));
-    QCOMPARE(r.json()["build"].toInt(), build::buildNumber);
-    const QUrl pkg(r.json()["macos"]["artifacts"]["pkg"]["url"].toString());
+    QCOMPARE(r.json()[QStringLiteral("version")].toString(), QString::fromUtf8(build::appVersion));
+    QCOMPARE(r.json()[QStringLiteral("build")].toInt(), build::buildNumber);
+    const QUrl pkg(r.json()[QStringLiteral("macos")][QStringLiteral("artifacts")]
+                           [QStringLiteral("pkg")][QStringLiteral("url")]
+                               .toString());
     QCOMPARE(pkg.host(), hosts_.apex);
     const StandinReply installer = client->get(url(hosts_.apex, pkg.path()));
     QCOMPARE(installer.status, 200);
     QCOMPARE(installer.header("Content-Type"), QByteArray("application/octet-stream"));
     QVERIFY(!installer.body.isEmpty());
 
-    const QJsonObject newer{{"version", "99.0.0"}, {"build", build::buildNumber + 1}};
+    const QJsonObject newer{{QStringLiteral("version"), QStringLiteral("99.0.0")},
+                            {QStringLiteral("build"), build::buildNumber + 1}};
     QCOMPARE(standin_
                  .control("POST", QStringLiteral("/control/routes"),
-                          QJsonObject{{"host", hosts_.apex},
-                                      {"path", "/downloads/manifest.json"},
-                                      {"body", newer}})
+                          QJsonObject{
+                              {QStringLiteral("host"), hosts_.apex},
+                              {QStringLiteral("path"), QStringLiteral("/downloads/manifest.json")},
+                              {QStringLiteral("body"), newer}})
                  .status,
              201);
-    QCOMPARE(client->get(manifestUrl).json()["version"].toString(), QStringLiteral("99.0.0"));
+    QCOMPARE(client->get(manifestUrl).json()[QStringLiteral("version")].toString(),
+             QStringLiteral("99.0.0"));
     QCOMPARE(standin_.control("DELETE", QStringLiteral("/control/routes")).status, 200);
-    QCOMPARE(client->get(manifestUrl).json()["version"].toString(),
+    QCOMPARE(client->get(manifestUrl).json()[QStringLiteral("version")].toString(),
              QString::fromUtf8(build::appVersion));
 
     // The Linux package, which is also the app's fallback installer.
-    const QUrl deb(r.json()["linux"]["artifacts"]["deb"]["url"].toString());
+    const QUrl deb(r.json()[QStringLiteral("linux")][QStringLiteral("artifacts")]
+                           [QStringLiteral("deb")][QStringLiteral("url")]
+                               .toString());
     QCOMPARE(deb.path(), QStringLiteral("/downloads/TARVO-linux-amd64.deb"));
     QCOMPARE(client->get(url(hosts_.apex, deb.path())).status, 200);
 
@@ -648,7 +668,7 @@ void TestStandin::manifestIsNotNewerUnlessTold() {
              200);
     QCOMPARE(client->get(manifestUrl).body, QByteArray("[1,2]"));
     standin_.control("DELETE", QStringLiteral("/control/manifest"));
-    QCOMPARE(client->get(manifestUrl).json()["build"].toInt(), build::buildNumber);
+    QCOMPARE(client->get(manifestUrl).json()[QStringLiteral("build")].toInt(), build::buildNumber);
 }
 
 void TestStandin::unknownPathsAnswerJson404_data() {
@@ -671,7 +691,7 @@ void TestStandin::unknownPathsAnswerJson404() {
     const StandinReply r = client->get(url(host, path));
     QCOMPARE(r.status, status);
     QVERIFY(r.header("Content-Type").startsWith("application/json"));
-    QVERIFY(!r.json()["error"].toString().isEmpty());
+    QVERIFY(!r.json()[QStringLiteral("error")].toString().isEmpty());
 }
 
 void TestStandin::survivesGarbageOnTheWire() {
@@ -703,28 +723,34 @@ void TestStandin::controlLogRecordsRequests() {
                  {{"X-Tarvo-User-Email", "ada@" + QByteArray(build::defaultOrgDomain)}});
     client->get(api(QStringLiteral("/api/v1/timeline?kind=escalation&unacked=true&limit=50")),
                 {{"X-Tarvo-User-Id", "u-ada"}});
-    const QJsonArray all =
-        standin_.control("GET", QStringLiteral("/control/requests")).json()["requests"].toArray();
+    const QJsonArray all = standin_.control("GET", QStringLiteral("/control/requests"))
+                               .json()[QStringLiteral("requests")]
+                               .toArray();
     QCOMPARE(all.size(), 2);
     const QJsonObject ack = all.first().toObject();
-    QCOMPARE(ack["method"].toString(), QStringLiteral("POST"));
-    QCOMPARE(ack["host"].toString(), hosts_.api);
-    QCOMPARE(ack["path"].toString(), QStringLiteral("/api/v1/timeline/esc-seed-1/ack"));
-    QCOMPARE(ack["body"].toString(), QStringLiteral("{}"));
-    QCOMPARE(ack["status"].toInt(), 200);
-    QVERIFY(ack["headers"]["x-tarvo-user-email"].toString().startsWith(QStringLiteral("ada@")));
+    QCOMPARE(ack[QStringLiteral("method")].toString(), QStringLiteral("POST"));
+    QCOMPARE(ack[QStringLiteral("host")].toString(), hosts_.api);
+    QCOMPARE(ack[QStringLiteral("path")].toString(),
+             QStringLiteral("/api/v1/timeline/esc-seed-1/ack"));
+    QCOMPARE(ack[QStringLiteral("body")].toString(), QStringLiteral("{}"));
+    QCOMPARE(ack[QStringLiteral("status")].toInt(), 200);
+    QVERIFY(
+        ack[QStringLiteral("headers")][QStringLiteral("x-tarvo-user-email")].toString().startsWith(
+            QStringLiteral("ada@")));
     const QJsonArray timeline =
         standin_.control("GET", QStringLiteral("/control/requests?path=%2Fapi%2Fv1%2Ftimeline"))
-            .json()["requests"]
+            .json()[QStringLiteral("requests")]
             .toArray();
     QCOMPARE(timeline.size(), 1);
-    QCOMPARE(timeline.first()["query"].toString(),
+    QCOMPARE(timeline.first()[QStringLiteral("query")].toString(),
              QStringLiteral("kind=escalation&unacked=true&limit=50"));
-    QCOMPARE(timeline.first()["headers"]["x-tarvo-user-id"].toString(), QStringLiteral("u-ada"));
+    QCOMPARE(
+        timeline.first()[QStringLiteral("headers")][QStringLiteral("x-tarvo-user-id")].toString(),
+        QStringLiteral("u-ada"));
 
     QCOMPARE(standin_.control("DELETE", QStringLiteral("/control/requests")).status, 200);
     QCOMPARE(standin_.control("GET", QStringLiteral("/control/requests"))
-                 .json()["requests"]
+                 .json()[QStringLiteral("requests")]
                  .toArray()
                  .size(),
              0);
@@ -740,7 +766,7 @@ void TestStandin::controlLogRecordsRequests() {
 
 void TestStandin::stderrLogMasksCodes() {
     const QString code = standin_.control("POST", QStringLiteral("/control/codes"), QJsonObject{})
-                             .json()["code"]
+                             .json()[QStringLiteral("code")]
                              .toString();
     const auto view = standin_.client();
     view->get(web(QStringLiteral("/api/auth/handoff?callbackUrl=%2Fme&code=") + code));

@@ -64,15 +64,15 @@ bool StandinFixture::start(const Options& options) {
     }
     stderr_ += process_->readAllStandardError();
     const QJsonObject ready = QJsonDocument::fromJson(out.left(out.indexOf('\n'))).object();
-    if (!ready.value("ready").toBool()) {
+    if (!ready.value(QStringLiteral("ready")).toBool()) {
         error_ = QStringLiteral("tarvo-standin did not become ready: ") +
                  QString::fromUtf8(stderr_).trimmed();
         stop();
         return false;
     }
-    port_ = quint16(ready.value("port").toInt());
-    controlPort_ = quint16(ready.value("controlPort").toInt());
-    caFile_ = ready.value("caFile").toString();
+    port_ = quint16(ready.value(QStringLiteral("port")).toInt());
+    controlPort_ = quint16(ready.value(QStringLiteral("controlPort")).toInt());
+    caFile_ = ready.value(QStringLiteral("caFile")).toString();
     return true;
 }
 

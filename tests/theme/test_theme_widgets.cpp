@@ -1,3 +1,4 @@
+#include "support/event_flush.h"
 #include "support/fake_clock.h"
 #include "theme/daypart_controller.h"
 #include "theme/section_heading.h"
@@ -149,7 +150,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&mark));
         PaintCounter counter(&mark);
         controller.setPreference(DaypartPreference::auto_); // same palette object
-        QTest::qWait(30);
+        QVERIFY(test::flushPostedEvents());                 // a repaint it asked for would have run
         QCOMPARE(counter.paints, 0);
         controller.setPreference(DaypartPreference::night);
         QTRY_COMPARE(counter.paints, 1);

@@ -179,13 +179,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QStringList>("available");
         QTest::addColumn<QString>("expected");
-        const QStringList some{"de-DE", "en-GB", "en-US"};
+        const QStringList some{QStringLiteral("de-DE"), QStringLiteral("en-GB"),
+                               QStringLiteral("en-US")};
         QTest::newRow("exact") << "en_GB" << some << "en-GB";
         QTest::newRow("with an encoding") << "de_DE.UTF-8" << some << "de-DE";
         QTest::newRow("same language") << "de_AT" << some << "de-DE";
         QTest::newRow("none of its language") << "fr_FR" << some << "en-US";
         QTest::newRow("C locale") << "C" << some << "en-US";
-        QTest::newRow("no fallback there") << "fr_FR" << QStringList{"de-DE"} << "";
+        QTest::newRow("no fallback there") << "fr_FR" << QStringList{QStringLiteral("de-DE")} << "";
         QTest::newRow("no dictionaries") << "en_US" << QStringList{} << "";
     }
     void spellCheckLanguage() {

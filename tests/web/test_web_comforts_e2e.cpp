@@ -68,7 +68,8 @@ class TestWebComfortsE2e : public QObject {
     std::unique_ptr<WorkspaceShellPage> openShell() {
         const QJsonObject code =
             standin_
-                .control("POST", "/control/codes", QJsonObject{{"workspaceHost", workspaceHost}})
+                .control("POST", QStringLiteral("/control/codes"),
+                         QJsonObject{{QStringLiteral("workspaceHost"), workspaceHost}})
                 .json();
         WorkspacePageConfig config;
         config.initialPath = QStringLiteral("/~general");
@@ -91,11 +92,12 @@ class TestWebComfortsE2e : public QObject {
 
     // Serves `html` at `path` on the workspace host and shows it in the shell.
     bool show(WorkspaceShellPage& page, const QString& path, const QString& html) {
-        standin_.control("POST", "/control/routes",
-                         QJsonObject{{"host", workspaceHost},
-                                     {"path", path},
-                                     {"body", html},
-                                     {"contentType", "text/html; charset=utf-8"}});
+        standin_.control("POST", QStringLiteral("/control/routes"),
+                         QJsonObject{{QStringLiteral("host"), workspaceHost},
+                                     {QStringLiteral("path"), path},
+                                     {QStringLiteral("body"), html},
+                                     {QStringLiteral("contentType"),
+                                      QStringLiteral("text/html; charset=utf-8")}});
         page.navigatePath(path);
         return QTest::qWaitFor(
             [&] { return page.webView()->url().path() == path && !page.loading(); }, 30000);
@@ -115,7 +117,7 @@ private Q_SLOTS:
         WebStorage::setAppDir(dir_.filePath(QStringLiteral("web")));
     }
 
-    void cleanup() { standin_.control("DELETE", "/control/routes"); }
+    void cleanup() { standin_.control("DELETE", QStringLiteral("/control/routes")); }
 
     void zoomKeysAreKeptPerHost() {
         const QString settings = WebProfile::siteSettingsPath(WebProfile::app());
@@ -196,13 +198,14 @@ private Q_SLOTS:
             existing.write("mine");
         }
         standin_.control(
-            "POST", "/control/routes",
-            QJsonObject{{"host", workspaceHost},
-                        {"path", "/files/report.txt"},
-                        {"body", "quarterly numbers"},
-                        {"contentType", "text/plain"},
-                        {"headers", QJsonObject{{"Content-Disposition",
-                                                 "attachment; filename=\"report.txt\""}}}});
+            "POST", QStringLiteral("/control/routes"),
+            QJsonObject{{QStringLiteral("host"), workspaceHost},
+                        {QStringLiteral("path"), QStringLiteral("/files/report.txt")},
+                        {QStringLiteral("body"), QStringLiteral("quarterly numbers")},
+                        {QStringLiteral("contentType"), QStringLiteral("text/plain")},
+                        {QStringLiteral("headers"),
+                         QJsonObject{{QStringLiteral("Content-Disposition"),
+                                      QStringLiteral("attachment; filename=\"report.txt\"")}}}});
         const auto download = [&] {
             evaluate(page->webView(),
                      QStringLiteral("var a = document.createElement('a'); a.href = "
@@ -243,12 +246,13 @@ private Q_SLOTS:
         DownloadList* list = page->webView()->downloads();
         list->setDirectory(folder.path());
         list->clearFinished();
-        standin_.control("POST", "/control/routes",
-                         QJsonObject{{"host", workspaceHost},
-                                     {"path", "/files/broken.bin"},
-                                     {"body", "only the start"},
-                                     {"contentType", "application/octet-stream"},
-                                     {"declaredLength", 500000}});
+        standin_.control(
+            "POST", QStringLiteral("/control/routes"),
+            QJsonObject{{QStringLiteral("host"), workspaceHost},
+                        {QStringLiteral("path"), QStringLiteral("/files/broken.bin")},
+                        {QStringLiteral("body"), QStringLiteral("only the start")},
+                        {QStringLiteral("contentType"), QStringLiteral("application/octet-stream")},
+                        {QStringLiteral("declaredLength"), 500000}});
         evaluate(page->webView(), QStringLiteral("location.href = '/files/broken.bin'; 'ok'"));
         QTRY_COMPARE_WITH_TIMEOUT(list->entries().size(), 1, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(list->entries().at(0).state, DownloadList::State::failed, 30000);
@@ -271,16 +275,18 @@ private Q_SLOTS:
         WebView* view = page->webView();
         evaluate(view, QStringLiteral("var t = document.getElementById('t'); t.focus(); "
                                       "t.setSelectionRange(4, 4); 'ok'"));
-        // The checker marks the word a moment after the field gets the focus.
-        QTest::qWait(1500);
         auto* web = static_cast<QtWebView*>(view);
         auto* engineView = qobject_cast<QWebEngineView*>(view->widget());
+        const auto marked = [engineView] {
+            const auto* request = engineView->lastContextMenuRequest();
+            return request && request->misspelledWord() == QLatin1String("helo");
+        };
+        // The checker marks the word a moment after the field gets the focus, and only the
+        // engine knows when: ask again until a click's menu names it.
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 QTest::mouseClick(renderWidget(*page), Qt::RightButton, {}, QPoint(50, 45));
-                QTest::qWait(300);
-                const auto* request = engineView->lastContextMenuRequest();
-                return request && request->misspelledWord() == QLatin1String("helo");
+                return QTest::qWaitFor(marked, 300);
             }(),
             20000);
         std::unique_ptr<QMenu> menu(web->createContextMenu(nullptr));
@@ -299,11 +305,13 @@ private Q_SLOTS:
 
     void permissionsAskedOncePerProductHost() {
         // A plain view of the engine's profile: the page's own policy, with no shell around it.
-        standin_.control("POST", "/control/routes",
-                         QJsonObject{{"host", workspaceHost},
-                                     {"path", "/permission-probe"},
-                                     {"body", "<!doctype html><title>probe</title><p>probe</p>"},
-                                     {"contentType", "text/html"}});
+        standin_.control(
+            "POST", QStringLiteral("/control/routes"),
+            QJsonObject{{QStringLiteral("host"), workspaceHost},
+                        {QStringLiteral("path"), QStringLiteral("/permission-probe")},
+                        {QStringLiteral("body"),
+                         QStringLiteral("<!doctype html><title>probe</title><p>probe</p>")},
+                        {QStringLiteral("contentType"), QStringLiteral("text/html")}});
         auto view = std::make_unique<QtWebView>(WebProfile::app(), nullptr);
         QtWebView* web = view.get();
         const auto open = [&] {

@@ -95,13 +95,14 @@ private:
 
     QUrl redeemUri(const QString& callbackPath) {
         const auto reply = standin_.control("POST", QStringLiteral("/control/codes"),
-                                            QJsonObject{{"path", callbackPath}});
-        return SessionBridge::handoffRedeemUri(callbackPath, reply.json()["code"].toString(),
+                                            QJsonObject{{QStringLiteral("path"), callbackPath}});
+        return SessionBridge::handoffRedeemUri(callbackPath,
+                                               reply.json()[QStringLiteral("code")].toString(),
                                                QStringLiteral("https://") + workspaceHost);
     }
     QString demoEmail() {
         return standin_.control("POST", QStringLiteral("/control/codes"), QJsonObject{})
-            .json()["email"]
+            .json()[QStringLiteral("email")]
             .toString();
     }
 
@@ -137,16 +138,16 @@ private Q_SLOTS:
         for (const auto& r : s.requests)
             if (r.isMainFrame)
                 asked << r.url.path();
-        QVERIFY2(asked.contains(QStringLiteral("/api/auth/handoff")), qPrintable(asked.join(' ')));
-        QVERIFY2(asked.contains(QStringLiteral("/~general")), qPrintable(asked.join(' ')));
+        QVERIFY2(asked.contains(QStringLiteral("/api/auth/handoff")), qPrintable(asked.join(u' ')));
+        QVERIFY2(asked.contains(QStringLiteral("/~general")), qPrintable(asked.join(u' ')));
         QCOMPARE(s.view->url().host(), workspaceHost);
 
         // A Promise's answer: the session cookie set by the redeem is used.
         const auto session = s.asyncResult(sessionFetch);
         QVERIFY(session.has_value());
         const QJsonObject user =
-            QJsonDocument::fromJson(session->toUtf8()).object()["user"].toObject();
-        QCOMPARE(user["email"].toString(), demoEmail());
+            QJsonDocument::fromJson(session->toUtf8()).object()[QStringLiteral("user")].toObject();
+        QCOMPARE(user[QStringLiteral("email")].toString(), demoEmail());
 
         QCOMPARE(s.result(QStringLiteral("navigator.userAgent")), TarvoConfig::webViewUserAgent());
         QVERIFY(!s.view->title().isEmpty());
@@ -228,10 +229,11 @@ private Q_SLOTS:
                            "window.TarvoShare.postMessage('{\"url\":\"early\"}');"
                            "</script></head><body>early</body></html>");
         standin_.control("POST", QStringLiteral("/control/routes"),
-                         QJsonObject{{"host", workspaceHost},
-                                     {"path", "/channel-probe"},
-                                     {"body", page},
-                                     {"contentType", "text/html; charset=utf-8"}});
+                         QJsonObject{{QStringLiteral("host"), workspaceHost},
+                                     {QStringLiteral("path"), QStringLiteral("/channel-probe")},
+                                     {QStringLiteral("body"), page},
+                                     {QStringLiteral("contentType"),
+                                      QStringLiteral("text/html; charset=utf-8")}});
         s.messages.clear();
         QVERIFY(s.open(standin_.url(workspaceHost, QStringLiteral("/channel-probe")),
                        QStringLiteral("/channel-probe")));
@@ -367,7 +369,10 @@ private Q_SLOTS:
         s.view->runScript(QStringLiteral("location.href = '%1';").arg(console.toString()));
         QTRY_VERIFY(std::any_of(s.requests.cbegin(), s.requests.cend(),
                                 [&](const auto& r) { return r.url == console; }));
-        QTest::qWait(500);
+        // A move within the page, asked after the refusal, is seen after anything the refusal
+        // would have reported.
+        s.view->runScript(QStringLiteral("location.hash = 'after'; 'ok'"));
+        QTRY_COMPARE_WITH_TIMEOUT(s.view->url().fragment(), QStringLiteral("after"), 20000);
         QCOMPARE(errors.count(), 0);
         QCOMPARE(s.view->url().path(), QStringLiteral("/~general"));
         s.refuse = nullptr;
@@ -376,11 +381,12 @@ private Q_SLOTS:
     void httpErrorStatusIsAPageNotALoadError() {
         ViewUnderTest& s = *shell_;
         standin_.control("POST", QStringLiteral("/control/routes"),
-                         QJsonObject{{"host", workspaceHost},
-                                     {"path", "/broken"},
-                                     {"status", 500},
-                                     {"body", "<html><body>site error page</body></html>"},
-                                     {"contentType", "text/html"}});
+                         QJsonObject{{QStringLiteral("host"), workspaceHost},
+                                     {QStringLiteral("path"), QStringLiteral("/broken")},
+                                     {QStringLiteral("status"), 500},
+                                     {QStringLiteral("body"),
+                                      QStringLiteral("<html><body>site error page</body></html>")},
+                                     {QStringLiteral("contentType"), QStringLiteral("text/html")}});
         QSignalSpy errors(s.view.get(), &WebView::loadError);
         QVERIFY(s.open(standin_.url(workspaceHost, QStringLiteral("/broken")),
                        QStringLiteral("/broken")));
@@ -394,13 +400,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("developerMode");
         QTest::addColumn<QUrl>("url");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("stand-in host") << true << QUrl("https://tarvo.halvern.localhost/") << true;
-        QTest::newRow("localhost with port") << true << QUrl("https://LOCALHOST:8443/") << true;
-        QTest::newRow("production mode") << false << QUrl("https://tarvo.localhost/") << false;
-        QTest::newRow("production host") << true << QUrl("https://tarvo.work/") << false;
-        QTest::newRow("look-alike") << true << QUrl("https://evil-localhost.example/") << false;
-        QTest::newRow("suffix trick") << true << QUrl("https://localhost.example.com/") << false;
-        QTest::newRow("plain http") << true << QUrl("http://tarvo.localhost/") << false;
+        QTest::newRow("stand-in host")
+            << true << QUrl(QStringLiteral("https://tarvo.halvern.localhost/")) << true;
+        QTest::newRow("localhost with port")
+            << true << QUrl(QStringLiteral("https://LOCALHOST:8443/")) << true;
+        QTest::newRow("production mode")
+            << false << QUrl(QStringLiteral("https://tarvo.localhost/")) << false;
+        QTest::newRow("production host")
+            << true << QUrl(QStringLiteral("https://tarvo.work/")) << false;
+        QTest::newRow("look-alike")
+            << true << QUrl(QStringLiteral("https://evil-localhost.example/")) << false;
+        QTest::newRow("suffix trick")
+            << true << QUrl(QStringLiteral("https://localhost.example.com/")) << false;
+        QTest::newRow("plain http")
+            << true << QUrl(QStringLiteral("http://tarvo.localhost/")) << false;
     }
 
     void certificateRule() {

@@ -42,10 +42,10 @@ OnboardingState flipped() {
     s.emailEscalations = false;
     s.pushSoftMentions = true;
     s.pushEscalations = false;
-    s.userEmail = "ana@halvern.io";
-    s.userId = "u-42";
-    s.userName = "Ana Ström";
-    s.lastWorkspacePath = "/~ops?thread=7&x=a b";
+    s.userEmail = QStringLiteral("ana@halvern.io");
+    s.userId = QStringLiteral("u-42");
+    s.userName = QStringLiteral("Ana Ström");
+    s.lastWorkspacePath = QStringLiteral("/~ops?thread=7&x=a b");
     s.sessionHealthy = true;
     return s;
 }
@@ -58,7 +58,7 @@ void OnboardingStateTest::init() {
 }
 
 QString OnboardingStateTest::storePath() const {
-    return dir_->filePath("tarvo/tarvo.conf");
+    return dir_->filePath(QStringLiteral("tarvo/tarvo.conf"));
 }
 
 void OnboardingStateTest::emptyStoreLoadsDefaults() {
@@ -68,7 +68,7 @@ void OnboardingStateTest::emptyStoreLoadsDefaults() {
     compareStates(*loaded, OnboardingState());
     QVERIFY(loaded->emailEscalations);
     QVERIFY(loaded->pushEscalations);
-    QCOMPARE(loaded->lastWorkspacePath, "/~general");
+    QCOMPARE(loaded->lastWorkspacePath, QStringLiteral("/~general"));
 }
 
 void OnboardingStateTest::saveLoadRoundTrip_data() {
@@ -76,15 +76,18 @@ void OnboardingStateTest::saveLoadRoundTrip_data() {
     QTest::newRow("new state") << OnboardingState();
     QTest::newRow("every field changed, no workspace") << flipped();
     OnboardingState org = flipped();
-    org.selectedWorkspace = WorkspaceTarget::org("acme.tarvo.work", "Acme & Co", "acme", "/~ops");
+    org.selectedWorkspace =
+        WorkspaceTarget::org(QStringLiteral("acme.tarvo.work"), QStringLiteral("Acme & Co"),
+                             QStringLiteral("acme"), QStringLiteral("/~ops"));
     QTest::newRow("organisation") << org;
     OnboardingState priv;
-    priv.selectedWorkspace = WorkspaceTarget::privateSpace(QString("tarvo.work"));
+    priv.selectedWorkspace = WorkspaceTarget::privateSpace(QString(QStringLiteral("tarvo.work")));
     QTest::newRow("private") << priv;
     OnboardingState empties = flipped();
-    empties.lastWorkspacePath = "";
-    empties.selectedWorkspace =
-        WorkspaceTarget::org("acme.tarvo.work", "", "acme", "/~general", QString(""));
+    empties.lastWorkspacePath = QStringLiteral("");
+    empties.selectedWorkspace = WorkspaceTarget::org(
+        QStringLiteral("acme.tarvo.work"), QStringLiteral(""), QStringLiteral("acme"),
+        QStringLiteral("/~general"), QString(QStringLiteral("")));
     QTest::newRow("empty texts stay empty") << empties;
 }
 
@@ -111,7 +114,7 @@ void OnboardingStateTest::workspaceDefaultsOnLoad_data() {
     QTest::addColumn<std::optional<QString>>("slug");
     QTest::newRow("org") << "org"
                          << "acme" << WorkspaceKind::Org << "/~general"
-                         << std::optional<QString>("acme");
+                         << std::optional<QString>(QStringLiteral("acme"));
     QTest::newRow("private") << "private"
                              << "private" << WorkspaceKind::Private << "/me"
                              << std::optional<QString>();
@@ -126,15 +129,15 @@ void OnboardingStateTest::workspaceDefaultsOnLoad() {
     PreferenceStore store(storePath());
     store.setString(Keys::wsKind, kind);
     store.setString(Keys::wsId, id);
-    store.setString(Keys::wsHost, "Acme.Tarvo.Work");
+    store.setString(Keys::wsHost, QStringLiteral("Acme.Tarvo.Work"));
     const auto loaded = OnboardingState::load(store);
     QVERIFY(loaded && loaded->selectedWorkspace);
     const WorkspaceTarget& t = *loaded->selectedWorkspace;
     QTEST(t.kind, "loadedKind");
     QTEST(t.homePath, "homePath");
     QTEST(t.slug, "slug");
-    QCOMPARE(t.host, "Acme.Tarvo.Work"); // hosts come back as stored
-    QCOMPARE(t.name, t.kind == WorkspaceKind::Private ? QString("private") : id);
+    QCOMPARE(t.host, QStringLiteral("Acme.Tarvo.Work")); // hosts come back as stored
+    QCOMPARE(t.name, t.kind == WorkspaceKind::Private ? QString(QStringLiteral("private")) : id);
     QCOMPARE(t.subtitle, std::optional<QString>());
 }
 
@@ -154,25 +157,26 @@ void OnboardingStateTest::incompleteWorkspaceIgnored() {
     PreferenceStore store(storePath());
     for (const QString& key : {Keys::wsKind, Keys::wsId, Keys::wsHost, Keys::wsName}) {
         if (key != missingKey)
-            store.setString(key, key == emptyKey ? QString() : QString("acme"));
+            store.setString(key, key == emptyKey ? QString() : QString(QStringLiteral("acme")));
     }
-    store.setString(Keys::email, "ana@halvern.io");
+    store.setString(Keys::email, QStringLiteral("ana@halvern.io"));
     store.setBool(Keys::pushEsc, false);
     const auto loaded = OnboardingState::load(store);
     QVERIFY(loaded);
     QVERIFY(!loaded->selectedWorkspace);
-    QCOMPARE(loaded->userEmail, "ana@halvern.io");
+    QCOMPARE(loaded->userEmail, QStringLiteral("ana@halvern.io"));
     QCOMPARE(loaded->pushEscalations, false);
 }
 
 void OnboardingStateTest::saveRemovesStaleOptionalKeys() {
     PreferenceStore store(storePath());
     OnboardingState s;
-    s.selectedWorkspace = WorkspaceTarget::org("acme.tarvo.work", "Acme", "acme");
+    s.selectedWorkspace = WorkspaceTarget::org(QStringLiteral("acme.tarvo.work"),
+                                               QStringLiteral("Acme"), QStringLiteral("acme"));
     QVERIFY(s.save(store));
-    QCOMPARE(store.getString(Keys::wsSub), "acme.tarvo.work");
+    QCOMPARE(store.getString(Keys::wsSub), QStringLiteral("acme.tarvo.work"));
 
-    s.selectedWorkspace = WorkspaceTarget::privateSpace(QString("tarvo.work"));
+    s.selectedWorkspace = WorkspaceTarget::privateSpace(QString(QStringLiteral("tarvo.work")));
     s.selectedWorkspace->subtitle.reset();
     QVERIFY(s.save(store));
     QVERIFY(!store.contains(Keys::wsSlug));
@@ -180,13 +184,14 @@ void OnboardingStateTest::saveRemovesStaleOptionalKeys() {
     const auto loaded = OnboardingState::load(store);
     QVERIFY(loaded && loaded->selectedWorkspace);
     QCOMPARE(loaded->selectedWorkspace->subtitle, std::optional<QString>());
-    QCOMPARE(loaded->selectedWorkspace->id, "private");
+    QCOMPARE(loaded->selectedWorkspace->id, QStringLiteral("private"));
 }
 
 void OnboardingStateTest::saveWithoutWorkspaceRemovesAllKeys() {
     PreferenceStore store(storePath());
     OnboardingState s;
-    s.selectedWorkspace = WorkspaceTarget::org("acme.tarvo.work", "Acme", "acme");
+    s.selectedWorkspace = WorkspaceTarget::org(QStringLiteral("acme.tarvo.work"),
+                                               QStringLiteral("Acme"), QStringLiteral("acme"));
     QVERIFY(s.save(store));
     s.selectedWorkspace.reset();
     QVERIFY(s.save(store));
@@ -199,7 +204,8 @@ void OnboardingStateTest::saveWritesInOrder() {
     PreferenceStore store(storePath());
     QSignalSpy spy(&store, &PreferenceStore::changed);
     OnboardingState s;
-    s.selectedWorkspace = WorkspaceTarget::org("acme.tarvo.work", "Acme", "acme");
+    s.selectedWorkspace = WorkspaceTarget::org(QStringLiteral("acme.tarvo.work"),
+                                               QStringLiteral("Acme"), QStringLiteral("acme"));
     s.selectedWorkspace->slug.reset();
     s.selectedWorkspace->subtitle.reset();
     QVERIFY(s.save(store));
@@ -227,29 +233,31 @@ void OnboardingStateTest::unwritableStoreFailsSave() {
 void OnboardingStateTest::unreadableStoreFailsLoad() {
     QVERIFY(QDir().mkpath(storePath()));
     PreferenceStore store(storePath());
-    QTest::ignoreMessage(QtWarningMsg, qPrintable("Onboarding state unreadable: " + store.path()));
+    QTest::ignoreMessage(
+        QtWarningMsg, qPrintable(QStringLiteral("Onboarding state unreadable: ") + store.path()));
     QVERIFY(!OnboardingState::load(store));
 }
 
 void OnboardingStateTest::copyWithKeepsUnsetFields() {
     OnboardingState s = flipped();
-    s.selectedWorkspace = WorkspaceTarget::org("acme.tarvo.work", "Acme", "acme");
+    s.selectedWorkspace = WorkspaceTarget::org(QStringLiteral("acme.tarvo.work"),
+                                               QStringLiteral("Acme"), QStringLiteral("acme"));
 
     const OnboardingState same = s.copyWith({});
     compareStates(same, s);
 
     OnboardingState::Changes c;
     c.selectedWorkspace = std::nullopt; // none keeps the workspace
-    c.userEmail = "";
+    c.userEmail = QStringLiteral("");
     c.pushEscalations = true;
     const OnboardingState changed = s.copyWith(c);
     OnboardingState expected = s;
-    expected.userEmail = "";
+    expected.userEmail = QStringLiteral("");
     expected.pushEscalations = true;
     compareStates(changed, expected);
 
     OnboardingState::Changes pick;
-    pick.selectedWorkspace = WorkspaceTarget::privateSpace(QString("tarvo.work"));
-    QCOMPARE(s.copyWith(pick).selectedWorkspace->id, "private");
-    QCOMPARE(s.selectedWorkspace->id, "acme"); // the original is untouched
+    pick.selectedWorkspace = WorkspaceTarget::privateSpace(QString(QStringLiteral("tarvo.work")));
+    QCOMPARE(s.copyWith(pick).selectedWorkspace->id, QStringLiteral("private"));
+    QCOMPARE(s.selectedWorkspace->id, QStringLiteral("acme")); // the original is untouched
 }

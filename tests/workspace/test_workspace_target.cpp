@@ -18,9 +18,11 @@ void WorkspaceTargetTest::privateSpace_data() {
     QTest::newRow("default, production") << false << OptText() << "tarvo.work";
     QTest::newRow("default, developer") << true << OptText() << "tarvo.localhost";
     QTest::newRow("upper case with port")
-        << false << OptText("Tarvo.LOCALHOST:8443") << "tarvo.localhost";
-    QTest::newRow("empty falls back to apex") << true << OptText("") << "tarvo.work";
-    QTest::newRow("port only falls back to apex") << false << OptText(":443") << "tarvo.work";
+        << false << OptText(QStringLiteral("Tarvo.LOCALHOST:8443")) << "tarvo.localhost";
+    QTest::newRow("empty falls back to apex")
+        << true << OptText(QStringLiteral("")) << "tarvo.work";
+    QTest::newRow("port only falls back to apex")
+        << false << OptText(QStringLiteral(":443")) << "tarvo.work";
 }
 
 void WorkspaceTargetTest::privateSpace() {
@@ -29,32 +31,34 @@ void WorkspaceTargetTest::privateSpace() {
     TarvoConfig::developerMode().setValue(developer);
     WorkspaceTarget expected;
     expected.kind = WorkspaceKind::Private;
-    expected.id = "private";
-    expected.name = "Private";
+    expected.id = QStringLiteral("private");
+    expected.name = QStringLiteral("Private");
     QFETCH(QString, host);
     expected.host = host;
-    expected.homePath = "/me";
-    expected.subtitle = "Just you and your agents";
+    expected.homePath = QStringLiteral("/me");
+    expected.subtitle = QStringLiteral("Just you and your agents");
     const WorkspaceTarget t = WorkspaceTarget::privateSpace(platformHost);
     compareTargets(t, expected);
-    QCOMPARE(t.origin(), "https://" + host);
+    QCOMPARE(t.origin(), QStringLiteral("https://") + host);
 }
 
 void WorkspaceTargetTest::org() {
-    const WorkspaceTarget t = WorkspaceTarget::org("Acme.Tarvo.Work:443", "Acme Corp", "ACME");
+    const WorkspaceTarget t = WorkspaceTarget::org(
+        QStringLiteral("Acme.Tarvo.Work:443"), QStringLiteral("Acme Corp"), QStringLiteral("ACME"));
     QCOMPARE(t.kind, WorkspaceKind::Org);
-    QCOMPARE(t.id, "acme");
-    QCOMPARE(t.slug, OptText("acme"));
-    QCOMPARE(t.name, "Acme Corp");
-    QCOMPARE(t.host, "acme.tarvo.work");
-    QCOMPARE(t.homePath, "/~general");
-    QCOMPARE(t.subtitle, OptText("acme.tarvo.work"));
-    QCOMPARE(t.origin(), "https://acme.tarvo.work");
+    QCOMPARE(t.id, QStringLiteral("acme"));
+    QCOMPARE(t.slug, OptText(QStringLiteral("acme")));
+    QCOMPARE(t.name, QStringLiteral("Acme Corp"));
+    QCOMPARE(t.host, QStringLiteral("acme.tarvo.work"));
+    QCOMPARE(t.homePath, QStringLiteral("/~general"));
+    QCOMPARE(t.subtitle, OptText(QStringLiteral("acme.tarvo.work")));
+    QCOMPARE(t.origin(), QStringLiteral("https://acme.tarvo.work"));
 
-    const WorkspaceTarget custom =
-        WorkspaceTarget::org("acme.tarvo.work", "Acme", "acme", "/~ops", QString("Ops team"));
-    QCOMPARE(custom.homePath, "/~ops");
-    QCOMPARE(custom.subtitle, OptText("Ops team"));
+    const WorkspaceTarget custom = WorkspaceTarget::org(
+        QStringLiteral("acme.tarvo.work"), QStringLiteral("Acme"), QStringLiteral("acme"),
+        QStringLiteral("/~ops"), QString(QStringLiteral("Ops team")));
+    QCOMPARE(custom.homePath, QStringLiteral("/~ops"));
+    QCOMPARE(custom.subtitle, OptText(QStringLiteral("Ops team")));
 }
 
 void WorkspaceTargetTest::fromPrefs_data() {
@@ -62,48 +66,65 @@ void WorkspaceTargetTest::fromPrefs_data() {
     QTest::addColumn<bool>("found");
     QTest::addColumn<WorkspaceTarget>("expected");
 
-    QTest::newRow("empty id") << Prefs{{"kind", "org"}, {"id", ""}, {"host", "a.tarvo.work"}}
+    QTest::newRow("empty id") << Prefs{{QStringLiteral("kind"), QStringLiteral("org")},
+                                       {QStringLiteral("id"), QStringLiteral("")},
+                                       {QStringLiteral("host"), QStringLiteral("a.tarvo.work")}}
                               << false << WorkspaceTarget();
-    QTest::newRow("missing host") << Prefs{{"kind", "org"}, {"id", "acme"}} << false
-                                  << WorkspaceTarget();
+    QTest::newRow("missing host") << Prefs{{QStringLiteral("kind"), QStringLiteral("org")},
+                                           {QStringLiteral("id"), QStringLiteral("acme")}}
+                                  << false << WorkspaceTarget();
 
     WorkspaceTarget priv;
     priv.kind = WorkspaceKind::Private;
-    priv.id = "private";
-    priv.name = "Private";
-    priv.host = "Tarvo.Work";
-    priv.homePath = "/me";
+    priv.id = QStringLiteral("private");
+    priv.name = QStringLiteral("Private");
+    priv.host = QStringLiteral("Tarvo.Work");
+    priv.homePath = QStringLiteral("/me");
     QTest::newRow("kind org with id private is the private space")
-        << Prefs{{"kind", "org"}, {"id", "private"}, {"host", "Tarvo.Work"}, {"slug", "x"}} << true
-        << priv;
+        << Prefs{{QStringLiteral("kind"), QStringLiteral("org")},
+                 {QStringLiteral("id"), QStringLiteral("private")},
+                 {QStringLiteral("host"), QStringLiteral("Tarvo.Work")},
+                 {QStringLiteral("slug"), QStringLiteral("x")}}
+        << true << priv;
 
     WorkspaceTarget privNamed = priv;
-    privNamed.name = "Mine";
-    privNamed.homePath = "/me/inbox";
-    privNamed.subtitle = "";
+    privNamed.name = QStringLiteral("Mine");
+    privNamed.homePath = QStringLiteral("/me/inbox");
+    privNamed.subtitle = QStringLiteral("");
     QTest::newRow("private keeps stored name, home and empty subtitle")
-        << Prefs{{"kind", "private"}, {"id", "whatever"},        {"host", "Tarvo.Work"},
-                 {"name", "Mine"},    {"homePath", "/me/inbox"}, {"subtitle", ""}}
+        << Prefs{{QStringLiteral("kind"), QStringLiteral("private")},
+                 {QStringLiteral("id"), QStringLiteral("whatever")},
+                 {QStringLiteral("host"), QStringLiteral("Tarvo.Work")},
+                 {QStringLiteral("name"), QStringLiteral("Mine")},
+                 {QStringLiteral("homePath"), QStringLiteral("/me/inbox")},
+                 {QStringLiteral("subtitle"), QStringLiteral("")}}
         << true << privNamed;
 
     WorkspaceTarget org;
     org.kind = WorkspaceKind::Org;
-    org.id = "Acme";
-    org.name = "Acme";
-    org.host = "acme.tarvo.work";
-    org.homePath = "/~general";
-    org.slug = "Acme";
+    org.id = QStringLiteral("Acme");
+    org.name = QStringLiteral("Acme");
+    org.host = QStringLiteral("acme.tarvo.work");
+    org.homePath = QStringLiteral("/~general");
+    org.slug = QStringLiteral("Acme");
     QTest::newRow("org defaults: name, home and slug from id")
-        << Prefs{{"kind", "org"}, {"id", "Acme"}, {"host", "acme.tarvo.work"}, {"homePath", ""}}
+        << Prefs{{QStringLiteral("kind"), QStringLiteral("org")},
+                 {QStringLiteral("id"), QStringLiteral("Acme")},
+                 {QStringLiteral("host"), QStringLiteral("acme.tarvo.work")},
+                 {QStringLiteral("homePath"), QStringLiteral("")}}
         << true << org;
 
     WorkspaceTarget unknownKind = org;
-    unknownKind.name = "Acme Corp";
-    unknownKind.slug = "acme-corp";
-    unknownKind.subtitle = "Sub";
+    unknownKind.name = QStringLiteral("Acme Corp");
+    unknownKind.slug = QStringLiteral("acme-corp");
+    unknownKind.subtitle = QStringLiteral("Sub");
     QTest::newRow("unknown kind is an organisation")
-        << Prefs{{"kind", "team"},      {"id", "Acme"},        {"host", "acme.tarvo.work"},
-                 {"name", "Acme Corp"}, {"slug", "acme-corp"}, {"subtitle", "Sub"}}
+        << Prefs{{QStringLiteral("kind"), QStringLiteral("team")},
+                 {QStringLiteral("id"), QStringLiteral("Acme")},
+                 {QStringLiteral("host"), QStringLiteral("acme.tarvo.work")},
+                 {QStringLiteral("name"), QStringLiteral("Acme Corp")},
+                 {QStringLiteral("slug"), QStringLiteral("acme-corp")},
+                 {QStringLiteral("subtitle"), QStringLiteral("Sub")}}
         << true << unknownKind;
 }
 
@@ -119,18 +140,22 @@ void WorkspaceTargetTest::fromPrefs() {
 }
 
 void WorkspaceTargetTest::prefsRoundTrip() {
-    const WorkspaceTarget org = WorkspaceTarget::org("acme.tarvo.work", "Acme", "acme", "/~ops");
-    QCOMPARE(org.toPrefs(), (Prefs{{"kind", "org"},
-                                   {"id", "acme"},
-                                   {"name", "Acme"},
-                                   {"host", "acme.tarvo.work"},
-                                   {"homePath", "/~ops"},
-                                   {"slug", "acme"},
-                                   {"subtitle", "acme.tarvo.work"}}));
+    const WorkspaceTarget org =
+        WorkspaceTarget::org(QStringLiteral("acme.tarvo.work"), QStringLiteral("Acme"),
+                             QStringLiteral("acme"), QStringLiteral("/~ops"));
+    QCOMPARE(org.toPrefs(),
+             (Prefs{{QStringLiteral("kind"), QStringLiteral("org")},
+                    {QStringLiteral("id"), QStringLiteral("acme")},
+                    {QStringLiteral("name"), QStringLiteral("Acme")},
+                    {QStringLiteral("host"), QStringLiteral("acme.tarvo.work")},
+                    {QStringLiteral("homePath"), QStringLiteral("/~ops")},
+                    {QStringLiteral("slug"), QStringLiteral("acme")},
+                    {QStringLiteral("subtitle"), QStringLiteral("acme.tarvo.work")}}));
     compareTargets(*WorkspaceTarget::fromPrefs(org.toPrefs()), org);
 
-    const WorkspaceTarget priv = WorkspaceTarget::privateSpace(QString("tarvo.work"));
-    QVERIFY(!priv.toPrefs().contains("slug"));
+    const WorkspaceTarget priv =
+        WorkspaceTarget::privateSpace(QString(QStringLiteral("tarvo.work")));
+    QVERIFY(!priv.toPrefs().contains(QStringLiteral("slug")));
     compareTargets(*WorkspaceTarget::fromPrefs(priv.toPrefs()), priv);
 }
 
@@ -140,19 +165,23 @@ void WorkspaceTargetTest::withHost_data() {
     QTest::addColumn<QString>("host");
     QTest::addColumn<OptText>("subtitle");
 
-    const WorkspaceTarget org =
-        WorkspaceTarget::org("acme.tarvo.work", "Acme", "acme", "/~ops", QString("Custom"));
-    const WorkspaceTarget priv = WorkspaceTarget::privateSpace(QString("tarvo.work"));
-    QTest::newRow("org, same host keeps everything") << org << "ACME.tarvo.work:443"
-                                                     << "acme.tarvo.work" << OptText("Custom");
-    QTest::newRow("org, empty host keeps everything") << org << " "
-                                                      << "acme.tarvo.work" << OptText("Custom");
+    const WorkspaceTarget org = WorkspaceTarget::org(
+        QStringLiteral("acme.tarvo.work"), QStringLiteral("Acme"), QStringLiteral("acme"),
+        QStringLiteral("/~ops"), QString(QStringLiteral("Custom")));
+    const WorkspaceTarget priv =
+        WorkspaceTarget::privateSpace(QString(QStringLiteral("tarvo.work")));
+    QTest::newRow("org, same host keeps everything")
+        << org << "ACME.tarvo.work:443"
+        << "acme.tarvo.work" << OptText(QStringLiteral("Custom"));
+    QTest::newRow("org, empty host keeps everything")
+        << org << " "
+        << "acme.tarvo.work" << OptText(QStringLiteral("Custom"));
     QTest::newRow("org, new host becomes the subtitle")
         << org << " Acme.Tarvo.Localhost "
-        << "acme.tarvo.localhost" << OptText("acme.tarvo.localhost");
+        << "acme.tarvo.localhost" << OptText(QStringLiteral("acme.tarvo.localhost"));
     QTest::newRow("private keeps its subtitle")
         << priv << "tarvo.localhost:8443"
-        << "tarvo.localhost" << OptText("Just you and your agents");
+        << "tarvo.localhost" << OptText(QStringLiteral("Just you and your agents"));
 }
 
 void WorkspaceTargetTest::withHost() {
@@ -169,14 +198,16 @@ void WorkspaceTargetTest::withHost() {
 }
 
 void WorkspaceTargetTest::remappedForEnvironment() {
-    const WorkspaceTarget org = WorkspaceTarget::org("tarvo.halvern.io", "Halvern", "halvern");
+    const WorkspaceTarget org = WorkspaceTarget::org(
+        QStringLiteral("tarvo.halvern.io"), QStringLiteral("Halvern"), QStringLiteral("halvern"));
     TarvoConfig::developerMode().setValue(true);
     const WorkspaceTarget local = org.remappedForEnvironment();
-    QCOMPARE(local.host, "tarvo.halvern.localhost");
-    QCOMPARE(local.subtitle, OptText("tarvo.halvern.localhost"));
+    QCOMPARE(local.host, QStringLiteral("tarvo.halvern.localhost"));
+    QCOMPARE(local.subtitle, OptText(QStringLiteral("tarvo.halvern.localhost")));
     TarvoConfig::developerMode().setValue(false);
-    QCOMPARE(local.remappedForEnvironment().host, "tarvo.halvern.io");
+    QCOMPARE(local.remappedForEnvironment().host, QStringLiteral("tarvo.halvern.io"));
 
-    const WorkspaceTarget priv = WorkspaceTarget::privateSpace(QString("tarvo.localhost"));
-    QCOMPARE(priv.remappedForEnvironment().host, "tarvo.work");
+    const WorkspaceTarget priv =
+        WorkspaceTarget::privateSpace(QString(QStringLiteral("tarvo.localhost")));
+    QCOMPARE(priv.remappedForEnvironment().host, QStringLiteral("tarvo.work"));
 }
