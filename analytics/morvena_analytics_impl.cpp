@@ -1,6 +1,6 @@
 #include "morvena_analytics_impl.h"
 
-#include "support/clock.h"
+#include "base/clock.h"
 
 #include <QGuiApplication>
 #include <QTimer>

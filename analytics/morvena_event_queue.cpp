@@ -1,7 +1,7 @@
 #include "morvena_event_queue.h"
 
 #include "platform/preferences/preference_store.h"
-#include "support/clock.h"
+#include "base/clock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 
 #include "morvena_ids.h"
 #include "platform/preferences/preference_store.h"
-#include "support/clock.h"
+#include "base/clock.h"
 
 namespace tarvo {
 

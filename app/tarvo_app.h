@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/engine_context.h"
-#include "support/clock.h"
+#include "base/clock.h"
 #include "ui/workspace/web_runtime_loader.h"
 
 #include <QPointer>

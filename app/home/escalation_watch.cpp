@@ -4,7 +4,7 @@
 #include "native/escalations/escalation_repository.h"
 #include "native/notifications/notification_service.h"
 #include "platform/preferences/preference_store.h"
-#include "support/clock.h"
+#include "base/clock.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -10,7 +10,7 @@
 #include "platform/launcher/url_launcher.h"
 #include "platform/links/link_listener.h"
 #include "platform/preferences/preference_store.h"
-#include "support/clock.h"
+#include "base/clock.h"
 #include "updates/app_update_monitor.h"
 
 #include <QTimer>

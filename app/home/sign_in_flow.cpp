@@ -5,7 +5,7 @@
 #include "native/signin/native_login_gate.h"
 #include "native/signin/oauth_browser.h"
 #include "native/signin/session_bridge.h"
-#include "support/clock.h"
+#include "base/clock.h"
 #include "workspace/target_for_host.h"
 
 #include <QPointer>

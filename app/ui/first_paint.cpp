@@ -1,6 +1,6 @@
 #include "ui/first_paint.h"
 
-#include "support/clock.h"
+#include "base/clock.h"
 
 #include <QCoreApplication>
 #include <QEvent>

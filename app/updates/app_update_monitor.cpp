@@ -3,7 +3,7 @@
 #include "config/tarvo_config.h"
 #include "platform/launcher/url_launcher.h"
 #include "platform/preferences/preference_store.h"
-#include "support/clock.h"
+#include "base/clock.h"
 #include "tarvo_build_config.h"
 
 #include <QGuiApplication>

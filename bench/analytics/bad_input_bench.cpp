@@ -3,7 +3,7 @@
 
 #include "morvena_event_queue.h"
 #include "platform/preferences/preference_store.h"
-#include "support/clock.h"
+#include "base/clock.h"
 #include "updates/release_manifest.h"
 
 #include <QCoreApplication>

@@ -10,11 +10,11 @@
 #include "platform/links/link_listener.h"
 #include "platform/preferences/preference_store.h"
 #include "process_memory.h"
-#include "support/clock.h"
+#include "base/clock.h"
 #include "support/null_escalation_repository.h"
 #include "support/null_notification_service.h"
 #include "ui/navigator.h"
-#include "ui/workspace/web_view_factory.h"
+#include "web/web_view_factory.h"
 #include "ui/workspace/workspace_shell_page.h"
 
 #include <QApplication>

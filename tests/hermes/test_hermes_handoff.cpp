@@ -1,4 +1,4 @@
-#include "../support/fake_clock.h"
+#include "support/fake_clock.h"
 #include "native/hermes/hermes_handoff.h"
 #include "native/hermes/hermes_return_reporter.h"
 

@@ -1,4 +1,4 @@
-#include "../support/messages_fixture.h"
+#include "support/messages_fixture.h"
 #include "fake_osascript.h"
 #include "imessage/api_router.h"
 #include "imessage/apple_script_runner.h"

@@ -1,4 +1,4 @@
-#include "../support/messages_fixture.h"
+#include "support/messages_fixture.h"
 #include "base/channel_names.h"
 #include "engine/binary_messenger.h"
 #include "engine/event_channel.h"

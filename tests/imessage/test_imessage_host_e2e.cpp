@@ -1,4 +1,4 @@
-#include "../support/messages_fixture.h"
+#include "support/messages_fixture.h"
 #include "support/skip_or_fail.h"
 
 #include <QDir>

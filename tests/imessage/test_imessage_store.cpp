@@ -1,4 +1,4 @@
-#include "../support/messages_fixture.h"
+#include "support/messages_fixture.h"
 #include "imessage/attributed_body.h"
 #include "imessage/imessage_store.h"
 

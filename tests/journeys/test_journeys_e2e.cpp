@@ -28,7 +28,7 @@
 #include "ui/settings/notification_settings_page.h"
 #include "ui/web/web_storage.h"
 #include "ui/workspace/web_view.h"
-#include "ui/workspace/web_view_factory.h"
+#include "web/web_view_factory.h"
 #include "ui/workspace/workspace_shell_page.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "../support/fake_clock.h"
+#include "support/fake_clock.h"
 #include "native/deep_link_service.h"
 
 #include <QTest>

@@ -11,7 +11,7 @@
 #include "platform/preferences/preference_store.h"
 #include "platform/share/share_sheet.h"
 #include "support/clipped_text.h"
-#include "support/clock.h"
+#include "base/clock.h"
 #include "support/event_flush.h"
 #include "support/fake_timer_clock.h"
 #include "support/fake_web_view.h"

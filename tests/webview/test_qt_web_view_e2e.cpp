@@ -7,9 +7,9 @@
 #include "support/standin_fixture.h"
 #include "support/standin_namespace.h"
 #include "ui/web/web_storage.h"
-#include "ui/workspace/certificate_policy.h"
-#include "ui/workspace/qt_web_view.h"
-#include "ui/workspace/web_profile.h"
+#include "web/certificate_policy.h"
+#include "web/qt_web_view.h"
+#include "web/web_profile.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

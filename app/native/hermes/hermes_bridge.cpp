@@ -4,7 +4,7 @@
 #include "native/hermes/hermes_launch_check.h"
 #include "native/hermes/hermes_quoting.h"
 #include "native/http/http_client.h"
-#include "support/clock.h"
+#include "base/clock.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

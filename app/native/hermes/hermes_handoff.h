@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/clock.h"
+#include "base/clock.h"
 
 #include <QJsonValue>
 #include <QList>

@@ -3,7 +3,7 @@
 #include "native/notifications/notification_service.h"
 #include "native/push/push_bootstrap.h"
 #include "native/push/push_message.h"
-#include "support/clock.h"
+#include "base/clock.h"
 
 #include <QDebug>
 

@@ -2,7 +2,7 @@
 
 #include "config/tarvo_config.h"
 #include "platform/dialog/dialog_outcome.h"
-#include "support/clock.h"
+#include "base/clock.h"
 #include "theme/daypart_controller.h"
 #include "theme/tarvo_atmosphere.h"
 #include "theme/tarvo_palette.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/network/reachability.h"
-#include "support/clock.h"
+#include "base/clock.h"
 
 #include <QPointer>
 #include <functional>

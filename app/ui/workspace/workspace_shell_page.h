@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/clock.h"
+#include "base/clock.h"
 #include "ui/nugget/nugget_stage.h"
 #include "ui/nugget/tarvo_nugget.h"
 #include "ui/workspace/web_view.h"

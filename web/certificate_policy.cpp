@@ -1,4 +1,4 @@
-#include "ui/workspace/certificate_policy.h"
+#include "web/certificate_policy.h"
 
 #include "config/tarvo_config.h"
 

@@ -1,4 +1,4 @@
-#include "ui/downloads/engine_downloads.h"
+#include "web/engine_downloads.h"
 
 #include <QDir>
 #include <QFileInfo>

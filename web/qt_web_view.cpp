@@ -1,13 +1,13 @@
-#include "ui/workspace/qt_web_view.h"
+#include "web/qt_web_view.h"
 
 #include "base/later_deleter.h"
 #include "config/tarvo_config.h"
-#include "ui/downloads/engine_downloads.h"
-#include "ui/web/page_zoom.h"
-#include "ui/workspace/page_bridge.h"
-#include "ui/workspace/script_waiter.h"
-#include "ui/workspace/web_page.h"
-#include "ui/workspace/web_profile.h"
+#include "web/engine_downloads.h"
+#include "web/page_zoom.h"
+#include "web/page_bridge.h"
+#include "web/script_waiter.h"
+#include "web/web_page.h"
+#include "web/web_profile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "ui/workspace/page_bridge.h"
+#include "web/page_bridge.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "ui/web/web_notifications.h"
+#include "web/web_notifications.h"
 
 #include <QPointer>
 #include <QWebEngineNotification>

@@ -1,7 +1,7 @@
-#include "ui/workspace/web_view_factory.h"
+#include "web/web_view_factory.h"
 
-#include "ui/workspace/qt_web_view.h"
-#include "ui/workspace/web_profile.h"
+#include "web/qt_web_view.h"
+#include "web/web_profile.h"
 
 namespace tarvo {
 

@@ -1,8 +1,8 @@
-#include "ui/workspace/web_profile.h"
+#include "web/web_profile.h"
 
 #include "config/tarvo_config.h"
-#include "ui/downloads/engine_downloads.h"
-#include "ui/web/spell_check.h"
+#include "web/engine_downloads.h"
+#include "web/spell_check.h"
 #include "ui/web/web_storage.h"
 
 #include <QCoreApplication>

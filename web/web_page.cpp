@@ -1,9 +1,9 @@
-#include "ui/workspace/web_page.h"
+#include "web/web_page.h"
 
 #include "config/tarvo_config.h"
-#include "ui/web/site_permissions.h"
-#include "ui/workspace/certificate_policy.h"
-#include "ui/workspace/web_profile.h"
+#include "web/site_permissions.h"
+#include "web/certificate_policy.h"
+#include "web/web_profile.h"
 
 #include <QWebEngineCertificateError>
 #include <QWebEngineNewWindowRequest>

@@ -1,4 +1,4 @@
-#include "ui/web/spell_check.h"
+#include "web/spell_check.h"
 
 #include <QCoreApplication>
 #include <QDir>

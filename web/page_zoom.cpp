@@ -1,4 +1,4 @@
-#include "ui/web/page_zoom.h"
+#include "web/page_zoom.h"
 
 #include <iterator>
 

@@ -1,10 +1,10 @@
 // libtarvo_web.so's entry: the web runtime on Qt WebEngine, loaded by the app when a page is
 // first wanted.
 
-#include "ui/web/web_notifications.h"
-#include "ui/workspace/web_profile.h"
+#include "web/web_notifications.h"
+#include "web/web_profile.h"
 #include "ui/workspace/web_runtime.h"
-#include "ui/workspace/web_view_factory.h"
+#include "web/web_view_factory.h"
 
 namespace tarvo {
 

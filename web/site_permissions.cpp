@@ -1,4 +1,4 @@
-#include "ui/web/site_permissions.h"
+#include "web/site_permissions.h"
 
 #include "config/tarvo_config.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/timer.h"
+#include "base/timer.h"
 
 #include <QDateTime>
 #include <memory>
