@@ -42,7 +42,7 @@ public:
     void parkWorkspace() override;
     bool resumeWorkspace() override;
     void pushPicker(const PickerConfig& config) override;
-    void pushNotificationSettings() override;
+    void pushSettings(const QString& section) override;
     void pushNativeHub(bool focusHermes) override;
     bool canPop() const override;
     void closeTopPage() override;

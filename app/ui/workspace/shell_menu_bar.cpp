@@ -1,5 +1,7 @@
 #include "shell_menu_bar.h"
 
+#include "ui/settings/settings_page.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -74,6 +76,11 @@ QMenuBar* buildShellMenuBar(const ShellCommands& c, QWidget* parent) {
     QMenu* app = bar->addMenu(QStringLiteral("TARVO"));
     QAction* about = addItem(app, QStringLiteral("About TARVO"), {}, c.about);
     about->setMenuRole(QAction::AboutRole);
+    QAction* settings =
+        addItem(app, QObject::tr("Settings…"), SettingsPage::shortcut(), c.settings);
+    // The window answers the key on every page; the item only shows it.
+    settings->setShortcutContext(Qt::WidgetShortcut);
+    settings->setMenuRole(QAction::PreferencesRole);
     app->addSeparator();
     addItem(app, QStringLiteral("On-device brief"), ctrlShift(Qt::Key_B), c.brief);
     addItem(app, QStringLiteral("Reload"), ctrl(Qt::Key_R), c.reload);

@@ -22,6 +22,7 @@ struct ShellCommands {
     std::function<void()> switchSpace;
     std::function<void()> goHome;
     std::function<void()> about;
+    std::function<void()> settings;
     std::function<void()> zoomIn;
     std::function<void()> zoomOut;
     std::function<void()> zoomReset;
