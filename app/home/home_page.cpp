@@ -2,6 +2,7 @@
 
 #include "config/tarvo_config.h"
 #include "desktop/desktop_integration.h"
+#include "desktop/window_keys.h"
 #include "home/home_screens.h"
 #include "home/settings_sections.h"
 #include "native/deep_link_service.h"
@@ -12,6 +13,7 @@
 #include "platform/share/share_sheet.h"
 #include "theme/daypart_controller.h"
 #include "ui/escalation/escalation_inbox_sheet.h"
+#include "ui/help/window_shortcuts.h"
 #include "ui/hermes/hermes_handoff_dialog.h"
 #include "ui/hub/native_hub_page.h"
 #include "ui/navigator.h"
@@ -26,7 +28,6 @@
 #include <QClipboard>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -51,13 +52,16 @@ HomePage::HomePage(HomeServices services, Navigator* navigator, DaypartControlle
     layout_->setSpacing(0);
     if (updateBanner)
         layout_->addWidget(updateBanner);
-    // Ctrl+, opens the settings from every page of the window: home, its sub-pages and the
-    // workspace, whose TARVO menu shows the key.
-    if (navigator_) {
-        auto* settingsKey = new QShortcut(SettingsPage::shortcut(), navigator_);
-        settingsKey->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(settingsKey, &QShortcut::activated, this, [this] { controller_->openSettings(); });
-    }
+    // Keys of every page of the window: home, its sub-pages and the workspace, whose menus show
+    // them.
+    installWindowKeys(navigator_, {[self = QPointer(this)] {
+                                       if (self)
+                                           self->controller_->openSettings();
+                                   },
+                                   [self = QPointer(this)] {
+                                       if (self)
+                                           self->showShortcuts();
+                                   }});
     // Coalesce bursts of changes into one rebuild after the current event.
     connect(controller_.get(), &HomeController::changed, this, [this] {
         if (rebuildQueued_)
@@ -192,6 +196,12 @@ void HomePage::pushPicker(const PickerConfig& config) {
             navigator_->pop();
     });
     navigator_->push(page, QStringLiteral("picker"));
+}
+
+void HomePage::showShortcuts() {
+    auto* shortcuts = new ShortcutsWindow(windowShortcuts(), window());
+    shortcuts->setAttribute(Qt::WA_DeleteOnClose);
+    shortcuts->open();
 }
 
 void HomePage::pushSettings(const QString& section) {

@@ -53,6 +53,9 @@ public:
     QCoro::Task<> showEscalationInbox(QList<EscalationItem> items, EscalationAck onAck,
                                       EscalationAction onOpen) override;
 
+    // Help > Keyboard Shortcuts (Ctrl+?): every key of the window.
+    void showShortcuts();
+
 private:
     void rebuild();
     QMessageBox* notificationPrompt();

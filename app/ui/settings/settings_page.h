@@ -2,7 +2,6 @@
 
 #include "ui/sub_page.h"
 
-#include <QKeySequence>
 #include <QList>
 #include <functional>
 
@@ -28,9 +27,6 @@ public:
 
     SettingsPage(QList<Section> sections, DaypartController* daypart, std::function<void()> onBack,
                  QWidget* parent = nullptr);
-
-    // The key that opens the settings everywhere in the window: Ctrl+,.
-    static QKeySequence shortcut() { return QKeySequence(Qt::CTRL | Qt::Key_Comma); }
 
     // Scrolls to the section and selects it in the list; false when there is none of that id.
     bool showSection(const QString& id);
