@@ -179,7 +179,7 @@ shell_at() { # name, callback path, extra arguments...
     http://127.0.0.1:8444/control/codes | sed -n 's/.*"link":"\([^"]*\)".*/\1/p')"
   shot "$name" "$work/$name" "$link" "$@"
 }
-shell_at find-in-page /~general --screenshot-click "View/Find in Page…" --screenshot-type "the"
+shell_at find-in-page /~general --screenshot-click "Edit/Find in Page…" --screenshot-type "the"
 route() { curl -s -o /dev/null -d "$1" http://127.0.0.1:8444/control/routes; }
 route '{"host":"tarvo.halvern.localhost","path":"/files/board-notes.pdf","contentType":"application/pdf","body":"%PDF-1.4 board notes","headers":{"Content-Disposition":"attachment; filename=\"Board notes.pdf\""}}'
 route '{"host":"tarvo.halvern.localhost","path":"/files/roadmap.zip","contentType":"application/zip","body":"PK","declaredLength":2000000,"headers":{"Content-Disposition":"attachment; filename=\"roadmap.zip\""}}'
