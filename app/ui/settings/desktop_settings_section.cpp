@@ -36,6 +36,14 @@ DesktopSettingsSection::DesktopSettingsSection(DesktopSettings settings, QWidget
                              QStringLiteral("Start TARVO when you sign in to this computer."),
                              settings_.openAtLogin, &DesktopSettings::openAtLogin,
                              &DesktopSettings::setOpenAtLogin));
+    // Hidden in a tray that is not there could not be opened again.
+    if (settings_.trayAvailable == std::optional<bool>(true)) {
+        layout->addWidget(addRow(
+            "start_hidden", tr("Start hidden in the tray"),
+            tr("When TARVO opens at login, it waits in the tray without opening its window."),
+            settings_.startHidden, &DesktopSettings::startHidden,
+            &DesktopSettings::setStartHidden));
+    }
 
     problem_ = new QLabel(this);
     problem_->setObjectName(QStringLiteral("tarvo.settings.desktop.problem"));
