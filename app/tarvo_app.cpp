@@ -15,6 +15,7 @@
 #include "native/push/push_bootstrap.h"
 #include "native/push/push_handlers.h"
 #include "native/signin/native_login_gate.h"
+#include "platform/appearance/color_scheme_watcher.h"
 #include "platform/device/device_info.h"
 #include "platform/launcher/url_launcher.h"
 #include "platform/links/link_listener.h"
@@ -36,6 +37,7 @@
 #include "workspace/workspace_catalog.h"
 
 #include <QClipboard>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -77,6 +79,11 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
 
     daypart_ = std::make_unique<DaypartController>(preferences, clock_);
     daypart_->start();
+    // The desktop's light or dark preference, followed while TARVO runs.
+    colorScheme_ = std::make_unique<platform::ColorSchemeWatcher>(QDBusConnection::sessionBus());
+    connect(colorScheme_.get(), &platform::ColorSchemeWatcher::changed, daypart_.get(),
+            &DaypartController::setSystemScheme);
+    colorScheme_->start();
     // From here on a file that cannot be written is told, not silent.
     settingsNotice_ = std::make_unique<SettingsFileNotice>(preferences, this, daypart_.get());
     auto* launcher = plugin(platform::plugins::urlLauncher, ownLauncher_);

@@ -28,6 +28,7 @@ namespace platform {
 class DeviceInfo;
 class LinkListener;
 class LocalNotifications;
+class ColorSchemeWatcher;
 class NetworkReachability;
 class UnifiedPushClient;
 class PreferenceStore;
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<platform::LocalNotifications> ownLocalNotifications_;
     std::unique_ptr<platform::UnifiedPushClient> ownPushClient_;
     std::unique_ptr<platform::NetworkReachability> reachability_;
+    std::unique_ptr<platform::ColorSchemeWatcher> colorScheme_;
     std::unique_ptr<PushBootstrap> pushBootstrap_;
     std::unique_ptr<PushHandlers> pushHandlers_;
     std::unique_ptr<HapticFeedback> haptics_;

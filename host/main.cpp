@@ -6,6 +6,7 @@
 #include "single_instance.h"
 #include "system_proxy.h"
 #include "tarvo_build_config.h"
+#include "window/app_icon.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("TARVO"));
     QApplication::setApplicationVersion(QString::fromUtf8(tarvo::build::appVersion));
     QApplication::setDesktopFileName(QStringLiteral("tarvo"));
+    QApplication::setWindowIcon(tarvo::host::appIcon());
     QApplication::setQuitOnLastWindowClosed(true);
     tarvo::host::useSystemProxy();
 

@@ -3,7 +3,8 @@
 # With a display: the app in a window (the stand-in must be reachable on 127.0.0.1:443, so the
 # script needs root or CAP_NET_BIND_SERVICE for it). Without one: everything runs in a private
 # network namespace under Xvfb, and screenshots of the first launch, the welcome panel, the
-# signed-in home (both also at the smallest window), the workspace picker, an open workspace,
+# signed-in home (both also at the smallest window; light, and dark as a choice), the settings,
+# the workspace picker, an open workspace,
 # the native tools page, the signed-out pane, the crash pane (its page's renderer killed twice),
 # the error pane and the update banner on the home screen are saved and their paths printed.
 # The stand-in announces a newer release for the banner.
@@ -96,6 +97,7 @@ tarvo.onboarding.google=true
 tarvo.onboarding.email=ada@halvern.io
 tarvo.onboarding.user_id=u-ada
 tarvo.onboarding.user_name=Ada Lovelace
+tarvo.appearance.preference=light
 CONF
 shot signed-in-home "$work/home"
 # The same file cut short in its last line: it is set aside and the user is told what was reset.
@@ -117,9 +119,16 @@ DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" shot update-banner "$work/home
 curl -s -o /dev/null -X DELETE http://127.0.0.1:8444/control/manifest
 
 # 3. A sign-in completion without a workspace: the picker with the stand-in's organisations.
-# The settings page (notifications, then the desktop section), from the home screen's button.
-shot notification-settings "$work/home" --screenshot-click tarvo.home.notifications
-shot notification-settings-880x600 "$work/home" --screenshot-click tarvo.home.notifications \
+# The settings page (Notifications first; Appearance, Desktop, Site permissions below), from the
+# home screen's button.
+shot settings "$work/home" --screenshot-click tarvo.home.settings
+shot settings-880x600 "$work/home" --screenshot-click tarvo.home.settings -geometry 880x600+0+0
+# The same user who chose Dark in Settings: home and the settings in the night palette.
+mkdir -p "$work/dark/tarvo"
+sed 's/^tarvo.appearance.preference=light$/tarvo.appearance.preference=dark/' \
+  "$work/home/tarvo/tarvo.conf" >"$work/dark/tarvo/tarvo.conf"
+shot home-dark "$work/dark"
+shot settings-dark-880x600 "$work/dark" --screenshot-click tarvo.home.settings \
   -geometry 880x600+0+0
 
 # A sign-in shows the escalations waiting (the stand-in seeds two for the demo user).
@@ -170,7 +179,7 @@ shell_at() { # name, callback path, extra arguments...
     http://127.0.0.1:8444/control/codes | sed -n 's/.*"link":"\([^"]*\)".*/\1/p')"
   shot "$name" "$work/$name" "$link" "$@"
 }
-shell_at find-in-page /~general --screenshot-click "View/Find in Page…" --screenshot-type "the"
+shell_at find-in-page /~general --screenshot-click "Edit/Find in Page…" --screenshot-type "the"
 route() { curl -s -o /dev/null -d "$1" http://127.0.0.1:8444/control/routes; }
 route '{"host":"tarvo.halvern.localhost","path":"/files/board-notes.pdf","contentType":"application/pdf","body":"%PDF-1.4 board notes","headers":{"Content-Disposition":"attachment; filename=\"Board notes.pdf\""}}'
 route '{"host":"tarvo.halvern.localhost","path":"/files/roadmap.zip","contentType":"application/zip","body":"PK","declaredLength":2000000,"headers":{"Content-Disposition":"attachment; filename=\"roadmap.zip\""}}'

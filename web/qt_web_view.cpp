@@ -283,6 +283,17 @@ void QtWebView::findText(const QString& text, bool backward) {
                     });
 }
 
+void QtWebView::edit(Edit command) {
+    static constexpr QWebEnginePage::WebAction actions[] = {
+        QWebEnginePage::Undo, QWebEnginePage::Redo,  QWebEnginePage::Cut,
+        QWebEnginePage::Copy, QWebEnginePage::Paste, QWebEnginePage::SelectAll};
+    page_->triggerAction(actions[static_cast<std::size_t>(command)]);
+}
+
+void QtWebView::step(Step direction) {
+    page_->triggerAction(direction == Step::back ? QWebEnginePage::Back : QWebEnginePage::Forward);
+}
+
 DownloadList* QtWebView::downloads() const {
     return EngineDownloads::of(page_->profile());
 }

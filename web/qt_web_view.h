@@ -47,6 +47,8 @@ public:
     void zoom(Zoom step) override;
     double zoomFactor() const override;
     void findText(const QString& text, bool backward) override;
+    void edit(Edit command) override;
+    void step(Step direction) override;
     DownloadList* downloads() const override;
 
     QWebEnginePage* page() const;

@@ -9,6 +9,7 @@
 namespace tarvo {
 
 const QString DesktopIntegration::keepInTrayKey = QStringLiteral("tarvo.desktop.keepInTray");
+const QString DesktopIntegration::startHiddenKey = QStringLiteral("tarvo.desktop.startHidden");
 
 DesktopIntegration::DesktopIntegration(engine::BinaryMessenger* messenger,
                                        platform::PreferenceStore* store, AutostartEntry autostart,
@@ -51,10 +52,29 @@ bool DesktopIntegration::setKeepInTray(bool keep) {
 }
 
 bool DesktopIntegration::setOpenAtLogin(bool open) {
-    if (autostart_.setEnabled(open, program_))
+    if (autostart_.setEnabled(open, program_, loginArguments(startHidden())))
         return true;
     qWarning("DesktopIntegration: open at login: %s", qPrintable(autostart_.errorString()));
     return false;
+}
+
+bool DesktopIntegration::startHidden() const {
+    return store_ && store_->getBool(startHiddenKey).value_or(false);
+}
+
+bool DesktopIntegration::setStartHidden(bool hidden) {
+    if (!store_ || !store_->setBool(startHiddenKey, hidden))
+        return false;
+    if (!openAtLogin() || autostart_.setEnabled(true, program_, loginArguments(hidden)))
+        return true;
+    qWarning("DesktopIntegration: start hidden: %s", qPrintable(autostart_.errorString()));
+    // The entry still starts as before: so does the stored choice.
+    store_->setBool(startHiddenKey, !hidden);
+    return false;
+}
+
+QStringList DesktopIntegration::loginArguments(bool hidden) const {
+    return hidden ? QStringList{QStringLiteral("--background")} : QStringList();
 }
 
 std::optional<bool> DesktopIntegration::trayAvailable() const {
@@ -65,10 +85,12 @@ DesktopSettings DesktopIntegration::settings() {
     DesktopSettings settings;
     settings.keepInTray = keepInTray();
     settings.openAtLogin = openAtLogin();
+    settings.startHidden = startHidden();
     settings.trayAvailable = trayAvailable();
     const QPointer<DesktopIntegration> self(this);
     settings.setKeepInTray = [self](bool keep) { return self && self->setKeepInTray(keep); };
     settings.setOpenAtLogin = [self](bool open) { return self && self->setOpenAtLogin(open); };
+    settings.setStartHidden = [self](bool hidden) { return self && self->setStartHidden(hidden); };
     return settings;
 }
 

@@ -25,6 +25,7 @@ class DesktopIntegration : public QObject {
     Q_OBJECT
 public:
     static const QString keepInTrayKey;
+    static const QString startHiddenKey;
 
     // `program`: what the login entry starts (the running program by default).
     DesktopIntegration(engine::BinaryMessenger* messenger, platform::PreferenceStore* store,
@@ -42,6 +43,10 @@ public:
     bool setKeepInTray(bool keep);
     bool openAtLogin() const { return autostart_.isEnabled(); }
     bool setOpenAtLogin(bool open);
+    // At login, start in the tray without the window (the login entry passes --background).
+    bool startHidden() const;
+    // Stored, and the login entry rewritten when there is one; false when either failed.
+    bool setStartHidden(bool hidden);
     // Whether the host has a tray; none until it answered.
     std::optional<bool> trayAvailable() const;
 
@@ -52,6 +57,8 @@ public:
     std::function<void()> onEscalations;
 
 private:
+    QStringList loginArguments(bool hidden) const;
+
     std::unique_ptr<TrayBridge> tray_;
     platform::PreferenceStore* store_;
     AutostartEntry autostart_;

@@ -465,8 +465,8 @@ QString HomeController::notificationProblem() const {
     return services_.notifications->permissionProblem();
 }
 
-void HomeController::openNotificationSettings() {
-    presenter_.pushNotificationSettings();
+void HomeController::openSettings(const QString& section) {
+    presenter_.pushSettings(section);
 }
 
 void HomeController::openNativeHub(bool focusHermes) {

@@ -95,7 +95,7 @@ public:
     QCoro::Task<> openEscalations();
     // The signed-in user's escalations waiting, as last fetched and acknowledged here.
     int escalationCount() const;
-    void openNotificationSettings();
+    void openSettings(const QString& section = {});
     // "Enable notifications": asks, and on a yes starts push; the answer.
     QCoro::Task<bool> requestNotificationPermission();
     // The hub's notifications action: initialises, asks, and raises the test alert when granted.

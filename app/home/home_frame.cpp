@@ -69,11 +69,12 @@ QWidget* buildHomeFrame(const HomeScreenContext& context, QWidget* body) {
     QObject::connect(spaces, &QToolButton::clicked, controller,
                      [controller] { controller->openWorkspacePicker(); });
     barLayout->addWidget(spaces);
-    auto* bell = iconButton(bar, TarvoIconKind::bell, ink, QStringLiteral("Notification settings"),
-                            QStringLiteral("tarvo.home.notifications"));
-    QObject::connect(bell, &QToolButton::clicked, controller,
-                     [controller] { controller->openNotificationSettings(); });
-    barLayout->addWidget(bell);
+    auto* settings = iconButton(bar, TarvoIconKind::settings, ink, QObject::tr("Settings"),
+                                QStringLiteral("tarvo.home.settings"));
+    settings->setToolTip(QObject::tr("Settings (Ctrl+,)"));
+    QObject::connect(settings, &QToolButton::clicked, controller,
+                     [controller] { controller->openSettings(); });
+    barLayout->addWidget(settings);
 
     auto* more = iconButton(bar, TarvoIconKind::moreVertical, ink, QStringLiteral("More"),
                             QStringLiteral("tarvo.home.more"));

@@ -2,29 +2,25 @@
 
 #include "config/tarvo_config.h"
 #include "desktop/desktop_integration.h"
+#include "desktop/window_keys.h"
 #include "home/home_screens.h"
+#include "home/settings_sections.h"
 #include "native/deep_link_service.h"
-#include "native/push/push_bootstrap.h"
 #include "native/sharing_service.h"
 #include "platform/dialog/dialog_outcome.h"
 #include "platform/launcher/url_launcher.h"
 #include "platform/preferences/preference_store.h"
-#include "platform/push/unified_push_client.h"
 #include "platform/share/share_sheet.h"
 #include "theme/daypart_controller.h"
 #include "ui/escalation/escalation_inbox_sheet.h"
+#include "ui/help/window_shortcuts.h"
 #include "ui/hermes/hermes_handoff_dialog.h"
 #include "ui/hub/native_hub_page.h"
 #include "ui/navigator.h"
 #include "ui/onboarding/google_workspace_onboarding.h"
 #include "ui/onboarding/tarvo_auth_shell.h"
 #include "ui/ready_marks.h"
-#include "ui/settings/desktop_settings_section.h"
-#include "ui/settings/notification_settings_page.h"
-#include "ui/settings/push_distributor_section.h"
-#include "ui/settings/site_permissions_section.h"
-#include "ui/web/site_settings_store.h"
-#include "ui/web/web_storage.h"
+#include "ui/settings/settings_page.h"
 #include "ui/workspace/workspace_shell_page.h"
 #include "ui/workspace_picker_page.h"
 
@@ -56,6 +52,16 @@ HomePage::HomePage(HomeServices services, Navigator* navigator, DaypartControlle
     layout_->setSpacing(0);
     if (updateBanner)
         layout_->addWidget(updateBanner);
+    // Keys of every page of the window: home, its sub-pages and the workspace, whose menus show
+    // them.
+    installWindowKeys(navigator_, {[self = QPointer(this)] {
+                                       if (self)
+                                           self->controller_->openSettings();
+                                   },
+                                   [self = QPointer(this)] {
+                                       if (self)
+                                           self->showShortcuts();
+                                   }});
     // Coalesce bursts of changes into one rebuild after the current event.
     connect(controller_.get(), &HomeController::changed, this, [this] {
         if (rebuildQueued_)
@@ -100,7 +106,9 @@ void HomePage::rebuild() {
             co_await controller_->continueWithGoogle();
         };
         config.onOpenWorkspace = [this] { controller_->openWorkspace(); };
-        config.onOpenNotificationSettings = [this] { controller_->openNotificationSettings(); };
+        config.onOpenNotificationSettings = [this] {
+            controller_->openSettings(QStringLiteral("notifications"));
+        };
         auto* onboarding = new GoogleWorkspaceOnboarding(std::move(config), daypart_);
         onboarding_ = onboarding;
         next = new TarvoAuthShell(onboarding, QStringLiteral("v") + TarvoConfig::versionWithBuild(),
@@ -190,62 +198,29 @@ void HomePage::pushPicker(const PickerConfig& config) {
     navigator_->push(page, QStringLiteral("picker"));
 }
 
-void HomePage::pushNotificationSettings() {
+void HomePage::showShortcuts() {
+    auto* shortcuts = new ShortcutsWindow(windowShortcuts(), window());
+    shortcuts->setAttribute(Qt::WA_DeleteOnClose);
+    shortcuts->open();
+}
+
+void HomePage::pushSettings(const QString& section) {
     if (!navigator_)
         return;
-    NotificationSettingsPage::Config config;
-    const QPointer<HomeController> controller(controller_.get());
-    config.state = [controller] {
-        return controller ? controller->onboarding() : OnboardingState{};
-    };
-    config.change = [controller](const OnboardingState::Changes& changes) {
-        return controller && controller->changeOnboarding(changes);
-    };
-    config.onRequestPermission = [this] { return controller_->requestNotificationPermission(); };
-    config.permissionProblem = [this] { return controller_->notificationProblem(); };
-    if (desktop_) {
-        config.sections << [settings = desktop_->settings()](QWidget* parent) -> QWidget* {
-            return new DesktopSettingsSection(settings, parent);
-        };
+    // One settings page: asked for again, it shows the section instead of stacking a second.
+    if (navigator_->topName() == QStringLiteral("settings")) {
+        if (auto* open = qobject_cast<SettingsPage*>(navigator_->currentWidget()))
+            open->showSection(section);
+        return;
     }
-    config.sections << [daypart = daypart_](QWidget* parent) -> QWidget* {
-        // The answers of the current mode's browsing profile, read without starting the engine.
-        const QString path = WebStorage::siteSettingsPathIn(WebStorage::appDir());
-        SitePermissionsSection::Actions actions;
-        actions.load = [path] {
-            QList<SitePermissionsSection::Answer> answers;
-            for (const auto& kept : SiteSettingsStore(path).permissions())
-                answers.append({kept.host, kept.feature,
-                                SiteSettingsStore::featureTitle(kept.feature), kept.allowed});
-            return answers;
-        };
-        actions.revoke = [path](const QString& host, const QString& feature) {
-            SiteSettingsStore(path).forgetPermission(host, feature);
-        };
-        return new SitePermissionsSection(std::move(actions), daypart, parent);
-    };
-    config.sections << [store = store_](QWidget* parent) -> QWidget* {
-        PushDistributorSection::Actions actions;
-        actions.list = [] {
-            return platform::UnifiedPushClient::runningDistributors(QDBusConnection::sessionBus());
-        };
-        actions.chosen = [store] {
-            return store ? store->getString(PushBootstrap::distributorKey).value_or(QString())
-                         : QString();
-        };
-        actions.choose = [store](const QString& name) {
-            if (store)
-                store->setString(PushBootstrap::distributorKey, name);
-        };
-        return new PushDistributorSection(std::move(actions), parent);
-    };
-    auto* page = new NotificationSettingsPage(std::move(config), daypart_, [this] {
+    SettingsSources sources{controller_.get(), store_, desktop_, daypart_};
+    auto* page = new SettingsPage(settingsSections(sources), daypart_, [this] {
         if (navigator_)
             navigator_->pop();
     });
-    // What changed meanwhile (a link, a sign-in) shows on the page at once.
-    connect(controller_.get(), &HomeController::changed, page, &NotificationSettingsPage::refresh);
-    navigator_->push(page, QStringLiteral("notification-settings"));
+    navigator_->push(page, QStringLiteral("settings"));
+    if (!section.isEmpty())
+        page->showSection(section);
 }
 
 void HomePage::pushNativeHub(bool focusHermes) {

@@ -42,7 +42,7 @@ public:
     void parkWorkspace() override;
     bool resumeWorkspace() override;
     void pushPicker(const PickerConfig& config) override;
-    void pushNotificationSettings() override;
+    void pushSettings(const QString& section) override;
     void pushNativeHub(bool focusHermes) override;
     bool canPop() const override;
     void closeTopPage() override;
@@ -52,6 +52,9 @@ public:
     QCoro::Task<bool> confirmHermesHandoff(HermesHandoffReview review) override;
     QCoro::Task<> showEscalationInbox(QList<EscalationItem> items, EscalationAck onAck,
                                       EscalationAction onOpen) override;
+
+    // Help > Keyboard Shortcuts (Ctrl+?): every key of the window.
+    void showShortcuts();
 
 private:
     void rebuild();

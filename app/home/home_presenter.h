@@ -32,7 +32,8 @@ public:
     // Brings the parked workspace page back as it was; false when none is parked.
     virtual bool resumeWorkspace() { return false; }
     virtual void pushPicker(const PickerConfig& config) = 0;
-    virtual void pushNotificationSettings() = 0;
+    // The settings page, scrolled to `section` ("notifications", "appearance", ...) if given.
+    virtual void pushSettings(const QString& section) = 0;
     virtual void pushNativeHub(bool focusHermes) = 0;
     virtual bool canPop() const = 0;
     virtual void closeTopPage() = 0;

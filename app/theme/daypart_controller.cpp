@@ -27,10 +27,28 @@ void DaypartController::start() {
 void DaypartController::setPreference(DaypartPreference preference) {
     preference_ = preference;
     tick();
-    if (!store_)
+    save(kPreferenceKey, preferenceName(preference));
+}
+
+void DaypartController::setAppearance(AppearancePreference appearance) {
+    appearance_ = appearance;
+    tick();
+    save(kAppearanceKey, appearanceName(appearance));
+}
+
+void DaypartController::setSystemScheme(platform::ColorScheme scheme) {
+    const bool known = systemSchemeKnown_;
+    systemSchemeKnown_ = true;
+    if (known && scheme == systemScheme_)
         return;
-    if (!store_->setString(QString::fromLatin1(kPreferenceKey), preferenceName(preference)))
-        qWarning().noquote() << "Daypart preference not saved:" << store_->path();
+    systemScheme_ = scheme;
+    tick();
+    save(kSystemSchemeKey, schemeName(scheme));
+}
+
+void DaypartController::save(const char* key, const QString& value) {
+    if (store_ && !store_->setString(QString::fromLatin1(key), value))
+        qWarning().noquote() << "Appearance not saved:" << store_->path();
 }
 
 void DaypartController::dispose() {
@@ -45,7 +63,8 @@ void DaypartController::setTickInterval(std::chrono::milliseconds interval) {
 }
 
 void DaypartController::tick() {
-    daypart_ = resolveDaypart(preference_, clock_.now());
+    daypart_ = daypartForScheme(resolveDaypart(preference_, clock_.now()),
+                                effectiveScheme(appearance_, systemScheme_));
     Q_EMIT changed();
 }
 
@@ -55,6 +74,10 @@ void DaypartController::load() {
         return;
     }
     preference_ = preferenceFromName(store_->getString(QString::fromLatin1(kPreferenceKey)));
+    appearance_ = appearanceFromName(store_->getString(QString::fromLatin1(kAppearanceKey)));
+    // The portal's answer, when it came first, is newer than the stored one.
+    if (!systemSchemeKnown_)
+        systemScheme_ = schemeFromName(store_->getString(QString::fromLatin1(kSystemSchemeKey)));
     tick();
 }
 

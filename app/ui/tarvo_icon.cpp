@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <cmath>
 
 namespace tarvo {
 
@@ -27,6 +28,26 @@ void draw(QPainter& p, TarvoIconKind kind) {
     case TarvoIconKind::back:
         p.drawPolyline(QPolygonF({QPointF(15, 5), QPointF(8, 12), QPointF(15, 19)}));
         break;
+    case TarvoIconKind::settings: {
+        // A cog: eight teeth round a ring, a hole in the middle.
+        QPainterPath cog;
+        for (int i = 0; i < 16; ++i) {
+            const qreal angle = (i * 22.5 - 11.25) * M_PI / 180;
+            const qreal radius = (i % 2 == 0) ? 8.5 : 6.5;
+            const QPointF at(12 + radius * std::cos(angle), 12 + radius * std::sin(angle));
+            const qreal next = ((i + 1) * 22.5 - 11.25) * M_PI / 180;
+            const QPointF to(12 + radius * std::cos(next), 12 + radius * std::sin(next));
+            if (i == 0)
+                cog.moveTo(at);
+            else
+                cog.lineTo(at);
+            cog.lineTo(to);
+        }
+        cog.closeSubpath();
+        p.drawPath(cog);
+        p.drawEllipse(QPointF(12, 12), 2.8, 2.8);
+        break;
+    }
     case TarvoIconKind::bell:
     case TarvoIconKind::bellActive: {
         QPainterPath bell;

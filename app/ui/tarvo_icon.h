@@ -22,7 +22,8 @@ enum class TarvoIconKind {
     refresh,
     check,
     sparkle,
-    back
+    back,
+    settings
 };
 
 QIcon tarvoIcon(TarvoIconKind kind, const QColor& color, int size = 20);

@@ -254,6 +254,47 @@ private Q_SLOTS:
         const DesktopSettings settings = desktop.settings();
         QVERIFY(settings.keepInTray && settings.openAtLogin);
         QCOMPARE(settings.trayAvailable, std::optional<bool>(false));
+
+        // Start hidden: the login entry starts TARVO in the background, and back.
+        QVERIFY(desktop.setStartHidden(true));
+        QVERIFY(desktop.startHidden());
+        QVERIFY(readAll(config.filePath(QStringLiteral("autostart/tarvo.desktop")))
+                    .contains(QStringLiteral("Exec=/usr/bin/tarvo --background\n")));
+        QVERIFY(desktop.setOpenAtLogin(false));
+        QVERIFY(desktop.setOpenAtLogin(true));
+        QVERIFY(readAll(config.filePath(QStringLiteral("autostart/tarvo.desktop")))
+                    .contains(QStringLiteral("Exec=/usr/bin/tarvo --background\n")));
+        QVERIFY(desktop.setStartHidden(false));
+        QVERIFY(readAll(config.filePath(QStringLiteral("autostart/tarvo.desktop")))
+                    .contains(QStringLiteral("Exec=/usr/bin/tarvo\n")));
+    }
+
+    // "Start hidden in the tray" is offered only where there is a tray to start in.
+    void startHiddenOnlyWithATray_data() {
+        QTest::addColumn<int>("tray"); // 1 there, 0 not there, -1 not known yet
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("tray") << 1 << true;
+        QTest::newRow("no tray") << 0 << false;
+        QTest::newRow("not known yet") << -1 << false;
+    }
+    void startHiddenOnlyWithATray() {
+        QFETCH(int, tray);
+        QFETCH(bool, offered);
+        DesktopSettings settings;
+        if (tray >= 0)
+            settings.trayAvailable = tray == 1;
+        QList<bool> calls;
+        settings.setStartHidden = [&calls](bool hidden) {
+            calls << hidden;
+            return true;
+        };
+        DesktopSettingsSection section(settings);
+        auto* hidden = section.findChild<QCheckBox*>(QStringLiteral("start_hidden"));
+        QCOMPARE(hidden != nullptr, offered);
+        if (hidden) {
+            hidden->click();
+            QCOMPARE(calls, QList<bool>{true});
+        }
     }
 
     // A toggle calls its action; a change that was not kept flips back and says so. Without a

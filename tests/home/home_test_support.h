@@ -64,7 +64,7 @@ public:
         pickers << config;
         stack << QStringLiteral("picker");
     }
-    void pushNotificationSettings() override { stack << QStringLiteral("settings"); }
+    void pushSettings(const QString&) override { stack << QStringLiteral("settings"); }
     void pushNativeHub(bool) override { stack << QStringLiteral("hub"); }
     bool canPop() const override { return stack.size() > 1; }
     void closeTopPage() override {

@@ -2,6 +2,7 @@
 
 #include "main_window.h"
 #include "platform/preferences/preference_store.h"
+#include "window/app_icon.h"
 #include "window/window_placement.h"
 
 #include <QApplication>
@@ -36,6 +37,22 @@ class WindowTest : public QObject {
     void store(const WindowPlacement& placement) { QVERIFY(placement.save(prefs_)); }
 
 private Q_SLOTS:
+    // Title bars, taskbars and Alt+Tab read the window's own icon: the brand mark at every size
+    // they ask for, not Qt's blank window.
+    void windowIconIsTheBrandMark() {
+        const QIcon icon = host::appIcon();
+        QVERIFY(!icon.isNull());
+        const QList<QSize> sizes = icon.availableSizes();
+        QVERIFY2(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(256, 256)),
+                 qPrintable(QDebug::toString(sizes)));
+        const QImage small = icon.pixmap(QSize(16, 16)).toImage();
+        QCOMPARE(small.size(), QSize(16, 16));
+        int opaque = 0;
+        for (int y = 0; y < small.height(); ++y)
+            for (int x = 0; x < small.width(); ++x)
+                opaque += qAlpha(small.pixel(x, y)) > 128 ? 1 : 0;
+        QVERIFY2(opaque > 16 * 16 / 4, "the mark is drawn, not a transparent square");
+    }
     void offscreenHasTwoScreens() {
         QCOMPARE(QGuiApplication::screens().size(), 2);
         QCOMPARE(QGuiApplication::primaryScreen()->name(), QStringLiteral("Primary"));

@@ -233,22 +233,24 @@ private Q_SLOTS:
         QTRY_VERIFY(server.onScreen().isEmpty());
     }
 
-    // The notification settings are open from home when a link opens a workspace over them;
-    // back on the settings, a switch keeps that workspace and everything else.
+    // The settings are open from home (Ctrl+,) when a link opens a workspace over them; back on
+    // the settings, a switch keeps that workspace and everything else.
     void settingsWhileALinkArrives() {
         const Clock clock;
         Rig r(standin_, clock);
         r.store(signedInAda());
         r.home->start();
         QTRY_VERIFY(r.controller().bootstrapFinished());
-        r.controller().openNotificationSettings();
-        QTRY_COMPARE(r.navigator.topName(), QStringLiteral("notification-settings"));
+        r.navigator.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&r.navigator));
+        QTest::keyClick(r.navigator.currentWidget(), Qt::Key_Comma, Qt::ControlModifier);
+        QTRY_COMPARE(r.navigator.topName(), QStringLiteral("settings"));
         r.links.deliver(QUrl(QStringLiteral("https://tarvo.acme.localhost/~design")));
         QTRY_COMPARE(r.navigator.topName(), QStringLiteral("workspace"));
         QTRY_COMPARE(OnboardingState::load(r.prefs)->lastWorkspacePath, u"/~design"_qs);
         // Back to the settings, one switch.
         r.navigator.pop();
-        QTRY_COMPARE(r.navigator.topName(), QStringLiteral("notification-settings"));
+        QTRY_COMPARE(r.navigator.topName(), QStringLiteral("settings"));
         auto* soft = r.navigator.currentWidget()->findChild<QCheckBox*>(u"push_soft"_qs);
         QVERIFY(!soft->isChecked());
         soft->click();

@@ -1,8 +1,10 @@
-// The notification settings page: the enable button, the switches, and saving before telling.
+// The settings page's Notifications section: the enable button, the switches, and saving before
+// telling.
 
 #include "platform/preferences/preference_store.h"
 #include "support/clipped_text.h"
-#include "ui/settings/notification_settings_page.h"
+#include "ui/settings/notification_settings_section.h"
+#include "ui/settings/settings_page.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,7 +34,7 @@ class NotificationSettingsTest : public QObject {
         platform::PreferenceStore store;
         OnboardingState owned;
         QList<OnboardingState> told;
-        std::unique_ptr<NotificationSettingsPage> page;
+        std::unique_ptr<SettingsPage> page;
         explicit Rig(const QString& path)
             : store(path) {}
     };
@@ -42,7 +44,7 @@ class NotificationSettingsTest : public QObject {
         static int n = 0;
         auto r = std::make_unique<Rig>(dir_.filePath(QStringLiteral("t%1.conf").arg(++n)));
         r->owned = state;
-        NotificationSettingsPage::Config config;
+        NotificationSettingsSection::Config config;
         Rig* raw = r.get();
         config.state = [raw] { return raw->owned; };
         config.change = [raw](const OnboardingState::Changes& changes) {
@@ -55,8 +57,14 @@ class NotificationSettingsTest : public QObject {
         };
         config.onRequestPermission = [granted] { return answer(granted); };
         config.permissionProblem = [problem] { return problem; };
-        r->page = std::make_unique<NotificationSettingsPage>(std::move(config), nullptr,
-                                                             std::function<void()>());
+        QList<SettingsPage::Section> sections;
+        sections << SettingsPage::Section{
+            QStringLiteral("notifications"), QStringLiteral("Notifications"),
+            [config = std::move(config)](QWidget* parent) mutable -> QWidget* {
+                return new NotificationSettingsSection(std::move(config), parent);
+            }};
+        r->page =
+            std::make_unique<SettingsPage>(std::move(sections), nullptr, std::function<void()>());
         r->page->resize(880, 600);
         r->page->show();
         return r;
@@ -134,7 +142,7 @@ private Q_SLOTS:
             {.lastWorkspacePath = QStringLiteral("/~ops"),
              .selectedWorkspace = WorkspaceTarget::org(
                  QStringLiteral("tarvo.acme.io"), QStringLiteral("Acme"), QStringLiteral("acme"))});
-        r->page->refresh();
+        r->page->findChild<NotificationSettingsSection*>()->refresh();
         r->page->findChild<QCheckBox*>(QStringLiteral("push_soft"))->click();
         const OnboardingState stored = *OnboardingState::load(r->store);
         QVERIFY(stored.pushSoftMentions);

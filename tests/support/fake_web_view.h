@@ -40,6 +40,8 @@ public:
     }
     QString title() const override { return title_; }
     QUrl url() const override { return url_; }
+    void edit(Edit command) override { edits << command; }
+    void step(Step direction) override { steps << direction; }
 
     // Test side.
     NavigationDecision navigate(const QUrl& url, bool mainFrame = true, bool newWindow = false,
@@ -73,6 +75,8 @@ public:
     QString injectedScript;
     QList<QUrl> loads;
     int reloads = 0;
+    QList<Edit> edits;
+    QList<Step> steps;
     QStringList scripts;
     QStringList resultScripts;
     QStringList asyncScripts;

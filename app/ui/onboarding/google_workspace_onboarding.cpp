@@ -39,7 +39,7 @@ const StepCopy& stepCopy(int index) {
          TarvoIconKind::building},
         {QStringLiteral("Your workspace"),
          QStringLiteral("You land on your org host. Channels use ~slug. Mark the ones that matter "
-                        "as ^slug. Hermes on this Mac helps when you escalate."),
+                        "as ^slug. Hermes on this computer helps when you escalate."),
          TarvoIconKind::workspaces},
         {QStringLiteral("Stay reachable"),
          QStringLiteral("Notifications wait until you open a workspace. Escalations are louder "

@@ -1,10 +1,8 @@
 #include "desktop_settings_section.h"
 
-#include "theme/section_heading.h"
 #include "theme/tarvo_text_style.h"
+#include "ui/settings/setting_switch.h"
 
-#include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -25,10 +23,8 @@ DesktopSettingsSection::DesktopSettingsSection(DesktopSettings settings, QWidget
     , settings_(std::move(settings)) {
     setObjectName(QStringLiteral("tarvo.settings.desktop"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-
-    layout->addWidget(sectionHeading(QStringLiteral("Desktop"), this));
 
     const bool noTray = settings_.trayAvailable == std::optional<bool>(false);
     layout->addWidget(addRow("keep_in_tray",
@@ -40,6 +36,14 @@ DesktopSettingsSection::DesktopSettingsSection(DesktopSettings settings, QWidget
                              QStringLiteral("Start TARVO when you sign in to this computer."),
                              settings_.openAtLogin, &DesktopSettings::openAtLogin,
                              &DesktopSettings::setOpenAtLogin));
+    // Hidden in a tray that is not there could not be opened again.
+    if (settings_.trayAvailable == std::optional<bool>(true)) {
+        layout->addWidget(addRow(
+            "start_hidden", tr("Start hidden in the tray"),
+            tr("When TARVO opens at login, it waits in the tray without opening its window."),
+            settings_.startHidden, &DesktopSettings::startHidden,
+            &DesktopSettings::setStartHidden));
+    }
 
     problem_ = new QLabel(this);
     problem_->setObjectName(QStringLiteral("tarvo.settings.desktop.problem"));
@@ -53,25 +57,8 @@ QWidget* DesktopSettingsSection::addRow(const char* id, const QString& title,
                                         const QString& subtitle, bool checked,
                                         bool DesktopSettings::*field,
                                         std::function<bool(bool)> DesktopSettings::*action) {
-    auto* line = new QWidget(this);
-    auto* lineLayout = new QHBoxLayout(line);
-    lineLayout->setContentsMargins(0, 4, 0, 4);
-    lineLayout->setSpacing(16);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* titleLabel = new QLabel(title, line);
-    titleLabel->setWordWrap(true);
-    setTextRole(titleLabel, TarvoTextRole::titleMedium);
-    auto* subtitleLabel = new QLabel(subtitle, line);
-    subtitleLabel->setWordWrap(true);
-    setTextRole(subtitleLabel, TarvoTextRole::bodySmall);
-    texts->addWidget(titleLabel);
-    texts->addWidget(subtitleLabel);
-    lineLayout->addLayout(texts, 1);
-    auto* toggle = new QCheckBox(line);
+    auto* toggle = new SettingSwitch(title, subtitle, this);
     toggle->setObjectName(QString::fromLatin1(id));
-    toggle->setAccessibleName(title);
-    toggle->setAccessibleDescription(subtitle);
     toggle->setChecked(checked);
     connect(toggle, &QCheckBox::toggled, this, [this, toggle, field, action](bool on) {
         const auto& change = settings_.*action;
@@ -85,8 +72,7 @@ QWidget* DesktopSettingsSection::addRow(const char* id, const QString& title,
         settings_.*field = on;
         problem_->hide();
     });
-    lineLayout->addWidget(toggle, 0, Qt::AlignVCenter);
-    return line;
+    return toggle;
 }
 
 } // namespace tarvo

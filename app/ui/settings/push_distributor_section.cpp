@@ -30,7 +30,7 @@ PushDistributorSection::PushDistributorSection(Actions actions, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 12, 0, 0);
     column->setSpacing(6);
-    column->addWidget(sectionHeading(tr("Push distributor"), this));
+    column->addWidget(sectionHeading(tr("Push distributor"), this, TarvoTextRole::titleMedium));
     note_ = new QLabel(this);
     note_->setObjectName(QStringLiteral("tarvo.settings.pushDistributor.note"));
     note_->setTextFormat(Qt::PlainText);

@@ -1,6 +1,5 @@
 #include "ui/settings/site_permissions_section.h"
 
-#include "theme/section_heading.h"
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
 
@@ -18,9 +17,8 @@ SitePermissionsSection::SitePermissionsSection(Actions actions, DaypartControlle
     Q_UNUSED(daypart)
     setObjectName(QStringLiteral("tarvo.settings.sitePermissions"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 12, 0, 0);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(sectionHeading(QStringLiteral("Site permissions"), this));
     auto* intro = new QLabel(QStringLiteral("What workspace pages may use. Revoke an answer and "
                                             "the page asks again the next time it needs it."),
                              this);

@@ -1,5 +1,7 @@
 #include "shell_menu_bar.h"
 
+#include "desktop/window_keys.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -26,10 +28,16 @@ bool inWindowMap(const QKeySequence& key) {
     return false;
 }
 
+// "&Edit" is "Edit": item names stay the same whatever the mnemonic.
+QString plainTitle(const QMenu* menu) {
+    QString title = menu->title();
+    return title.remove(u'&');
+}
+
 QAction* addItem(QMenu* menu, const QString& text, const QKeySequence& key,
                  std::function<void()> action) {
     QAction* item = menu->addAction(text);
-    item->setObjectName(menu->title() + u'/' + text);
+    item->setObjectName(plainTitle(menu) + u'/' + text);
     if (!key.isEmpty()) {
         item->setShortcut(key);
         // Keys the window's map also binds would be ambiguous (and then fire nothing); they stay
@@ -42,6 +50,29 @@ QAction* addItem(QMenu* menu, const QString& text, const QKeySequence& key,
             action();
     });
     return item;
+}
+
+// An item whose key another answers (the window, or the page while it has the focus): the menu
+// shows the key, and the item works from the menu.
+QAction* addShownItem(QMenu* menu, const QString& text, const QKeySequence& key,
+                      std::function<void()> action) {
+    QAction* item = addItem(menu, text, key, std::move(action));
+    item->setShortcutContext(Qt::WidgetShortcut);
+    return item;
+}
+
+std::function<void()> edit(const ShellCommands& commands, WebView::Edit command) {
+    return [edit = commands.edit, command] {
+        if (edit)
+            edit(command);
+    };
+}
+
+std::function<void()> step(const ShellCommands& commands, WebView::Step direction) {
+    return [step = commands.step, direction] {
+        if (step)
+            step(direction);
+    };
 }
 
 std::function<void()> open(const ShellCommands& commands, const QString& path) {
@@ -71,9 +102,11 @@ QMenuBar* buildShellMenuBar(const ShellCommands& c, QWidget* parent) {
     auto* bar = new QMenuBar(parent);
     bar->setObjectName(QStringLiteral("tarvo.shell.menuBar"));
 
-    QMenu* app = bar->addMenu(QStringLiteral("TARVO"));
+    QMenu* app = bar->addMenu(QStringLiteral("&TARVO"));
     QAction* about = addItem(app, QStringLiteral("About TARVO"), {}, c.about);
     about->setMenuRole(QAction::AboutRole);
+    addShownItem(app, QObject::tr("Settings…"), windowKeys::settings(), c.settings)
+        ->setMenuRole(QAction::PreferencesRole);
     app->addSeparator();
     addItem(app, QStringLiteral("On-device brief"), ctrlShift(Qt::Key_B), c.brief);
     addItem(app, QStringLiteral("Reload"), ctrl(Qt::Key_R), c.reload);
@@ -86,7 +119,26 @@ QMenuBar* buildShellMenuBar(const ShellCommands& c, QWidget* parent) {
                             [] { QApplication::quit(); });
     quit->setMenuRole(QAction::QuitRole);
 
-    QMenu* go = bar->addMenu(QStringLiteral("Go"));
+    // The page edits its own text with these keys; from the menu they reach the focused field.
+    QMenu* editing = bar->addMenu(QObject::tr("&Edit"));
+    addShownItem(editing, QObject::tr("Undo"), QKeySequence::Undo, edit(c, WebView::Edit::undo));
+    addShownItem(editing, QObject::tr("Redo"), QKeySequence::Redo, edit(c, WebView::Edit::redo));
+    editing->addSeparator();
+    addShownItem(editing, QObject::tr("Cut"), QKeySequence::Cut, edit(c, WebView::Edit::cut));
+    addShownItem(editing, QObject::tr("Copy"), QKeySequence::Copy, edit(c, WebView::Edit::copy));
+    addShownItem(editing, QObject::tr("Paste"), QKeySequence::Paste, edit(c, WebView::Edit::paste));
+    addShownItem(editing, QObject::tr("Select All"), QKeySequence::SelectAll,
+                 edit(c, WebView::Edit::selectAll));
+    editing->addSeparator();
+    addItem(editing, QStringLiteral("Find in Page…"), QKeySequence::Find, c.find);
+
+    QMenu* go = bar->addMenu(QStringLiteral("&Go"));
+    // Alt+Left and Alt+Right, as in browsers: back and forward in the page.
+    addItem(go, QObject::tr("Back"), QKeySequence(Qt::ALT | Qt::Key_Left),
+            step(c, WebView::Step::back));
+    addItem(go, QObject::tr("Forward"), QKeySequence(Qt::ALT | Qt::Key_Right),
+            step(c, WebView::Step::forward));
+    go->addSeparator();
     addItem(go, QStringLiteral("Timeline"), ctrl(Qt::Key_T), open(c, QStringLiteral("/timeline")));
     addItem(go, QStringLiteral("Private agents"), ctrlShift(Qt::Key_P),
             open(c, QStringLiteral("/me")));
@@ -96,17 +148,18 @@ QMenuBar* buildShellMenuBar(const ShellCommands& c, QWidget* parent) {
     // Alt+Home, as in browsers: no key of the window's map or of the page's own editing.
     addItem(go, QStringLiteral("Home"), QKeySequence(Qt::ALT | Qt::Key_Home), c.goHome);
 
-    QMenu* view = bar->addMenu(QStringLiteral("View"));
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
     // Ctrl+= is where Ctrl++ is on most layouts; both zoom in, as in browsers.
     addItem(view, QStringLiteral("Zoom In"), QKeySequence::ZoomIn, c.zoomIn)
         ->setShortcuts({QKeySequence::ZoomIn, ctrl(Qt::Key_Equal)});
     addItem(view, QStringLiteral("Zoom Out"), QKeySequence::ZoomOut, c.zoomOut);
     addItem(view, QStringLiteral("Actual Size"), ctrl(Qt::Key_0), c.zoomReset);
     view->addSeparator();
-    addItem(view, QStringLiteral("Find in Page…"), QKeySequence::Find, c.find);
+    addShownItem(view, QObject::tr("Full Screen"), windowKeys::fullScreen(),
+                 [parent] { toggleFullScreen(parent ? parent->window() : nullptr); });
     addItem(view, QStringLiteral("Downloads"), ctrlShift(Qt::Key_Y), c.downloads);
 
-    QMenu* agents = bar->addMenu(QStringLiteral("Agents"));
+    QMenu* agents = bar->addMenu(QStringLiteral("&Agents"));
     // Ctrl+1-3 open channels from the window's map, so these items show no key.
     addItem(agents, QStringLiteral("ChatGPT"), {}, open(c, QStringLiteral("/talk/openai")));
     addItem(agents, QStringLiteral("Claude"), {}, open(c, QStringLiteral("/talk/claude")));
@@ -114,14 +167,23 @@ QMenuBar* buildShellMenuBar(const ShellCommands& c, QWidget* parent) {
     addItem(agents, QStringLiteral("Hermes"), ctrl(Qt::Key_4),
             open(c, QStringLiteral("/talk/hermes")));
 
-    QMenu* conversation = bar->addMenu(QStringLiteral("Conversation"));
+    QMenu* conversation = bar->addMenu(QStringLiteral("&Conversation"));
     addItem(conversation, QStringLiteral("Share conversation"), ctrlShift(Qt::Key_S), c.share);
     addItem(conversation, QStringLiteral("On-device brief"), ctrlShift(Qt::Key_B), c.brief);
     addItem(conversation, QStringLiteral("Reload"), ctrl(Qt::Key_R), c.reload);
 
-    QMenu* window = bar->addMenu(QStringLiteral("Window"));
+    QMenu* window = bar->addMenu(QStringLiteral("&Window"));
+    addShownItem(window, QObject::tr("Close Window"), windowKeys::closeWindow(), [parent] {
+        if (parent && parent->window())
+            parent->window()->close();
+    });
+    window->addSeparator();
     addItem(window, QStringLiteral("Re-authenticate"), {}, c.reauthenticate);
     addItem(window, QStringLiteral("Open in browser"), {}, c.openExternal);
+
+    QMenu* help = bar->addMenu(QObject::tr("&Help"));
+    addShownItem(help, QObject::tr("Keyboard Shortcuts"), windowKeys::shortcuts(), c.shortcuts);
+    addItem(help, QObject::tr("About TARVO"), {}, c.about);
     return bar;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/workspace/web_view.h"
+
 #include <QKeySequence>
 #include <QList>
 #include <QString>
@@ -22,6 +24,10 @@ struct ShellCommands {
     std::function<void()> switchSpace;
     std::function<void()> goHome;
     std::function<void()> about;
+    std::function<void()> settings;
+    std::function<void()> shortcuts;
+    std::function<void(WebView::Edit)> edit;
+    std::function<void(WebView::Step)> step;
     std::function<void()> zoomIn;
     std::function<void()> zoomOut;
     std::function<void()> zoomReset;
@@ -38,9 +44,10 @@ struct ShellShortcut {
 };
 const QList<ShellShortcut>& shellShortcutMap();
 
-// The menus "TARVO", "Go", "View", "Agents", "Conversation", "Window". A menu key that the window's
-// shortcut map also binds only works while its menu is open (inside the shell the window's map
-// answers first), so a menu shows only keys that do what its item says.
+// The menus "TARVO", "Edit", "Go", "View", "Agents", "Conversation", "Window", "Help", each with
+// its Alt+letter. A menu key that the window's shortcut map, the window's own keys (Ctrl+, Ctrl+W
+// F11 Ctrl+?) or the page's editing also bind only works while its menu is open (the window or the
+// page answers first), so a menu shows only keys that do what its item says.
 QMenuBar* buildShellMenuBar(const ShellCommands& commands, QWidget* parent);
 // The window's shortcut map, active while `shell` or a child has the focus; held keys repeat.
 QList<QShortcut*> installShellShortcuts(const ShellCommands& commands, QWidget* shell);

@@ -69,6 +69,12 @@ public:
         Q_UNUSED(text)
         Q_UNUSED(backward)
     }
+    // The page's own editing commands, as its context menu runs them.
+    enum class Edit { undo, redo, cut, copy, paste, selectAll };
+    virtual void edit(Edit) {}
+    // A step back or forward in the page's history; nothing where there is none.
+    enum class Step { back, forward };
+    virtual void step(Step) {}
     // The downloads of the view's profile; none without a web engine.
     virtual DownloadList* downloads() const { return nullptr; }
 

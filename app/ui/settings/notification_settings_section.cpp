@@ -1,20 +1,13 @@
-#include "notification_settings_page.h"
+#include "ui/settings/notification_settings_section.h"
 
-#include "theme/daypart_control.h"
-#include "theme/daypart_controller.h"
-#include "theme/tarvo_atmosphere.h"
-#include "theme/tarvo_palette.h"
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
+#include "ui/settings/setting_switch.h"
 #include "ui/tarvo_icon.h"
-#include "ui/transparent_scroll_area.h"
 
-#include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tarvo {
@@ -34,18 +27,14 @@ struct SwitchRow {
 
 } // namespace
 
-NotificationSettingsPage::NotificationSettingsPage(Config config, DaypartController* daypart,
-                                                   std::function<void()> onBack, QWidget* parent)
-    : SubPage(QStringLiteral("Notifications"), daypart, std::move(onBack), parent)
+NotificationSettingsSection::NotificationSettingsSection(Config config, QWidget* parent)
+    : QWidget(parent)
     , config_(std::move(config)) {
     setObjectName(QStringLiteral("tarvo.notifications.page"));
-    const TarvoPalette& palette = tarvoPalette(daypart);
-    auto* atmosphere = new TarvoAtmosphere(daypart, this);
-    QScrollArea* scroll = transparentScrollArea();
-    auto* body = new QWidget;
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(48, 28, 48, 32);
-    layout->setSpacing(16);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    QWidget* body = this;
 
     auto* intro = new QLabel(QStringLiteral("Escalations (^handle) are louder than soft "
                                             "@mentions: push, login popup, and optional email."),
@@ -55,7 +44,7 @@ NotificationSettingsPage::NotificationSettingsPage(Config config, DaypartControl
     setTextRole(intro, TarvoTextRole::bodyLarge);
     layout->addWidget(intro);
 
-    enable_ = new QPushButton(tarvoIcon(TarvoIconKind::bell, color(palette.canvas)),
+    enable_ = new QPushButton(tarvoIcon(TarvoIconKind::bell, palette().color(QPalette::Window)),
                               QStringLiteral("Enable notifications"), body);
     enable_->setObjectName(QStringLiteral("tarvo.notifications.enable"));
     setButtonKind(enable_, TarvoButtonKind::filled);
@@ -81,25 +70,8 @@ NotificationSettingsPage::NotificationSettingsPage(Config config, DaypartControl
          &OnboardingState::emailEscalations, &OnboardingState::Changes::emailEscalations},
     };
     for (const SwitchRow& row : rows) {
-        auto* line = new QWidget(body);
-        auto* lineLayout = new QHBoxLayout(line);
-        lineLayout->setContentsMargins(0, 4, 0, 4);
-        lineLayout->setSpacing(16);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto* title = new QLabel(row.title, line);
-        title->setWordWrap(true);
-        setTextRole(title, TarvoTextRole::titleMedium);
-        auto* subtitle = new QLabel(row.subtitle, line);
-        subtitle->setWordWrap(true);
-        setTextRole(subtitle, TarvoTextRole::bodySmall);
-        texts->addWidget(title);
-        texts->addWidget(subtitle);
-        lineLayout->addLayout(texts, 1);
-        auto* toggle = new QCheckBox(line);
+        auto* toggle = new SettingSwitch(row.title, row.subtitle, body);
         toggle->setObjectName(QString::fromLatin1(row.id));
-        toggle->setAccessibleName(row.title);
-        toggle->setAccessibleDescription(row.subtitle);
         toggles_.append({toggle, row.field});
         const auto change = row.change;
         connect(toggle, &QCheckBox::toggled, this, [this, toggle, change](bool on) {
@@ -110,27 +82,21 @@ NotificationSettingsPage::NotificationSettingsPage(Config config, DaypartControl
                 toggle->setChecked(!on);
             }
         });
-        lineLayout->addWidget(toggle, 0, Qt::AlignVCenter);
-        layout->addWidget(line);
+        layout->addWidget(toggle);
     }
 
-    for (const auto& section : std::as_const(config_.sections)) {
-        if (QWidget* widget = section ? section(body) : nullptr)
+    for (const auto& part : std::as_const(config_.parts)) {
+        if (QWidget* widget = part ? part(body) : nullptr)
             layout->addWidget(widget);
     }
-    layout->addWidget(new TarvoDaypartControl(daypart, body));
-    layout->addStretch(1);
-    scroll->setWidget(body);
-    atmosphere->setChild(scroll);
-    pageLayout()->addWidget(atmosphere, 1);
     refresh();
 }
 
-OnboardingState NotificationSettingsPage::current() const {
+OnboardingState NotificationSettingsSection::current() const {
     return config_.state ? config_.state() : OnboardingState{};
 }
 
-bool NotificationSettingsPage::request(const OnboardingState::Changes& changes) {
+bool NotificationSettingsSection::request(const OnboardingState::Changes& changes) {
     if (!config_.change || !config_.change(changes)) {
         problem_->setText(tr("The setting could not be saved; it is unchanged."));
         problem_->show();
@@ -140,7 +106,7 @@ bool NotificationSettingsPage::request(const OnboardingState::Changes& changes) 
     return true;
 }
 
-void NotificationSettingsPage::refresh() {
+void NotificationSettingsSection::refresh() {
     const OnboardingState state = current();
     enable_->setVisible(!state.notificationPermissionGranted);
     enable_->setEnabled(!asking_);
@@ -150,10 +116,10 @@ void NotificationSettingsPage::refresh() {
     }
 }
 
-QCoro::Task<> NotificationSettingsPage::enableNotifications() {
+QCoro::Task<> NotificationSettingsSection::enableNotifications() {
     if (asking_ || !config_.onRequestPermission)
         co_return;
-    const QPointer<NotificationSettingsPage> self(this);
+    const QPointer<NotificationSettingsSection> self(this);
     asking_ = true;
     refresh();
     const bool granted = co_await config_.onRequestPermission();

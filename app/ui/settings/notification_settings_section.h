@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/onboarding/onboarding_state.h"
-#include "ui/sub_page.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,14 +10,14 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace tarvo {
 
-class DaypartController;
-
-// Notifications on or off, and which alerts the user wants. The page keeps no state of its own:
-// it reads the owner's current state and asks the owner for each change.
-class NotificationSettingsPage : public SubPage {
+// The Notifications section of the settings: notifications on or off, and which alerts the user
+// wants. It keeps no state of its own: it reads the owner's current state and asks the owner for
+// each change.
+class NotificationSettingsSection : public QWidget {
     Q_OBJECT
 public:
     struct Config {
@@ -31,12 +30,11 @@ public:
         std::function<QCoro::Task<bool>()> onRequestPermission;
         // Why permission could not be given, when the desktop says.
         std::function<QString()> permissionProblem;
-        // More sections below the switches, each made with the page's body as its parent.
-        QList<std::function<QWidget*(QWidget* parent)>> sections;
+        // More parts below the switches (push delivery), each made with the section as parent.
+        QList<std::function<QWidget*(QWidget* parent)>> parts;
     };
 
-    NotificationSettingsPage(Config config, DaypartController* daypart,
-                             std::function<void()> onBack, QWidget* parent = nullptr);
+    explicit NotificationSettingsSection(Config config, QWidget* parent = nullptr);
 
     QCoro::Task<> enableNotifications();
     // Shows the owner's state again (it changed elsewhere).
