@@ -3,7 +3,8 @@
 # With a display: the app in a window (the stand-in must be reachable on 127.0.0.1:443, so the
 # script needs root or CAP_NET_BIND_SERVICE for it). Without one: everything runs in a private
 # network namespace under Xvfb, and screenshots of the first launch, the welcome panel, the
-# signed-in home (both also at the smallest window), the workspace picker, an open workspace,
+# signed-in home (both also at the smallest window), the tray menu with Do not disturb open, the
+# workspace picker, an open workspace,
 # the native tools page, the signed-out pane, the crash pane (its page's renderer killed twice),
 # the error pane and the update banner on the home screen are saved and their paths printed.
 # The stand-in announces a newer release for the banner.
@@ -121,6 +122,13 @@ curl -s -o /dev/null -X DELETE http://127.0.0.1:8444/control/manifest
 shot notification-settings "$work/home" --screenshot-click tarvo.home.notifications
 shot notification-settings-880x600 "$work/home" --screenshot-click tarvo.home.notifications \
   -geometry 880x600+0+0
+# The tray menu with its "Do not disturb" open while it holds for the next half hour: the
+# menu itself, popped up (there is no tray host on this display).
+mkdir -p "$work/dnd/tarvo"
+cp "$work/home/tarvo/tarvo.conf" "$work/dnd/tarvo/tarvo.conf"
+echo "tarvo.notifications.doNotDisturb=\"hour $((($(date +%s) + 1800) * 1000))\"" \
+  >>"$work/dnd/tarvo/tarvo.conf"
+shot tray-menu-do-not-disturb "$work/dnd" --screenshot-menu tarvo.tray.menu/tarvo.tray.dnd
 
 # A sign-in shows the escalations waiting (the stand-in seeds two for the demo user).
 inbox() { # name, extra arguments...

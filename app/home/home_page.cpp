@@ -4,6 +4,7 @@
 #include "desktop/desktop_integration.h"
 #include "home/home_screens.h"
 #include "native/deep_link_service.h"
+#include "native/notifications/alert_controls_binding.h"
 #include "native/push/push_bootstrap.h"
 #include "native/sharing_service.h"
 #include "platform/dialog/dialog_outcome.h"
@@ -19,6 +20,7 @@
 #include "ui/onboarding/google_workspace_onboarding.h"
 #include "ui/onboarding/tarvo_auth_shell.h"
 #include "ui/ready_marks.h"
+#include "ui/settings/alert_controls_section.h"
 #include "ui/settings/desktop_settings_section.h"
 #include "ui/settings/notification_settings_page.h"
 #include "ui/settings/push_distributor_section.h"
@@ -48,7 +50,8 @@ HomePage::HomePage(HomeServices services, Navigator* navigator, DaypartControlle
     , navigator_(navigator)
     , daypart_(daypart)
     , store_(services.preferences)
-    , desktop_(services.desktop) {
+    , desktop_(services.desktop)
+    , doNotDisturb_(services.doNotDisturb) {
     setObjectName(QStringLiteral("tarvo.home"));
     controller_ = std::make_unique<HomeController>(std::move(services), *this);
     layout_ = new QVBoxLayout(this);
@@ -203,6 +206,9 @@ void HomePage::pushNotificationSettings() {
     };
     config.onRequestPermission = [this] { return controller_->requestNotificationPermission(); };
     config.permissionProblem = [this] { return controller_->notificationProblem(); };
+    config.sections << [dnd = doNotDisturb_, store = store_](QWidget* parent) -> QWidget* {
+        return createAlertControls(dnd, store, parent);
+    };
     if (desktop_) {
         config.sections << [settings = desktop_->settings()](QWidget* parent) -> QWidget* {
             return new DesktopSettingsSection(settings, parent);
