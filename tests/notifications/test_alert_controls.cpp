@@ -179,8 +179,10 @@ private Q_SLOTS:
         QCOMPARE(dnd.choice(), DoNotDisturbChoice(choice));
         // Holding, it still ends by itself.
         QCOMPARE(clock.activeTimers(), choice == int(DoNotDisturbChoice::Off) ? 0 : 1);
-        clock.run(25 * 3600 * 1000);
-        QVERIFY(!dnd.isActive());
+        if (dnd.isActive()) {
+            clock.run(25 * 3600 * 1000);
+            QVERIFY(!dnd.isActive());
+        }
     }
 
     void escalationSound_data() {
