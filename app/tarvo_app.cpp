@@ -12,6 +12,7 @@
 #include "native/hermes/hermes_bridge.h"
 #include "native/native_menu_bridge.h"
 #include "native/notifications/desktop_notification_service.h"
+#include "native/notifications/do_not_disturb.h"
 #include "native/push/push_bootstrap.h"
 #include "native/push/push_handlers.h"
 #include "native/signin/native_login_gate.h"
@@ -89,11 +90,14 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     auto* launcher = plugin(platform::plugins::urlLauncher, ownLauncher_);
     auto* localNotifications =
         plugin(platform::plugins::localNotifications, ownLocalNotifications_);
+    // One Do not disturb for every alert this app raises.
+    doNotDisturb_ = std::make_unique<DoNotDisturb>(preferences, clock_);
     // The update monitor raises its alert through a service of its own; a click on it opens the
     // installer.
     auto updateAlerts = std::make_unique<DesktopNotificationService>(localNotifications, nullptr,
                                                                      nullptr, QString());
     DesktopNotificationService* updateAlertsPtr = updateAlerts.get();
+    updateAlerts->useAlertSettings(doNotDisturb_.get(), preferences);
     updates_ =
         std::make_unique<AppUpdateMonitor>(preferences, launcher, std::move(updateAlerts), clock_);
     updateAlertsPtr->onActivate = [this](const QString& token) { bringToFront(window(), token); };
@@ -119,6 +123,8 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     services.clock = &clock_;
     desktop_ = std::make_unique<DesktopIntegration>(context.messenger, preferences);
     services.desktop = desktop_.get();
+    desktop_->showDoNotDisturb(doNotDisturb_.get());
+    services.doNotDisturb = doNotDisturb_.get();
     const QString deviceModel = services.device->model().value_or(QString());
     pushBootstrap_ = std::make_unique<PushBootstrap>(
         plugin(platform::plugins::pushMessaging, ownPushClient_), preferences);
@@ -127,6 +133,7 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
         localNotifications, pushBootstrap_.get(), pushHandlers_.get(), deviceModel);
     notifications->onActivate = [this](const QString& token) { bringToFront(window(), token); };
     notifications->rememberAlertsIn(preferences);
+    notifications->useAlertSettings(doNotDisturb_.get(), preferences);
     services.notifications = std::move(notifications);
     services.escalations = std::make_unique<EscalationRepository>();
     services.catalog = std::make_unique<WorkspaceCatalog>();
@@ -154,6 +161,7 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     webAlerts_ = std::make_unique<DesktopNotificationService>(localNotifications, nullptr, nullptr,
                                                               QString());
     webAlerts_->onActivate = [this](const QString& token) { bringToFront(window(), token); };
+    webAlerts_->useAlertSettings(doNotDisturb_.get(), preferences);
     webAlerts_->onPayload = [this](const QString& payload) {
         // No page raised an alert before the engine was loaded.
         if (WebRuntime* runtime = webRuntime_.loaded())

@@ -15,6 +15,7 @@ class DaypartController;
 class DesktopIntegration;
 class DesktopNotificationService;
 class DeveloperModeValue;
+class DoNotDisturb;
 class HapticFeedback;
 class HomePage;
 class NativeLoginGate;
@@ -73,6 +74,8 @@ private:
     std::unique_ptr<PushHandlers> pushHandlers_;
     std::unique_ptr<HapticFeedback> haptics_;
     std::unique_ptr<NativeLoginGate> gate_;
+    // Before the services that read it, so it goes after them.
+    std::unique_ptr<DoNotDisturb> doNotDisturb_;
     std::unique_ptr<DaypartController> daypart_;
     std::unique_ptr<SettingsFileNotice> settingsNotice_;
     std::unique_ptr<DesktopIntegration> desktop_;

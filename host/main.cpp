@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
                       QStringLiteral("Before the screenshot, wait until the widget of this name "
                                      "is shown."),
                       QStringLiteral("name")});
+    parser.addOption({QStringLiteral("screenshot-menu"),
+                      QStringLiteral("Shoot this menu popped up instead of the window; "
+                                     "\"menu/submenu\" opens its submenu too."),
+                      QStringLiteral("names")});
     parser.addOption({QStringLiteral("screenshot-type"),
                       QStringLiteral("After the click, type this text into what has the focus."),
                       QStringLiteral("text")});
@@ -130,7 +134,8 @@ int main(int argc, char** argv) {
             qEnvironmentVariableIsSet("TARVO_SCREENSHOT_SETTLE_MS")
                 ? qEnvironmentVariableIntValue("TARVO_SCREENSHOT_SETTLE_MS")
                 : 1500,
-            parser.value(QStringLiteral("screenshot-wait")));
+            parser.value(QStringLiteral("screenshot-wait")),
+            parser.value(QStringLiteral("screenshot-menu")));
 
     return app.exec();
 }

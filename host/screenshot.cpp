@@ -1,6 +1,7 @@
 #include "screenshot.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -60,6 +61,42 @@ QImage grabWindow(QWidget* window) {
     return shot.toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+QMenu* menuNamed(const QString& name) {
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->objectName() == name)
+            return menu;
+    }
+    return nullptr;
+}
+
+// Pops up the menus named "menu/submenu" (once the menu is made) and grabs them from the screen;
+// a null picture until they are up.
+QImage grabMenus(const QString& names) {
+    QMenu* top = menuNamed(names.section(u'/', 0, 0));
+    if (!top)
+        return {};
+    if (!top->isVisible())
+        top->popup(QPoint(24, 24));
+    QRect area = top->geometry();
+    if (const QString subName = names.section(u'/', 1, 1); !subName.isEmpty()) {
+        for (QAction* action : top->actions()) {
+            QMenu* sub = action->menu();
+            if (!sub || sub->objectName() != subName)
+                continue;
+            top->setActiveAction(action);
+            if (!sub->isVisible())
+                sub->popup(top->mapToGlobal(top->actionGeometry(action).topRight()));
+            area |= sub->geometry();
+        }
+    }
+    QScreen* screen = top->screen();
+    if (!screen || !top->isVisible())
+        return {};
+    return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
 int changedPixels(const QImage& a, const QImage& b) {
     if (a.size() != b.size())
         return a.width() * a.height();
@@ -73,7 +110,7 @@ int changedPixels(const QImage& a, const QImage& b) {
     return changed;
 }
 
-void save(QWidget* window, const QImage& shot, const QString& path) {
+void save(const QImage& shot, const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!shot.save(path, "PNG")) {
         qCritical("tarvo: could not save the screenshot to %s", qPrintable(path));
@@ -82,7 +119,6 @@ void save(QWidget* window, const QImage& shot, const QString& path) {
     }
     std::printf("%s\n", qPrintable(QFileInfo(path).absoluteFilePath()));
     std::fflush(stdout);
-    Q_UNUSED(window);
     QApplication::quit();
 }
 
@@ -164,40 +200,44 @@ void clickWhenShown(QWidget* window, const QString& objectName, const QString& t
     poll->start();
 }
 
-void saveScreenshotLater(QWidget* window, const QString& path, int settleMs,
-                         const QString& waitFor) {
+void saveScreenshotLater(QWidget* window, const QString& path, int settleMs, const QString& waitFor,
+                         const QString& menus) {
     // After the settle time, wait until the named widget is on screen, the click asked for was
     // made, nothing says it is busy and the picture stands still, at most 30 s; then save it.
-    QTimer::singleShot(settleMs, window, [window, path, waitFor] {
+    QTimer::singleShot(settleMs, window, [window, path, waitFor, menus] {
+        const auto grab = [window, menus] {
+            return menus.isEmpty() ? grabWindow(window) : grabMenus(menus);
+        };
         auto clock = std::make_shared<QElapsedTimer>();
         clock->start();
-        auto last = std::make_shared<QImage>(grabWindow(window));
+        auto last = std::make_shared<QImage>(grab());
         auto stillPolls = std::make_shared<int>(0);
         auto* poll = new QTimer(window);
         poll->setInterval(kPollMs);
-        QObject::connect(
-            poll, &QTimer::timeout, window, [window, path, waitFor, poll, clock, last, stillPolls] {
-                QImage now = grabWindow(window);
-                const bool ready = (waitFor.isEmpty() || shown(waitFor)) &&
-                                   !window->property(kPendingProperty).toBool() && !somethingBusy();
-                const bool still = changedPixels(*last, now) <= kStillPixels;
-                *stillPolls = ready && still ? *stillPolls + 1 : 0;
-                *last = now;
-                const bool settled = *stillPolls >= kStillPolls;
-                if (!settled && clock->elapsed() < kLimitMs)
-                    return;
-                if (!settled) {
-                    qWarning("tarvo: the window did not settle in %d s (%s); saving "
-                             "it as it is",
-                             kLimitMs / 1000,
-                             !ready
-                                 ? (waitFor.isEmpty() || shown(waitFor) ? "still busy"
-                                                                        : "nothing named as asked")
-                                 : "still moving");
-                }
-                poll->stop();
-                save(window, now, path);
-            });
+        QObject::connect(poll, &QTimer::timeout, window,
+                         [window, grab, path, waitFor, poll, clock, last, stillPolls] {
+                             QImage now = grab();
+                             const bool ready =
+                                 !now.isNull() && (waitFor.isEmpty() || shown(waitFor)) &&
+                                 !window->property(kPendingProperty).toBool() && !somethingBusy();
+                             const bool still = changedPixels(*last, now) <= kStillPixels;
+                             *stillPolls = ready && still ? *stillPolls + 1 : 0;
+                             *last = now;
+                             const bool settled = *stillPolls >= kStillPolls;
+                             if (!settled && clock->elapsed() < kLimitMs)
+                                 return;
+                             if (!settled) {
+                                 qWarning("tarvo: the window did not settle in %d s (%s); saving "
+                                          "it as it is",
+                                          kLimitMs / 1000,
+                                          !ready ? (waitFor.isEmpty() || shown(waitFor)
+                                                        ? "still busy"
+                                                        : "nothing named as asked")
+                                                 : "still moving");
+                             }
+                             poll->stop();
+                             save(now, path);
+                         });
         poll->start();
     });
 }

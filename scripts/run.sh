@@ -4,7 +4,7 @@
 # script needs root or CAP_NET_BIND_SERVICE for it). Without one: everything runs in a private
 # network namespace under Xvfb, and screenshots of the first launch, the welcome panel, the
 # signed-in home (both also at the smallest window; light, and dark as a choice), the settings,
-# the workspace picker, an open workspace,
+# the tray menu with Do not disturb open, the workspace picker, an open workspace,
 # the native tools page, the signed-out pane, the crash pane (its page's renderer killed twice),
 # the error pane and the update banner on the home screen are saved and their paths printed.
 # The stand-in announces a newer release for the banner.
@@ -130,6 +130,13 @@ sed 's/^tarvo.appearance.preference=light$/tarvo.appearance.preference=dark/' \
 shot home-dark "$work/dark"
 shot settings-dark-880x600 "$work/dark" --screenshot-click tarvo.home.settings \
   -geometry 880x600+0+0
+# The tray menu with its "Do not disturb" open while it holds for the next half hour: the
+# menu itself, popped up (there is no tray host on this display).
+mkdir -p "$work/dnd/tarvo"
+cp "$work/home/tarvo/tarvo.conf" "$work/dnd/tarvo/tarvo.conf"
+echo "tarvo.notifications.doNotDisturb=\"hour $((($(date +%s) + 1800) * 1000))\"" \
+  >>"$work/dnd/tarvo/tarvo.conf"
+shot tray-menu-do-not-disturb "$work/dnd" --screenshot-menu tarvo.tray.menu/tarvo.tray.dnd
 
 # A sign-in shows the escalations waiting (the stand-in seeds two for the demo user).
 inbox() { # name, extra arguments...

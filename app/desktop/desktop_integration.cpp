@@ -1,5 +1,6 @@
 #include "desktop_integration.h"
 
+#include "native/notifications/do_not_disturb.h"
 #include "native/tray_bridge.h"
 #include "platform/preferences/preference_store.h"
 
@@ -23,6 +24,12 @@ DesktopIntegration::DesktopIntegration(engine::BinaryMessenger* messenger,
         if (onEscalations)
             onEscalations();
     };
+    tray_->onDoNotDisturb = [this](const QString& name) {
+        const std::optional<DoNotDisturbChoice> choice = DoNotDisturb::choiceNamed(name);
+        // A choice taken tells the tray through `changed`; otherwise the menu's check goes back.
+        if (!doNotDisturb_ || !choice || !doNotDisturb_->set(*choice))
+            sendDoNotDisturb();
+    };
 }
 
 DesktopIntegration::~DesktopIntegration() = default;
@@ -30,6 +37,20 @@ DesktopIntegration::~DesktopIntegration() = default;
 void DesktopIntegration::start() {
     tray_->setEscalationCount(count_);
     tray_->setKeepInTray(keepInTray());
+    sendDoNotDisturb();
+}
+
+void DesktopIntegration::showDoNotDisturb(DoNotDisturb* doNotDisturb) {
+    if (doNotDisturb_)
+        disconnect(doNotDisturb_, nullptr, this, nullptr);
+    doNotDisturb_ = doNotDisturb;
+    if (doNotDisturb_)
+        connect(doNotDisturb_, &DoNotDisturb::changed, this, &DesktopIntegration::sendDoNotDisturb);
+}
+
+void DesktopIntegration::sendDoNotDisturb() {
+    tray_->setDoNotDisturb(
+        DoNotDisturb::nameOf(doNotDisturb_ ? doNotDisturb_->choice() : DoNotDisturbChoice::Off));
 }
 
 void DesktopIntegration::setEscalationCount(int count) {

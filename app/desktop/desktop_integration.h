@@ -4,6 +4,7 @@
 #include "ui/settings/desktop_settings.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 
 namespace tarvo {
 
+class DoNotDisturb;
 class TrayBridge;
 namespace engine {
 class BinaryMessenger;
@@ -52,14 +54,18 @@ public:
 
     // The settings section's values and actions.
     DesktopSettings settings();
+    // The tray menu's "Do not disturb" sets `doNotDisturb` and shows the choice in force.
+    void showDoNotDisturb(DoNotDisturb* doNotDisturb);
 
     // The tray menu's "Escalations".
     std::function<void()> onEscalations;
 
 private:
     QStringList loginArguments(bool hidden) const;
+    void sendDoNotDisturb();
 
     std::unique_ptr<TrayBridge> tray_;
+    QPointer<DoNotDisturb> doNotDisturb_;
     platform::PreferenceStore* store_;
     AutostartEntry autostart_;
     QString program_;

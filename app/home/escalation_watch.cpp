@@ -1,10 +1,10 @@
 #include "escalation_watch.h"
 
+#include "base/clock.h"
 #include "home/home_moves.h"
 #include "native/escalations/escalation_repository.h"
 #include "native/notifications/notification_service.h"
 #include "platform/preferences/preference_store.h"
-#include "base/clock.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -44,7 +44,17 @@ EscalationWatch::EscalationWatch(HomeMoves& home, NotificationService& notificat
     , escalations_(escalations)
     , clock_(clock)
     , store_(store)
-    , timer_(clock.createTimer()) {}
+    , timer_(clock.createTimer()) {
+    // "Acknowledge" on the alert does what "Ack" on the sheet does: the count follows.
+    notifications_.onAcknowledge = [this,
+                                    self = QPointer<EscalationWatch>(this)](const QString& id) {
+        if (!self)
+            return;
+        EscalationItem item;
+        item.id = id;
+        acknowledge(item);
+    };
+}
 
 EscalationWatch::~EscalationWatch() = default;
 
@@ -146,8 +156,10 @@ QCoro::Task<std::optional<QList<EscalationItem>>> EscalationWatch::refresh(bool 
     }
     if (alert && !fresh.isEmpty() && home_.onboarding().pushEscalations) {
         const QString body = alertBody(*items, fresh.first());
-        const bool raised = co_await notifications_.showEscalationAlert(
-            alertTitle(int(items->size())), body, summaryAlertId, kTimeline);
+        // Only an alert that stands for one escalation offers to acknowledge it.
+        const QString only = items->size() == 1 ? items->first().id : QString();
+        const bool raised = co_await notifications_.showEscalationAlertFor(
+            only, alertTitle(int(items->size())), body, summaryAlertId, kTimeline);
         if (!self)
             co_return items;
         // Only an alert the user could see counts as announced.

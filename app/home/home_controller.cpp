@@ -1,5 +1,6 @@
 #include "home_controller.h"
 
+#include "base/clock.h"
 #include "config/tarvo_config.h"
 #include "home/escalation_watch.h"
 #include "home/link_router.h"
@@ -10,7 +11,6 @@
 #include "platform/launcher/url_launcher.h"
 #include "platform/links/link_listener.h"
 #include "platform/preferences/preference_store.h"
-#include "base/clock.h"
 #include "updates/app_update_monitor.h"
 
 #include <QTimer>

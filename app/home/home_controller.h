@@ -28,6 +28,7 @@ class AppUpdateMonitor;
 class Clock;
 class EscalationWatch;
 class DesktopIntegration;
+class DoNotDisturb;
 class LinkRouter;
 class NotificationPrompts;
 class NativeLoginGate;
@@ -45,6 +46,8 @@ struct HomeServices {
     const Clock* clock = nullptr;
     // Tray and login settings; none on a run without a desktop.
     DesktopIntegration* desktop = nullptr;
+    // Borrowed, for the settings page; may be none.
+    DoNotDisturb* doNotDisturb = nullptr;
     std::unique_ptr<NotificationService> notifications;
     std::unique_ptr<GoogleNativeAuth> googleAuth;
     std::unique_ptr<HermesBridge> hermes;

@@ -44,7 +44,8 @@ HomePage::HomePage(HomeServices services, Navigator* navigator, DaypartControlle
     , navigator_(navigator)
     , daypart_(daypart)
     , store_(services.preferences)
-    , desktop_(services.desktop) {
+    , desktop_(services.desktop)
+    , doNotDisturb_(services.doNotDisturb) {
     setObjectName(QStringLiteral("tarvo.home"));
     controller_ = std::make_unique<HomeController>(std::move(services), *this);
     layout_ = new QVBoxLayout(this);
@@ -213,7 +214,7 @@ void HomePage::pushSettings(const QString& section) {
             open->showSection(section);
         return;
     }
-    SettingsSources sources{controller_.get(), store_, desktop_, daypart_};
+    SettingsSources sources{controller_.get(), store_, desktop_, daypart_, doNotDisturb_};
     auto* page = new SettingsPage(settingsSections(sources), daypart_, [this] {
         if (navigator_)
             navigator_->pop();

@@ -66,6 +66,7 @@ private:
     QPointer<DaypartController> daypart_;
     platform::PreferenceStore* store_;
     DesktopIntegration* desktop_;
+    DoNotDisturb* doNotDisturb_;
     std::unique_ptr<HomeController> controller_;
     QVBoxLayout* layout_;
     QWidget* current_ = nullptr;

@@ -2,9 +2,11 @@
 
 #include "desktop/desktop_integration.h"
 #include "home/home_controller.h"
+#include "native/notifications/alert_controls_binding.h"
 #include "native/push/push_bootstrap.h"
 #include "platform/preferences/preference_store.h"
 #include "platform/push/unified_push_client.h"
+#include "ui/settings/alert_controls_section.h"
 #include "ui/settings/appearance_section.h"
 #include "ui/settings/desktop_settings_section.h"
 #include "ui/settings/notification_settings_section.h"

@@ -7,6 +7,7 @@
 namespace tarvo {
 
 class DaypartController;
+class DoNotDisturb;
 class DesktopIntegration;
 class HomeController;
 namespace platform {
@@ -19,6 +20,7 @@ struct SettingsSources {
     platform::PreferenceStore* store = nullptr;
     DesktopIntegration* desktop = nullptr; // none where the desktop section has nothing to set
     DaypartController* daypart = nullptr;
+    DoNotDisturb* doNotDisturb = nullptr;
 };
 
 // The settings page's sections, in order: Notifications, Appearance, Desktop, Site permissions.

@@ -1,11 +1,11 @@
 #include "sign_in_flow.h"
 
+#include "base/clock.h"
 #include "config/tarvo_config.h"
 #include "home/home_moves.h"
 #include "native/signin/native_login_gate.h"
 #include "native/signin/oauth_browser.h"
 #include "native/signin/session_bridge.h"
-#include "base/clock.h"
 #include "workspace/target_for_host.h"
 
 #include <QPointer>

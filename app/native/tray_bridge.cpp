@@ -13,6 +13,9 @@ TrayBridge::TrayBridge(engine::BinaryMessenger* messenger)
             return;
         if (event.isString() && event.toString() == QLatin1String("escalations") && onEscalations)
             onEscalations();
+        const engine::Value choice = event[QStringLiteral("doNotDisturb")];
+        if (choice.isString() && onDoNotDisturb)
+            onDoNotDisturb(choice.toString());
     };
     actions_.listen({}, std::move(listener));
 }
@@ -45,6 +48,16 @@ void TrayBridge::setEscalationCount(int count) {
 void TrayBridge::setKeepInTray(bool keep) {
     channel_.invokeMethod(
         QStringLiteral("setKeepInTray"), keep,
+        [this, alive = std::weak_ptr<bool>(alive_)](const engine::MethodReply& reply) {
+            if (!alive.expired())
+                remember(reply);
+        });
+}
+
+void TrayBridge::setDoNotDisturb(const QString& choice) {
+    channel_.invokeMethod(
+        QStringLiteral("setDoNotDisturb"),
+        engine::Value(engine::Value::Map{{QStringLiteral("choice"), choice}}),
         [this, alive = std::weak_ptr<bool>(alive_)](const engine::MethodReply& reply) {
             if (!alive.expired())
                 remember(reply);

@@ -4,6 +4,7 @@
 #include "platform/launcher/launcher_badge.h"
 #include "tray_icon_art.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
@@ -60,6 +61,11 @@ void TrayChannel::handle(const engine::MethodCall& call, const engine::MethodRes
         keepInTray_ = call.arguments.isTrue();
         ensureIcon();
         result.success(trayAvailable());
+    } else if (call.method == QLatin1String("setDoNotDisturb")) {
+        const Value choice = call.arguments[QStringLiteral("choice")];
+        doNotDisturb_ = choice.isString() ? choice.toString() : QStringLiteral("off");
+        refresh();
+        result.success(trayAvailable());
     } else {
         result.notImplemented();
     }
@@ -82,6 +88,7 @@ void TrayChannel::ensureIcon() {
         if (sink_)
             sink_->success(QStringLiteral("escalations"));
     });
+    addDoNotDisturbMenu();
     menu_->addSeparator();
     QAction* quit = menu_->addAction(QStringLiteral("Quit"));
     connect(quit, &QAction::triggered, this, [] { QCoreApplication::quit(); });
@@ -106,7 +113,31 @@ void TrayChannel::ensureIcon() {
     });
 }
 
+void TrayChannel::addDoNotDisturbMenu() {
+    QMenu* dnd = menu_->addMenu(tr("Do not disturb"));
+    dnd->setObjectName(QStringLiteral("tarvo.tray.dnd"));
+    const std::pair<QString, QString> entries[] = {
+        {QStringLiteral("hour"), tr("For 1 hour")},
+        {QStringLiteral("tomorrow"), tr("Until tomorrow")},
+        {QStringLiteral("off"), tr("Off")},
+    };
+    for (const auto& [name, text] : entries) {
+        QAction* entry = dnd->addAction(text);
+        entry->setCheckable(true);
+        entry->setData(name);
+        doNotDisturbEntries_ << entry;
+        connect(entry, &QAction::triggered, this, [this, choice = name] {
+            // The check moves when App answers with the choice in force.
+            refresh();
+            if (sink_)
+                sink_->success(Value(Value::Map{{QStringLiteral("doNotDisturb"), choice}}));
+        });
+    }
+}
+
 void TrayChannel::refresh() {
+    for (QAction* entry : std::as_const(doNotDisturbEntries_))
+        entry->setChecked(entry->data().toString() == doNotDisturb_);
     if (!icon_)
         return;
     icon_->setIcon(trayIcon(count_));

@@ -3,6 +3,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <qcorodbuspendingcall.h>
 
 namespace tarvo::platform {
@@ -17,6 +18,7 @@ const QString kGetServerInformation = QStringLiteral("GetServerInformation");
 const QString kNotify = QStringLiteral("Notify");
 const QString kGetCapabilities = QStringLiteral("GetCapabilities");
 const QString kBodyMarkup = QStringLiteral("body-markup");
+const QString kActions = QStringLiteral("actions");
 const QString kNoBus = QStringLiteral("no session bus");
 
 QDBusMessage call(const QString& method) {
@@ -53,12 +55,16 @@ LocalNotifications::LocalNotifications(const QDBusConnection& bus, QObject* pare
 void LocalNotifications::subscribe() {
     if (!bus_.isConnected())
         return;
+    auto* watcher =
+        new QDBusServiceWatcher(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            &LocalNotifications::serverChanged);
     bus_.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
-                 SLOT(onActionInvoked(quint32, QString)));
+                 SLOT(onActionInvoked(quint32, QString, QDBusMessage)));
     bus_.connect(kService, kPath, kInterface, QStringLiteral("ActivationToken"), this,
-                 SLOT(onActivationToken(quint32, QString)));
+                 SLOT(onActivationToken(quint32, QString, QDBusMessage)));
     bus_.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-                 SLOT(onClosed(quint32, quint32)));
+                 SLOT(onClosed(quint32, quint32, QDBusMessage)));
 }
 
 QCoro::Task<std::optional<QString>> LocalNotifications::serverName() {
@@ -93,6 +99,8 @@ QCoro::Task<std::optional<quint32>> LocalNotifications::notify(LocalNotification
     }
     if (capabilities.isError() || capabilities.value().contains(kBodyMarkup))
         n.body = escapeMarkup(n.body);
+    if (!capabilities.isError() && capabilities.value().contains(kActions))
+        n.actions += n.buttons;
     QDBusMessage message = call(kNotify);
     message << n.appName << n.replacesId << n.appIcon << n.summary << n.body << n.actions << n.hints
             << qint32(n.expireTimeoutMs);
@@ -102,6 +110,7 @@ QCoro::Task<std::optional<quint32>> LocalNotifications::notify(LocalNotification
         co_return std::nullopt;
     }
     lastError_.clear();
+    lastServer_ = reply.reply().service();
     co_return reply.value();
 }
 
@@ -116,16 +125,18 @@ void LocalNotifications::close(quint32 id, bool block) {
         bus_.asyncCall(message, callTimeoutMs_);
 }
 
-void LocalNotifications::onActionInvoked(quint32 id, const QString& actionKey) {
-    Q_EMIT actionInvoked(id, actionKey);
+void LocalNotifications::onActionInvoked(quint32 id, const QString& actionKey,
+                                         const QDBusMessage& message) {
+    Q_EMIT actionInvoked(id, actionKey, message.service());
 }
 
-void LocalNotifications::onActivationToken(quint32 id, const QString& token) {
-    Q_EMIT activationToken(id, token);
+void LocalNotifications::onActivationToken(quint32 id, const QString& token,
+                                           const QDBusMessage& message) {
+    Q_EMIT activationToken(id, token, message.service());
 }
 
-void LocalNotifications::onClosed(quint32 id, quint32 reason) {
-    Q_EMIT closed(id, reason);
+void LocalNotifications::onClosed(quint32 id, quint32 reason, const QDBusMessage& message) {
+    Q_EMIT closed(id, reason, message.service());
 }
 
 } // namespace tarvo::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,9 @@ struct LocalNotification {
     QString summary;
     QString body;
     QStringList actions; // key, label, key, label, ...
+    // More actions (key, label, ...) offered as buttons, sent only to a server that lists
+    // "actions" among its capabilities.
+    QStringList buttons;
     QVariantMap hints;
     int expireTimeoutMs = -1; // the server's default
 };
@@ -43,17 +47,23 @@ public:
     void close(quint32 id, bool block = false);
     // Why the last call failed, for the diagnostics and the settings page.
     QString lastError() const { return lastError_; }
+    // The unique bus name of the server that answered the last Notify: a server started since
+    // (another one, or the same one again) numbers its notifications afresh.
+    QString lastServer() const { return lastServer_; }
 
 Q_SIGNALS:
-    void actionInvoked(quint32 id, const QString& actionKey);
+    // Each signal carries the unique bus name of the server that sent it.
+    void actionInvoked(quint32 id, const QString& actionKey, const QString& server);
     // Sent before ActionInvoked by servers that support XDG activation.
-    void activationToken(quint32 id, const QString& token);
-    void closed(quint32 id, quint32 reason);
+    void activationToken(quint32 id, const QString& token, const QString& server);
+    void closed(quint32 id, quint32 reason, const QString& server);
+    // Another server owns the name now (or none does): what the last one showed is gone with it.
+    void serverChanged();
 
 private Q_SLOTS:
-    void onActionInvoked(quint32 id, const QString& actionKey);
-    void onActivationToken(quint32 id, const QString& token);
-    void onClosed(quint32 id, quint32 reason);
+    void onActionInvoked(quint32 id, const QString& actionKey, const QDBusMessage& message);
+    void onActivationToken(quint32 id, const QString& token, const QDBusMessage& message);
+    void onClosed(quint32 id, quint32 reason, const QDBusMessage& message);
 
 private:
     void subscribe();
@@ -61,6 +71,7 @@ private:
     QDBusConnection bus_;
     int callTimeoutMs_ = 5000;
     QString lastError_;
+    QString lastServer_;
 };
 
 } // namespace tarvo::platform

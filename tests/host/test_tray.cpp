@@ -2,9 +2,11 @@
 // test runs itself again inside a session bus of its own (dbus-run-session) on a virtual X
 // display (xvfb-run): Qt's D-Bus tray comes with the X11 platform's theme, never offscreen.
 
+#include "base/clock.h"
 #include "desktop/desktop_integration.h"
 #include "engine/binary_messenger.h"
 #include "main_window.h"
+#include "native/notifications/do_not_disturb.h"
 #include "platform/preferences/preference_store.h"
 #include "tray/tray_channel.h"
 
@@ -286,13 +288,61 @@ private Q_SLOTS:
                 texts << action->text();
         }
         QCOMPARE(texts, (QStringList{QStringLiteral("Open TARVO"), QStringLiteral("Escalations"),
-                                     QStringLiteral("Quit")}));
+                                     QStringLiteral("Do not disturb"), QStringLiteral("Quit")}));
         menu->actions().at(1)->trigger();
         QTRY_COMPARE(escalations, 1);
         QCOMPARE(opened, 1);
         menu->actions().at(0)->trigger();
         QCOMPARE(opened, 2);
         QCOMPARE(escalations, 1);
+    }
+
+    // A choice in the menu's "Do not disturb" reaches App, which owns it; the check shows what
+    // App says is in force, whoever changed it.
+    void doNotDisturbChoiceComesBackChecked() {
+        engine::ChannelBus bus;
+        host::TrayChannel tray(bus.hostEnd(), {});
+        QTemporaryDir dir;
+        platform::PreferenceStore prefs(dir.filePath(QStringLiteral("tarvo.conf")));
+        Clock clock;
+        DoNotDisturb dnd(&prefs, clock);
+        DesktopIntegration desktop(bus.appEnd(), &prefs);
+        desktop.showDoNotDisturb(&dnd);
+        desktop.start();
+        QTRY_VERIFY(tray.menu());
+        auto* menu = tray.menu()->findChild<QMenu*>(QStringLiteral("tarvo.tray.dnd"));
+        QVERIFY(menu);
+        const QList<QAction*> entries = menu->actions();
+        QStringList texts;
+        for (QAction* entry : entries)
+            texts << entry->text();
+        QCOMPARE(texts, (QStringList{QStringLiteral("For 1 hour"), QStringLiteral("Until tomorrow"),
+                                     QStringLiteral("Off")}));
+        const auto checked = [&entries] {
+            QStringList names;
+            for (QAction* entry : entries) {
+                if (entry->isChecked())
+                    names << entry->text();
+            }
+            return names;
+        };
+        QTRY_COMPARE(checked(), QStringList{QStringLiteral("Off")});
+
+        entries[1]->trigger();
+        QTRY_COMPARE(dnd.choice(), DoNotDisturbChoice::Tomorrow);
+        QTRY_COMPARE(checked(), QStringList{QStringLiteral("Until tomorrow")});
+        entries[0]->trigger();
+        QTRY_COMPARE(dnd.choice(), DoNotDisturbChoice::Hour);
+        QTRY_COMPARE(checked(), QStringList{QStringLiteral("For 1 hour")});
+        // Turned off in the settings: the menu follows.
+        QVERIFY(dnd.set(DoNotDisturbChoice::Off));
+        QTRY_COMPARE(checked(), QStringList{QStringLiteral("Off")});
+
+        // A choice App could not keep leaves the check where it was.
+        DoNotDisturb unsaved(nullptr, clock);
+        desktop.showDoNotDisturb(&unsaved);
+        entries[0]->trigger();
+        QTRY_COMPARE(checked(), QStringList{QStringLiteral("Off")});
     }
 
     // Closing hides the window only when the user chose the tray and a tray host is there.

@@ -25,7 +25,6 @@
 #include "ui/escalation/escalation_inbox_sheet.h"
 #include "ui/navigator.h"
 #include "ui/onboarding/google_workspace_onboarding.h"
-#include "ui/settings/notification_settings_page.h"
 #include "ui/web/web_storage.h"
 #include "ui/workspace/web_view.h"
 #include "web/web_view_factory.h"

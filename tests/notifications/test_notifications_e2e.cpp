@@ -233,6 +233,8 @@ private Q_SLOTS:
                  uchar(2));
         QCOMPARE(server.notified[0].hints.value(QStringLiteral("x-tarvo-category")).toString(),
                  QStringLiteral("TARVO_ESCALATION"));
+        // A summary of two: nothing on it to acknowledge at once.
+        QVERIFY(!server.notified[0].actions.contains(QStringLiteral("acknowledge")));
 
         inbox.onAck(inbox.items[0]);
         const QString ackPath =
@@ -261,6 +263,53 @@ private Q_SLOTS:
         // The sheet opens once an alert, if any, has been answered: nothing more comes after.
         QCOMPARE(presenter.inboxes.size(), 2);
         QCOMPARE(server.notified.size(), 1);
+    }
+
+    // "Acknowledge" on the alert of the one escalation waiting acknowledges it with the API; the
+    // count follows, the alert goes, and the window stays where it was.
+    void acknowledgeFromTheAlert() {
+        standin_.control("DELETE", QStringLiteral("/control/escalations"));
+        standin_.control("POST", QStringLiteral("/control/escalations"),
+                         QJsonObject{{QStringLiteral("id"), QStringLiteral("esc-one")},
+                                     {QStringLiteral("bodyPreview"), QStringLiteral("Approve?")}});
+        test::TestNotificationServer server;
+        QVERIFY(server.serve(bus_.connect(QStringLiteral("server"))));
+        platform::LocalNotifications local(bus_.connect(QStringLiteral("home-alerts")));
+        QTemporaryDir dir;
+        platform::PreferenceStore prefs(dir.filePath(QStringLiteral("tarvo.conf")));
+        test::FakeClock clock;
+        NativeLoginGate gate(clock, &prefs);
+        test::RecordingPresenter presenter;
+        test::RecordingLauncher launcher;
+        platform::LinkListener links;
+        HomeServices services = test::homeServices(prefs, gate, clock);
+        services.launcher = &launcher;
+        services.links = &links;
+        auto notifications =
+            std::make_unique<DesktopNotificationService>(&local, nullptr, nullptr, QString());
+        int activations = 0;
+        notifications->onActivate = [&activations](const QString&) { ++activations; };
+        services.notifications = std::move(notifications);
+        services.escalations = std::make_unique<EscalationRepository>();
+        HomeController controller(std::move(services), presenter);
+        QCoro::waitFor(controller.bootstrap());
+        QCoro::waitFor(controller.onAuthComplete(
+            QStringLiteral("/~general"), QStringLiteral("ada@halvern.io"), std::nullopt,
+            QStringLiteral("u-ada"), QStringLiteral("Ada"), QString()));
+        QTRY_COMPARE(server.notified.size(), 1);
+        QVERIFY(server.notified[0].actions.contains(QStringLiteral("acknowledge")));
+        QCOMPARE(controller.escalationCount(), 1);
+        const int opened = presenter.workspaces.size() + presenter.shownPaths.size();
+
+        const quint32 id = server.notified[0].id;
+        server.invokeAction(id, QStringLiteral("acknowledge"));
+        const QString ackPath = QStringLiteral("/api/v1/timeline/esc-one/ack");
+        QTRY_COMPARE_WITH_TIMEOUT(requests(ackPath).size(), 1, 10000);
+        QCOMPARE(requests(ackPath)[0].toObject()[QStringLiteral("status")].toInt(), 200);
+        QTRY_COMPARE(controller.escalationCount(), 0);
+        QTRY_VERIFY(server.closedByClient.contains(id));
+        QCOMPARE(activations, 0);
+        QCOMPARE(presenter.workspaces.size() + presenter.shownPaths.size(), opened);
     }
 
     // Whatever the API answers, the result is a failure, quickly.

@@ -1,5 +1,6 @@
 #include "desktop_notification_service.h"
 
+#include "native/notifications/do_not_disturb.h"
 #include "native/push/push_handlers.h"
 #include "platform/notifications/local_notifications.h"
 #include "platform/preferences/preference_store.h"
@@ -14,7 +15,12 @@ namespace {
 const QString kAppName = QStringLiteral("TARVO");
 const QString kIcon = QStringLiteral("tarvo");
 const QString kDefaultAction = QStringLiteral("default");
-const QString kOpen = QStringLiteral("Open");
+const QString kOpenAction = QStringLiteral("open");
+const QString kAcknowledgeAction = QStringLiteral("acknowledge");
+const QString kSoundHint = QStringLiteral("sound-name");
+const QString kSuppressSoundHint = QStringLiteral("suppress-sound");
+const QString kEscalationSound = QStringLiteral("message-new-instant");
+const QString kHeld = QStringLiteral("NotificationService: do not disturb holds an alert");
 const QString kDesktopEntryHint = QStringLiteral("desktop-entry");
 const QString kCategoryHint = QStringLiteral("category");
 const QString kImReceived = QStringLiteral("im.received");
@@ -53,9 +59,18 @@ QCoro::Task<> DesktopNotificationService::initialize() {
         connect(server_, &platform::LocalNotifications::actionInvoked, this,
                 &DesktopNotificationService::onAction);
         connect(server_, &platform::LocalNotifications::activationToken, this,
-                [this](quint32 id, const QString& token) { tokens_.insert(id, token); });
+                [this](quint32 id, const QString& token, const QString& server) {
+                    if (!fromElsewhere(id, server))
+                        tokens_.insert(id, token);
+                });
         connect(server_, &platform::LocalNotifications::closed, this,
-                [this](quint32 id, quint32) { onClosed(id); });
+                [this](quint32 id, quint32, const QString& server) { onClosed(id, server); });
+        // The alerts went with the server that showed them; a new one numbers its own afresh.
+        connect(server_, &platform::LocalNotifications::serverChanged, this, [this] {
+            shown_.clear();
+            serverIds_.clear();
+            tokens_.clear();
+        });
     }
     initialized_ = true;
 }
@@ -94,12 +109,30 @@ QCoro::Task<> DesktopNotificationService::installPushHandlers(std::optional<QStr
 
 QCoro::Task<bool> DesktopNotificationService::showWorkspaceAlert(QString title, QString body,
                                                                  int id, QString payload) {
-    co_return co_await show(title, body, id, payload, false);
+    // Held, not queued: what it announced waits in the workspace, and the update check asks
+    // again on its own.
+    if (doNotDisturb_ && doNotDisturb_->isActive()) {
+        qDebug().noquote() << kHeld;
+        co_return false;
+    }
+    co_return co_await show(title, body, id, payload, false, QString());
 }
 
 QCoro::Task<bool> DesktopNotificationService::showEscalationAlert(QString title, QString body,
                                                                   int id, QString payload) {
-    co_return co_await show(title, body, id, payload, true);
+    co_return co_await show(title, body, id, payload, true, QString());
+}
+
+QCoro::Task<bool> DesktopNotificationService::showEscalationAlertFor(QString escalationId,
+                                                                     QString title, QString body,
+                                                                     int id, QString payload) {
+    co_return co_await show(title, body, id, payload, true, escalationId);
+}
+
+void DesktopNotificationService::useAlertSettings(DoNotDisturb* doNotDisturb,
+                                                  platform::PreferenceStore* store) {
+    doNotDisturb_ = doNotDisturb;
+    settings_ = store;
 }
 
 bool DesktopNotificationService::pushConfigured() const {
@@ -155,25 +188,44 @@ void DesktopNotificationService::remember(quint32 serverId) {
     store_->setString(kShownKey, ids.join(u','));
 }
 
-QCoro::Task<bool> DesktopNotificationService::show(QString title, QString body, int id,
-                                                   QString payload, bool escalation) {
-    const QPointer<DesktopNotificationService> self(this);
-    if (!initialized_)
-        co_await initialize();
-    if (!self || !server_)
-        co_return false;
+platform::LocalNotification DesktopNotificationService::request(const QString& title,
+                                                                const QString& body, int id,
+                                                                bool escalation,
+                                                                const QString& escalationId) const {
     platform::LocalNotification n;
     n.replacesId = serverIds_.value(id, 0);
     n.appName = kAppName;
     n.appIcon = kIcon;
     n.summary = title;
     n.body = body;
-    n.actions = QStringList{kDefaultAction, kOpen};
+    n.actions = QStringList{kDefaultAction, tr("Open")};
     n.hints.insert(kDesktopEntryHint, desktopEntry());
     n.hints.insert(kCategoryHint, kImReceived);
     n.hints.insert(kUrgencyHint,
                    QVariant::fromValue(escalation ? kUrgencyCritical : kUrgencyNormal));
     n.hints.insert(kTarvoCategoryHint, escalation ? kEscalationCategory : kMessageCategory);
+    if (escalation) {
+        // Servers show the default action as a click on the alert, not as a button.
+        n.buttons = QStringList{kOpenAction, tr("Open")};
+        if (!escalationId.isEmpty())
+            n.buttons << kAcknowledgeAction << tr("Acknowledge");
+        if (!settings_ || settings_->getBool(escalationSoundKey).value_or(true))
+            n.hints.insert(kSoundHint, kEscalationSound);
+        else
+            n.hints.insert(kSuppressSoundHint, true);
+    }
+    return n;
+}
+
+QCoro::Task<bool> DesktopNotificationService::show(QString title, QString body, int id,
+                                                   QString payload, bool escalation,
+                                                   QString escalationId) {
+    const QPointer<DesktopNotificationService> self(this);
+    if (!initialized_)
+        co_await initialize();
+    if (!self || !server_)
+        co_return false;
+    const platform::LocalNotification n = request(title, body, id, escalation, escalationId);
     const std::optional<quint32> serverId = co_await server_->notify(n);
     if (!self)
         co_return false;
@@ -184,15 +236,31 @@ QCoro::Task<bool> DesktopNotificationService::show(QString title, QString body, 
     // A server may give a new id even when asked to replace; forget the old entry then.
     if (n.replacesId != 0 && n.replacesId != *serverId)
         shown_.remove(n.replacesId);
-    shown_.insert(*serverId, Shown{id, payload});
+    shown_.insert(*serverId, Shown{id, payload, escalationId, server_->lastServer()});
     serverIds_.insert(id, *serverId);
     earlier_.removeAll(*serverId);
     remember(*serverId);
     co_return true;
 }
 
-void DesktopNotificationService::onAction(quint32 serverId, const QString& action) {
-    if (action != kDefaultAction)
+bool DesktopNotificationService::fromElsewhere(quint32 serverId, const QString& server) const {
+    const auto it = shown_.constFind(serverId);
+    return it != shown_.constEnd() && !it->server.isEmpty() && it->server != server;
+}
+
+void DesktopNotificationService::onAction(quint32 serverId, const QString& action,
+                                          const QString& server) {
+    if (fromElsewhere(serverId, server))
+        return;
+    if (action == kAcknowledgeAction) {
+        // No activation: acknowledging leaves the window where it is.
+        tokens_.remove(serverId);
+        const QString escalationId = shown_.value(serverId).escalationId;
+        if (!escalationId.isEmpty() && onAcknowledge)
+            onAcknowledge(escalationId);
+        return;
+    }
+    if (action != kDefaultAction && action != kOpenAction)
         return;
     const auto it = shown_.constFind(serverId);
     if (it == shown_.constEnd()) {
@@ -213,7 +281,9 @@ void DesktopNotificationService::onAction(quint32 serverId, const QString& actio
         onPayload(payload);
 }
 
-void DesktopNotificationService::onClosed(quint32 serverId) {
+void DesktopNotificationService::onClosed(quint32 serverId, const QString& server) {
+    if (fromElsewhere(serverId, server))
+        return;
     tokens_.remove(serverId);
     const auto it = shown_.constFind(serverId);
     if (it == shown_.constEnd())

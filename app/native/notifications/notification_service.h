@@ -18,6 +18,9 @@ public:
     std::function<void(const QString& payload)> onPayload;
     // A click on an alert raised by an earlier run of the app.
     std::function<void()> onEarlierAlert;
+    // "Acknowledge" on an escalation alert, with the escalation's id; the window stays where it
+    // is.
+    std::function<void(const QString& escalationId)> onAcknowledge;
 
     virtual QCoro::Task<> initialize() = 0;
     // The payload of the alert that launched the app; none when it was not launched by one.
@@ -34,6 +37,13 @@ public:
     // A time-sensitive alert that asks the user to act now; true when it was raised.
     virtual QCoro::Task<bool> showEscalationAlert(QString title, QString body, int id,
                                                   QString payload) = 0;
+    // The same for an alert that stands for the one escalation `escalationId`, which the user
+    // may acknowledge from the alert where the desktop offers buttons.
+    virtual QCoro::Task<bool> showEscalationAlertFor(QString escalationId, QString title,
+                                                     QString body, int id, QString payload) {
+        Q_UNUSED(escalationId);
+        co_return co_await showEscalationAlert(title, body, id, payload);
+    }
     // Takes the alert raised with `id` off the screen, once what it announced was acted on.
     virtual void withdraw(int id) { Q_UNUSED(id); }
     // Takes every alert of this run off the screen (at quit).
