@@ -18,7 +18,6 @@ class DeveloperModeValue;
 class HapticFeedback;
 class HomePage;
 class NativeLoginGate;
-class NativeMenuBridge;
 class Navigator;
 class PushBootstrap;
 class PushHandlers;
@@ -58,7 +57,6 @@ private:
     engine::EngineContext context_;
     Clock clock_;
     std::unique_ptr<DeveloperModeValue> developerMode_;
-    std::unique_ptr<NativeMenuBridge> nativeMenu_;
     std::unique_ptr<platform::PreferenceStore> ownPreferences_;
     std::unique_ptr<platform::UrlLauncher> ownLauncher_;
     std::unique_ptr<platform::LinkListener> ownLinks_;
