@@ -14,10 +14,10 @@ const QString kDenied = QStringLiteral("Notification permission denied");
 } // namespace
 
 NotificationsCard::NotificationsCard(DaypartController* daypart,
-                                     std::function<QCoro::Task<bool>()> enable,
+                                     std::function<QCoro::Task<bool>()> ask,
                                      std::function<void(const QString&)> status, QWidget* parent)
     : QObject(parent)
-    , enable_(std::move(enable))
+    , ask_(std::move(ask))
     , status_(std::move(status)) {
     card_ = actionCard(
         daypart, QStringLiteral("tarvo.hub.notifications"), TarvoIconKind::bell,
@@ -29,10 +29,10 @@ NotificationsCard::NotificationsCard(DaypartController* daypart,
 }
 
 QCoro::Task<> NotificationsCard::enable() {
-    if (!enable_)
+    if (!ask_)
         co_return;
     const QPointer<NotificationsCard> self(this);
-    const bool granted = co_await enable_();
+    const bool granted = co_await ask_();
     if (!self)
         co_return;
     card_.button->setText(granted ? QStringLiteral("Send test alert")

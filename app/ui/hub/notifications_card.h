@@ -15,8 +15,8 @@ class DaypartController;
 class NotificationsCard : public QObject {
     Q_OBJECT
 public:
-    // `enable`: asks, and raises the test alert when granted; true when granted.
-    NotificationsCard(DaypartController* daypart, std::function<QCoro::Task<bool>()> enable,
+    // `ask`: asks, and raises the test alert when granted; true when granted.
+    NotificationsCard(DaypartController* daypart, std::function<QCoro::Task<bool>()> ask,
                       std::function<void(const QString&)> status, QWidget* parent);
 
     QWidget* card() const { return card_.card; }
@@ -24,7 +24,7 @@ public:
 private:
     QCoro::Task<> enable();
 
-    std::function<QCoro::Task<bool>()> enable_;
+    std::function<QCoro::Task<bool>()> ask_;
     std::function<void(const QString&)> status_;
     ActionCard card_;
 };
