@@ -10,7 +10,6 @@
 #include "home/home_page.h"
 #include "native/escalations/escalation_repository.h"
 #include "native/hermes/hermes_bridge.h"
-#include "native/native_menu_bridge.h"
 #include "native/notifications/desktop_notification_service.h"
 #include "native/notifications/do_not_disturb.h"
 #include "native/push/push_bootstrap.h"
@@ -68,12 +67,8 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
                    std::unique_ptr<DeveloperModeValue> developerMode, QWidget* parent)
     : QWidget(parent)
     , context_(context)
-    , developerMode_(std::move(developerMode))
-    , nativeMenu_(std::make_unique<NativeMenuBridge>(context.messenger)) {
+    , developerMode_(std::move(developerMode)) {
     setObjectName(QStringLiteral("tarvo.app"));
-    // Answer the native menu from the start; the workspace shell installs its actions when it
-    // opens.
-    nativeMenu_->listen({}, {}, {}, {});
 
     auto* preferences = plugin(platform::plugins::preferences, ownPreferences_);
     gate_ = std::make_unique<NativeLoginGate>(clock_, preferences);
@@ -151,7 +146,6 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     shell.shareSheet = plugin(platform::plugins::shareSheet, ownShareSheet_);
     haptics_ = std::make_unique<HapticFeedback>();
     shell.haptics = haptics_.get();
-    shell.nativeMenu = nativeMenu_.get();
     shell.messenger = context.messenger;
     shell.daypart = daypart_.get();
     shell.gate = gate_.get();

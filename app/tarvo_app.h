@@ -19,7 +19,6 @@ class DoNotDisturb;
 class HapticFeedback;
 class HomePage;
 class NativeLoginGate;
-class NativeMenuBridge;
 class Navigator;
 class PushBootstrap;
 class PushHandlers;
@@ -60,7 +59,6 @@ private:
     engine::EngineContext context_;
     Clock clock_;
     std::unique_ptr<DeveloperModeValue> developerMode_;
-    std::unique_ptr<NativeMenuBridge> nativeMenu_;
     std::unique_ptr<platform::PreferenceStore> ownPreferences_;
     std::unique_ptr<platform::UrlLauncher> ownLauncher_;
     std::unique_ptr<platform::LinkListener> ownLinks_;

@@ -12,6 +12,5 @@ inline constexpr QLatin1StringView mediaDevices{"com.halvern.tarvo/media_devices
 inline constexpr QLatin1StringView onDeviceIntelligence{"tarvo/on_device_intelligence"};
 inline constexpr QLatin1StringView tray{"com.halvern.tarvo/tray"};
 inline constexpr QLatin1StringView trayActions{"com.halvern.tarvo/tray/actions"};
-inline constexpr QLatin1StringView nativeMenu{"tarvo/native_menu"};
 
 } // namespace tarvo::channels

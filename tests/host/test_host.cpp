@@ -1,4 +1,3 @@
-#include "base/channel_names.h"
 #include "config/tarvo_config.h"
 #include "engine/method_channel.h"
 #include "main_window.h"
@@ -36,19 +35,11 @@ private Q_SLOTS:
         QVERIFY2(window.startApp({}), qPrintable(window.errorString()));
         QVERIFY(window.engineView()->findChild<QWidget*>(QStringLiteral("tarvo.home")));
 
-        engine::MethodChannel menu(window.hostMessenger(), channels::nativeMenu);
-        std::optional<engine::MethodReply> navigate, unknownMethod, unknownChannel;
-        menu.invokeMethod(QStringLiteral("navigate"), QStringLiteral("/timeline"),
-                          [&](const engine::MethodReply& r) { navigate = r; });
-        menu.invokeMethod(QStringLiteral("quit"), {},
-                          [&](const engine::MethodReply& r) { unknownMethod = r; });
         engine::MethodChannel nobody(window.hostMessenger(), QStringLiteral("tarvo/unknown"));
+        std::optional<engine::MethodReply> unknownChannel;
         nobody.invokeMethod(QStringLiteral("ping"), {},
                             [&](const engine::MethodReply& r) { unknownChannel = r; });
-        QTRY_VERIFY(navigate && unknownMethod && unknownChannel);
-        QVERIFY(navigate->isSuccess());
-        QVERIFY(navigate->value.isNull());
-        QVERIFY(unknownMethod->isSuccess()); // the menu answers every method
+        QTRY_VERIFY(unknownChannel);
         QVERIFY(unknownChannel->isNotImplemented());
     }
 

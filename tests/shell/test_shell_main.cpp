@@ -1,5 +1,6 @@
 #include "test_on_device_intelligence.h"
 #include "test_shell_logic.h"
+#include "test_shell_page_state.h"
 #include "test_workspace_shell_page.h"
 
 #include <QApplication>
@@ -10,6 +11,10 @@ int main(int argc, char** argv) {
     int failures = 0;
     {
         tarvo::ShellLogicTest test;
+        failures += QTest::qExec(&test, argc, argv);
+    }
+    {
+        tarvo::ShellPageStateTest test;
         failures += QTest::qExec(&test, argc, argv);
     }
     {

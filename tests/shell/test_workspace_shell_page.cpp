@@ -5,7 +5,6 @@
 #include "engine/binary_messenger.h"
 #include "engine/method_channel.h"
 #include "native/intelligence/on_device_intelligence.h"
-#include "native/native_menu_bridge.h"
 #include "native/signin/native_login_gate.h"
 #include "platform/network/reachability.h"
 #include "platform/preferences/preference_store.h"
@@ -87,12 +86,10 @@ struct Fixture {
         };
         config.onPathChanged = [this](const QString& path) { paths << path; };
         config.onSwitchSpace = [this] { ++switches; };
-        menu = std::make_unique<NativeMenuBridge>(bus.appEnd());
         WorkspaceShellServices services;
         services.launcher = &launcher;
         services.shareSheet = &sheet;
         services.haptics = &haptics;
-        services.nativeMenu = menu.get();
         services.gate = &gate;
         services.messenger = bus.appEnd();
         services.clock = &time;
@@ -127,7 +124,6 @@ struct Fixture {
     const Clock clock;
     NativeLoginGate gate{clock, &store};
     engine::ChannelBus bus;
-    std::unique_ptr<NativeMenuBridge> menu;
     test::RecordingLauncher launcher;
     RecordingShareSheet sheet;
     HapticFeedback haptics;
@@ -489,25 +485,6 @@ void WorkspaceShellPageTest::briefShowsHostError() {
     QTRY_VERIFY((dialog = briefResult()));
     QVERIFY(briefText(dialog).contains(QStringLiteral("model unavailable")));
     closeBriefDialogs();
-}
-
-void WorkspaceShellPageTest::nativeMenuDrivesShell() {
-    Fixture f;
-    engine::MethodChannel host(f.bus.hostEnd(), channels::nativeMenu);
-    QList<engine::MethodReply> replies;
-    const auto call = [&](const QString& method, const engine::Value& args) {
-        host.invokeMethod(method, args, [&](const engine::MethodReply& r) { replies << r; });
-    };
-    call(QStringLiteral("navigate"), engine::Value(qint64(42)));
-    call(QStringLiteral("navigate"), engine::Value());
-    call(QStringLiteral("reload"), engine::Value());
-    call(QStringLiteral("quit"), engine::Value());
-    QTRY_COMPARE(replies.size(), 4);
-    for (const auto& r : replies)
-        QVERIFY(r.isSuccess());
-    QCOMPARE(f.web->loads.size(), 2);
-    QCOMPARE(f.web->loads[1], QUrl(QStringLiteral("https://acme.tarvo.work/42")));
-    QCOMPARE(f.web->reloads, 1);
 }
 
 void WorkspaceShellPageTest::shortcutsOpenChannels() {

@@ -5,7 +5,7 @@
 namespace tarvo {
 
 // The shell page driven through a web-view double: start, page events, policy effects, probe,
-// banner, sign-in, error pane, page channels, share, brief, native menu and shortcuts.
+// banner, sign-in, error pane, page channels, share, brief and shortcuts.
 class WorkspaceShellPageTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -24,7 +24,6 @@ private Q_SLOTS:
     void briefOfEmptyPageAsksNothing();
     void briefCutsLongPageText();
     void briefShowsHostError();
-    void nativeMenuDrivesShell();
     void shortcutsOpenChannels();
     void signedOutPaneAfterAnOutage();
     void handoffOnlyForCodesItWasGiven();

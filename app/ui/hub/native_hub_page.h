@@ -1,10 +1,7 @@
 #pragma once
 
 #include "native/hermes/hermes_bridge.h"
-#include "native/imessage/imessage_bridge.h"
-#include "native/media/media_device_discovery.h"
 #include "native/native_capabilities.h"
-#include "ui/hub/hub_cards.h"
 #include "ui/sub_page.h"
 
 #include <QPointer>
@@ -18,9 +15,13 @@ class QScrollArea;
 
 namespace tarvo {
 
+namespace engine {
+class BinaryMessenger;
+}
 class Clock;
 class HermesCard;
-class IMessageCard;
+class IMessageHubCard;
+class MediaCard;
 namespace platform {
 class PreferenceStore;
 }
@@ -48,8 +49,8 @@ struct NativeHubConfig {
     QString channelRoute;
 };
 
-// "Native integrations": one scrolling page that shows and drives everything the desktop app
-// adds to the web workspace. Every outcome lands in the status line at the bottom.
+// "Native integrations": one scrolling page that lays out the cards of everything the desktop
+// app adds to the web workspace. Every outcome lands in the status line at the bottom.
 class NativeHubPage : public SubPage {
     Q_OBJECT
 public:
@@ -70,43 +71,20 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QCoro::Task<> setIMessageEnabled(bool on);
-    QCoro::Task<> grantIMessage();
-    QCoro::Task<> openPrivacyPane();
-    QCoro::Task<> setAccountMode(IMessageAccountMode mode);
-    QCoro::Task<> testSend();
-    QCoro::Task<> revealPassword(bool copy);
-    QCoro::Task<> newPassword();
-    QCoro::Task<> keepPasswordInConfig();
-    QCoro::Task<> enableNotifications();
     QCoro::Task<> share();
-    void openMorvenaSettings();
-    void openCatalog();
     void copyDocs();
     void setStatus(const QString& text);
-    void showNotificationAnswer(bool granted);
-    void showMedia();
-    void showIMessage();
     void scrollToHermes();
 
     NativeHubConfig config_;
-    DaypartController* daypart_;
-    IMessageBridge imessage_;
-    MediaDeviceDiscovery media_;
-    bool notificationsAuthorised_ = false;
     bool shownOnce_ = false;
     std::optional<HermesBridgeStatus> hermesStatus_;
-    std::optional<MediaDeviceInventory> inventory_;
-    std::optional<IMessageHostStatus> imessageStatus_;
-    QList<IMessageChatPreview> chats_;
 
     QScrollArea* scroll_ = nullptr;
     QLabel* status_ = nullptr;
-    IMessageCard* imessageCard_ = nullptr;
+    IMessageHubCard* imessage_ = nullptr;
+    MediaCard* media_ = nullptr;
     HermesCard* hermesCard_ = nullptr;
-    ActionCard mediaCard_;
-    CapabilityCard discovered_;
-    ActionCard notificationsCard_;
 };
 
 } // namespace tarvo

@@ -3,6 +3,11 @@
 #include "base/clock.h"
 #include "ui/nugget/nugget_stage.h"
 #include "ui/nugget/tarvo_nugget.h"
+#include "ui/workspace/shell_downloads.h"
+#include "ui/workspace/shell_nugget_holder.h"
+#include "ui/workspace/shell_page_area.h"
+#include "ui/workspace/shell_page_state.h"
+#include "ui/workspace/shell_sign_in.h"
 #include "ui/workspace/web_view.h"
 #include "ui/workspace/workspace_page_config.h"
 #include "ui/workspace/workspace_shell_services.h"
@@ -26,9 +31,8 @@ class GoogleNativeAuth;
 class HapticFeedback;
 class LoadRetry;
 class RendererCrashGuard;
-class ShellErrorPane;
+class ShellNavigationHandler;
 class ShellSignInBanner;
-class WindowDragRegion;
 
 // The page that hosts the workspace web app: where it starts, which navigations stay inside,
 // whether its session is signed in, and the native chrome around it.
@@ -46,14 +50,14 @@ public:
 
     // The page goes to `path` on this space, through the hand-off page when a code is given.
     void openPath(const QString& path, std::optional<QString> handoffCode);
-    // Commands of the menus, the native menu channel and the page.
+    // Commands of the menus and the page.
     void navigatePath(const QString& path);
     void reload();
     void openExternal();
-    QCoro::Task<> nativeGoogleThenReload();
+    QCoro::Task<> nativeGoogleThenReload() { return signIn_->nativeGoogleThenReload(); }
     // The "Sign in" of the banner and the signed-out pane: signs in, or, while a browser sign-in
     // is in flight, opens its page again.
-    void signIn();
+    void signIn() { signIn_->signIn(); }
     void share();
     void shareFromBridge(const QString& message);
     QCoro::Task<> briefOnDevice();
@@ -62,9 +66,9 @@ public:
     // Where the share sheet points, in window coordinates.
     QRect shareOrigin() const;
     void openFind();
-    void toggleDownloads();
-    void showDownloads();
-    void showInFolder(const QString& path);
+    void toggleDownloads() { pageArea_->downloads()->toggle(); }
+    void showDownloads() { pageArea_->downloads()->show(); }
+    static void showInFolder(const QString& path) { ShellDownloads::showInFolder(path); }
 
     // State, read by tests and the update monitor.
     WebView* webView() const { return view_.get(); }
@@ -72,55 +76,50 @@ public:
     QMenuBar* menuBar() const { return menuBar_; }
     const std::optional<QUrl>& currentUri() const { return currentUri_; }
     const std::optional<QString>& pageTitle() const { return pageTitle_; }
-    bool loading() const { return loading_; }
-    bool firstLoadDone() const { return firstLoadDone_; }
-    const std::optional<QString>& loadError() const { return loadError_; }
-    bool sessionProbed() const { return sessionProbed_; }
-    bool sessionHealthy() const { return sessionHealthy_; }
-    bool needsSignIn() const { return needsSignIn_; }
-    bool signingIn() const { return signingIn_; }
-    const std::optional<TarvoNugget>& nugget() const { return nugget_; }
-    bool signInBannerShown() const;
+    bool loading() const { return state_.loading(); }
+    bool firstLoadDone() const { return state_.firstLoadDone(); }
+    std::optional<QString> loadError() const { return state_.loadError(); }
+    bool sessionProbed() const { return signIn_->sessionProbed(); }
+    bool sessionHealthy() const { return signIn_->sessionHealthy(); }
+    bool needsSignIn() const { return signIn_->needsSignIn(); }
+    bool signingIn() const { return signIn_->signingIn(); }
+    const std::optional<TarvoNugget>& nugget() const { return nuggets_->nugget(); }
+    bool signInBannerShown() const { return signIn_->bannerShown(state_.signedOut()); }
     // The workspace sent the page to its sign-in: the signed-out pane stands in for the page.
-    bool signedOut() const { return signedOut_; }
-    bool waitingForBrowserSignIn() const { return waitingForBrowser_; }
+    bool signedOut() const { return state_.signedOut(); }
+    bool waitingForBrowserSignIn() const { return signIn_->waitingForBrowser(); }
     // The page that failed to load, which Retry loads again.
-    const std::optional<QUrl>& failedUri() const { return failedUri_; }
-    bool errorPaneShown() const;
+    const std::optional<QUrl>& failedUri() const { return state_.failedUri(); }
+    bool errorPaneShown() const {
+        return !nugget() && (state_.pane() != ShellPageState::Pane::page || !view_);
+    }
     // The page's renderer stopped again soon after it was reloaded: the crash pane stands in.
-    bool crashPaneShown() const { return crashed_.has_value(); }
+    bool crashPaneShown() const { return state_.crash() != nullptr; }
     // The failed load is waiting to be tried again by itself.
     bool retryArmed() const;
-    bool loadingCoverShown() const;
-    NuggetStage* nuggetStage() const { return stage_; }
+    bool loadingCoverShown() const { return !nugget() && state_.coverShown(); }
+    NuggetStage* nuggetStage() const { return nuggets_->stage(); }
     FindBar* findBar() const { return findBar_; }
-    DownloadsPanel* downloadsPanel() const { return downloadsPanel_; }
+    DownloadsPanel* downloadsPanel() const { return pageArea_->downloads()->panel(); }
     // The page the shell loaded first.
     const QUrl& startUri() const { return startUri_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    WebView::NavigationDecision decideNavigation(const WebView::NavigationRequest& request);
     void handlePageStarted();
     void handlePageFinished(const QUrl& url);
     void handleLoadError(const QUrl& url, const QString& description);
     void handleRendererGone(WebView::RendererEnd end, int exitCode);
     QUrl crashReloadUri() const;
     void retryFailedLoad();
-    void showSignedOut();
-    QString signInHost() const;
-    QCoro::Task<> probeSessionAndChannels();
+    void sendToSignIn(bool ownLogin, bool takesPage);
     void markNativeChrome();
-    void launchExternally(const QUrl& url);
-    QCoro::Task<> shareDetails(QString text, QString subject, std::optional<QUrl> uri);
-    void setNugget(std::optional<TarvoNugget> nugget);
+    void listenToView();
     void buildChrome();
+    void buildPageArea(QWidget* main);
     void refresh();
-    void placeOverlays();
-    void watchDownloads();
 
     WorkspacePageConfig config_;
     WorkspaceShellServices services_;
@@ -131,46 +130,20 @@ private:
     std::unique_ptr<LoadRetry> retry_;
 
     std::unique_ptr<WebView> view_;
+    std::unique_ptr<ShellSignIn> signIn_;
+    std::unique_ptr<ShellNavigationHandler> navigation_;
     QUrl startUri_;
     std::optional<QUrl> currentUri_;
     std::optional<QString> pageTitle_;
-    bool loading_ = true;
-    // Any load of the page, not only the first, is under way.
-    bool pageLoading_ = false;
-    bool firstLoadDone_ = false;
-    bool pageMarked_ = false;
-    std::optional<QString> loadError_;
-    bool sessionProbed_ = false;
-    bool sessionHealthy_ = false;
-    bool loginPromptShown_ = false;
-    bool needsSignIn_ = false;
-    bool signingIn_ = false;
-    bool signedOut_ = false;
-    bool waitingForBrowser_ = false;
-    // Codes of sign-ins this app made for this shell: the only hand-off pages it may load.
-    QStringList handoffCodes_;
-    std::optional<QUrl> failedUri_;
-    struct Crash {
-        WebView::RendererEnd end;
-        int exitCode = 0;
-        QUrl uri; // where the page was, which Reload loads afresh
-    };
-    std::optional<Crash> crashed_;
-    std::optional<TarvoNugget> nugget_;
+    ShellPageState state_;
 
     QMenuBar* menuBar_ = nullptr;
     QWidget* updateBannerSlot_ = nullptr;
     ShellSignInBanner* banner_ = nullptr;
     QStackedLayout* mainStack_ = nullptr;
-    QWidget* pageArea_ = nullptr;
-    QStackedLayout* pageStack_ = nullptr;
-    ShellErrorPane* errorPane_ = nullptr;
-    QWidget* loadingCover_ = nullptr;
-    WindowDragRegion* dragRegion_ = nullptr;
-    QWidget* stageHolder_ = nullptr;
-    QPointer<NuggetStage> stage_;
+    ShellPageArea* pageArea_ = nullptr;
+    ShellNuggetHolder* nuggets_ = nullptr;
     FindBar* findBar_ = nullptr;
-    DownloadsPanel* downloadsPanel_ = nullptr;
 };
 
 } // namespace tarvo

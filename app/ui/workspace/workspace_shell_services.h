@@ -21,17 +21,15 @@ class Clock;
 class DaypartController;
 class HapticFeedback;
 class NativeLoginGate;
-class NativeMenuBridge;
 class WebView;
 
 // What the workspace shell is handed by the app. Null members fall back to the shell's own
-// defaults: no share sheet, no native menu, recorded haptics, no on-device intelligence, the real
+// defaults: no share sheet, recorded haptics, no on-device intelligence, the real
 // clock, and a network whose reachability is never known (failed loads retry on a timer).
 struct WorkspaceShellServices {
     platform::UrlLauncher* launcher = nullptr;
     platform::ShareSheet* shareSheet = nullptr;
     HapticFeedback* haptics = nullptr;
-    NativeMenuBridge* nativeMenu = nullptr;
     engine::BinaryMessenger* messenger = nullptr; // the on-device intelligence channel
     DaypartController* daypart = nullptr;
     // When a renderer's crashes count as a loop, and the timers of the load retries.

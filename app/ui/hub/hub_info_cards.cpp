@@ -1,0 +1,135 @@
+#include "hub_info_cards.h"
+
+#include "config/tarvo_config.h"
+#include "ui/hub/hub_cards.h"
+#include "ui/settings/developer_mode_tile.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+
+namespace tarvo {
+
+namespace {
+
+QString healthTitle(const NativeCapabilities& caps) {
+    if (caps.healthKit)
+        return QStringLiteral("Apple HealthKit");
+    return caps.healthConnect ? QStringLiteral("Google Health Connect")
+                              : QStringLiteral("Health APIs");
+}
+
+} // namespace
+
+QString healthWord(const NativeCapabilities& caps) {
+    if (caps.healthKit)
+        return QStringLiteral("Apple HealthKit");
+    return caps.healthConnect ? QStringLiteral("Health Connect") : QStringLiteral("Health");
+}
+
+QWidget* developerCard(DaypartController* daypart, platform::PreferenceStore* store,
+                       std::function<void()> onChanged, QWidget* parent) {
+    // The one switch between production and the local stack, on every machine.
+    QWidget* frame = hubCardFrame(daypart, QStringLiteral("tarvo.hub.developer"), parent);
+    frame->layout()->addWidget(new DeveloperModeTile(
+        daypart, store,
+        [onChanged = std::move(onChanged)](bool) {
+            if (onChanged)
+                onChanged();
+        },
+        frame));
+    return frame;
+}
+
+QWidget* morvenaCard(DaypartController* daypart, HubOpenUrl openUrl, HubStatus status,
+                     QWidget* parent) {
+    ActionCard morvena = actionCard(
+        daypart, QStringLiteral("tarvo.hub.morvena"), TarvoIconKind::globe,
+        QStringLiteral("Morvena Extensions"),
+        QStringLiteral("Remote marketing and product payloads arrive through the analytics "
+                       "service's page snippet and app SDK, without an app-store release for each "
+                       "campaign."),
+        QStringLiteral("Open settings"), true, parent);
+    morvena.badge->setText(QStringLiteral("site_id=tarvo"));
+    morvena.badge->show();
+    QObject::connect(morvena.button, &QPushButton::clicked, morvena.card,
+                     [openUrl = std::move(openUrl), status = std::move(status)] {
+                         const QString url = TarvoConfig::morvenaSettingsUrl();
+                         if (openUrl && openUrl(QUrl(url)))
+                             status(QStringLiteral("Opened Morvena Extensions settings"));
+                         else
+                             status(QStringLiteral("Could not open ") + url);
+                     });
+    return morvena.card;
+}
+
+QWidget* catalogCard(DaypartController* daypart, HubOpenUrl openUrl, QWidget* parent) {
+    ActionCard catalog =
+        actionCard(daypart, QStringLiteral("tarvo.hub.catalog"), TarvoIconKind::workspaces,
+                   QStringLiteral("Morvena admin catalog"),
+                   QStringLiteral("Create or enable extension payloads for partner sites."),
+                   QStringLiteral("Open catalog"), true, parent);
+    QObject::connect(catalog.button, &QPushButton::clicked, catalog.card,
+                     [openUrl = std::move(openUrl)] {
+                         if (openUrl)
+                             openUrl(QUrl(TarvoConfig::analyticsCatalogUrl()));
+                     });
+    return catalog.card;
+}
+
+QWidget* deviceCard(DaypartController* daypart, const NativeCapabilities& caps, QWidget* parent) {
+    return capabilityCard(
+               daypart, QStringLiteral("tarvo.hub.device"), TarvoIconKind::building,
+               QStringLiteral("Device"),
+               {caps.platform + QStringLiteral(" · ") + caps.deviceModel, caps.osVersion,
+                QStringLiteral("v") + caps.appVersion + u'+' + caps.buildNumber +
+                    (caps.appleSilicon ? QStringLiteral(" · Apple Silicon") : QString())},
+               parent)
+        .card;
+}
+
+QWidget* healthCard(DaypartController* daypart, const NativeCapabilities& caps, QWidget* parent) {
+    return actionCard(daypart, QStringLiteral("tarvo.hub.health"), TarvoIconKind::flask,
+                      healthTitle(caps),
+                      QStringLiteral("Steps, heart rate, sleep, workouts — user-gated for "
+                                     "presence sentience and wellness agents. No "
+                                     "clinical claims."),
+                      QStringLiteral("Connect health"), false, parent)
+        .card;
+}
+
+QWidget* deepLinksCard(DaypartController* daypart, const QString& channelRoute, QWidget* parent) {
+    return capabilityCard(daypart, QStringLiteral("tarvo.hub.deep_links"),
+                          TarvoIconKind::chevronRight, QStringLiteral("Deep links"),
+                          {QStringLiteral("Custom scheme: tarvo://channel/{id}"),
+                           QStringLiteral("Hermes: tarvo://hermes/open|return|status"),
+                           QStringLiteral("Universal / App Links: workspace hosts"),
+                           QStringLiteral("Route helper: ") + channelRoute},
+                          parent)
+        .card;
+}
+
+QWidget* standardsCard(DaypartController* daypart, QWidget* parent) {
+    return capabilityCard(
+               daypart, QStringLiteral("tarvo.hub.standards"), TarvoIconKind::check,
+               QStringLiteral("Platform standards"),
+               {QStringLiteral("Adaptive icons + Icon Composer layered mark"),
+                QStringLiteral("Privacy usage strings (Health, Notifications)"),
+                QStringLiteral("Safe areas, dark chrome, Liquid Glass + Material 3 cues"),
+                QStringLiteral("App Links / associated domains (configure in store)")},
+               parent)
+        .card;
+}
+
+QWidget* shareCard(DaypartController* daypart, std::function<void()> onShare, QWidget* parent) {
+    ActionCard share = actionCard(
+        daypart, QStringLiteral("tarvo.hub.share"), TarvoIconKind::swap,
+        QStringLiteral("System share"),
+        QStringLiteral("UIActivityViewController / Android share sheet for invites, channel links, "
+                       "and agent transcripts"),
+        QStringLiteral("Share workspace"), true, parent);
+    QObject::connect(share.button, &QPushButton::clicked, share.card, std::move(onShare));
+    return share.card;
+}
+
+} // namespace tarvo

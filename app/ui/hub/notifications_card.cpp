@@ -1,0 +1,43 @@
+#include "notifications_card.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+namespace tarvo {
+
+namespace {
+
+// Used in coroutines: GCC 12 mishandles string literals in their frames.
+const QString kAuthorised = QStringLiteral("Notifications authorized");
+const QString kDenied = QStringLiteral("Notification permission denied");
+
+} // namespace
+
+NotificationsCard::NotificationsCard(DaypartController* daypart,
+                                     std::function<QCoro::Task<bool>()> ask,
+                                     std::function<void(const QString&)> status, QWidget* parent)
+    : QObject(parent)
+    , ask_(std::move(ask))
+    , status_(std::move(status)) {
+    card_ = actionCard(
+        daypart, QStringLiteral("tarvo.hub.notifications"), TarvoIconKind::bell,
+        QStringLiteral("Notifications"),
+        QStringLiteral("Local alerts now; APNs / FCM device tokens for remote push when the "
+                       "control plane is wired"),
+        QStringLiteral("Enable notifications"), true, parent);
+    connect(card_.button, &QPushButton::clicked, this, [this] { enable(); });
+}
+
+QCoro::Task<> NotificationsCard::enable() {
+    if (!ask_)
+        co_return;
+    const QPointer<NotificationsCard> self(this);
+    const bool granted = co_await ask_();
+    if (!self)
+        co_return;
+    card_.button->setText(granted ? QStringLiteral("Send test alert")
+                                  : QStringLiteral("Enable notifications"));
+    status_(granted ? kAuthorised : kDenied);
+}
+
+} // namespace tarvo
