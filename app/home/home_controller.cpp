@@ -315,6 +315,14 @@ WorkspacePageConfig HomeController::workspacePage(const QString& path,
         if (self)
             onWorkspaceClosed();
     };
+    config.onOpenSettings = [this, self] {
+        if (self)
+            openSettings();
+    };
+    config.onShowShortcuts = [this, self] {
+        if (self)
+            presenter_.showShortcuts();
+    };
     return config;
 }
 

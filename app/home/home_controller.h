@@ -99,6 +99,7 @@ public:
     // The signed-in user's escalations waiting, as last fetched and acknowledged here.
     int escalationCount() const;
     void openSettings(const QString& section = {});
+    void showShortcuts() { presenter_.showShortcuts(); }
     // "Enable notifications": asks, and on a yes starts push; the answer.
     QCoro::Task<bool> requestNotificationPermission();
     // The hub's notifications action: initialises, asks, and raises the test alert when granted.

@@ -4,6 +4,7 @@
 #include "theme/daypart_controller.h"
 #include "theme/tarvo_brand_title.h"
 #include "theme/tarvo_text_style.h"
+#include "ui/help/about_dialog.h"
 #include "ui/tarvo_icon.h"
 
 #include <QHBoxLayout>
@@ -110,6 +111,18 @@ QWidget* buildHomeFrame(const HomeScreenContext& context, QWidget* body) {
                           QStringLiteral(")"),
                 QStringLiteral("developer"), [controller] { controller->toggleDeveloperMode(); });
         }
+        // What the workspace's TARVO and Help menus hold, for a window without a workspace.
+        menu->addSeparator();
+        add(QObject::tr("Settings…"), QStringLiteral("settings"),
+            [controller] { controller->openSettings(); });
+        add(QObject::tr("Keyboard Shortcuts"), QStringLiteral("shortcuts"),
+            [controller] { controller->showShortcuts(); });
+        add(QObject::tr("About TARVO"), QStringLiteral("about"), [menu] {
+            QWidget* window = menu->parentWidget() ? menu->parentWidget()->window() : nullptr;
+            auto* about = new AboutDialog(TarvoConfig::versionWithBuild(), window);
+            about->setAttribute(Qt::WA_DeleteOnClose);
+            about->open();
+        });
     });
     more->setMenu(menu);
     barLayout->addWidget(more);

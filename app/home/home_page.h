@@ -54,7 +54,7 @@ public:
                                       EscalationAction onOpen) override;
 
     // Help > Keyboard Shortcuts (Ctrl+?): every key of the window.
-    void showShortcuts();
+    void showShortcuts() override;
 
 private:
     void rebuild();

@@ -34,6 +34,8 @@ public:
     virtual void pushPicker(const PickerConfig& config) = 0;
     // The settings page, scrolled to `section` ("notifications", "appearance", ...) if given.
     virtual void pushSettings(const QString& section) = 0;
+    // The window's keyboard shortcuts.
+    virtual void showShortcuts() {}
     virtual void pushNativeHub(bool focusHermes) = 0;
     virtual bool canPop() const = 0;
     virtual void closeTopPage() = 0;

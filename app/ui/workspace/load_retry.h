@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/network/reachability.h"
 #include "base/clock.h"
+#include "platform/network/reachability.h"
 
 #include <QPointer>
 #include <functional>

@@ -84,6 +84,10 @@ std::function<void()> open(const ShellCommands& commands, const QString& path) {
 
 } // namespace
 
+QString zoomLevelText(double factor) {
+    return QObject::tr("%1 %").arg(qRound(factor * 100));
+}
+
 const QList<ShellShortcut>& shellShortcutMap() {
     static const QList<ShellShortcut> map = {
         {ctrl(Qt::Key_1), QStringLiteral("/~general"), {}},
@@ -154,6 +158,13 @@ QMenuBar* buildShellMenuBar(const ShellCommands& c, QWidget* parent) {
         ->setShortcuts({QKeySequence::ZoomIn, ctrl(Qt::Key_Equal)});
     addItem(view, QStringLiteral("Zoom Out"), QKeySequence::ZoomOut, c.zoomOut);
     addItem(view, QStringLiteral("Actual Size"), ctrl(Qt::Key_0), c.zoomReset);
+    // The level now, read as the menu opens.
+    QAction* level = view->addAction(QObject::tr("Zoom: %1").arg(zoomLevelText(1.0)));
+    level->setObjectName(QStringLiteral("View/Zoom level"));
+    level->setEnabled(false);
+    QObject::connect(view, &QMenu::aboutToShow, level, [level, factor = c.zoomFactor] {
+        level->setText(QObject::tr("Zoom: %1").arg(zoomLevelText(factor ? factor() : 1.0)));
+    });
     view->addSeparator();
     addShownItem(view, QObject::tr("Full Screen"), windowKeys::fullScreen(),
                  [parent] { toggleFullScreen(parent ? parent->window() : nullptr); });

@@ -28,12 +28,17 @@ struct ShellCommands {
     std::function<void()> shortcuts;
     std::function<void(WebView::Edit)> edit;
     std::function<void(WebView::Step)> step;
+    // The page's zoom now (1.0 is 100 %), for the View menu.
+    std::function<double()> zoomFactor;
     std::function<void()> zoomIn;
     std::function<void()> zoomOut;
     std::function<void()> zoomReset;
     std::function<void()> find;
     std::function<void()> downloads;
 };
+
+// "110 %": a zoom factor as the View menu and the zoom notice say it.
+QString zoomLevelText(double factor);
 
 // One binding of the window's shortcut map: the key and the path it opens, or a command name
 // ("brief", "reload") when the path is empty.

@@ -15,6 +15,9 @@ struct WorkspacePageConfig {
     std::function<void(bool healthy, const QString& email)> onSessionResolved;
     std::function<void(const QString& path)> onPathChanged;
     std::function<void()> onGoHome;
+    // The window's settings page, and its keyboard shortcuts window (TARVO and Help menus).
+    std::function<void()> onOpenSettings;
+    std::function<void()> onShowShortcuts;
     std::function<void()> onClosed; // closed by any means
 };
 

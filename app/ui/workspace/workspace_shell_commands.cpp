@@ -1,9 +1,10 @@
 #include "workspace_shell_commands.h"
 
 #include "config/tarvo_config.h"
+#include "theme/tarvo_snack.h"
+#include "ui/help/about_dialog.h"
 #include "ui/workspace/workspace_shell_page.h"
 
-#include <QMessageBox>
 #include <QPointer>
 
 namespace tarvo::shell {
@@ -19,10 +20,13 @@ std::function<void()> onPage(const QPointer<WorkspaceShellPage>& page,
     };
 }
 
+// Zooms, then says the new level for a moment ("110 %").
 std::function<void()> zoom(const QPointer<WorkspaceShellPage>& page, WebView::Zoom step) {
     return onPage(page, [step](WorkspaceShellPage& p) {
-        if (p.webView())
-            p.webView()->zoom(step);
+        if (!p.webView())
+            return;
+        p.webView()->zoom(step);
+        TarvoSnack::show(&p, zoomLevelText(p.webView()->zoomFactor()));
     });
 }
 
@@ -56,9 +60,21 @@ ShellCommands workspaceShellCommands(WorkspaceShellPage* page, std::function<voi
     commands.zoomReset = zoom(self, WebView::Zoom::reset);
     commands.find = onPage(self, [](WorkspaceShellPage& p) { p.openFind(); });
     commands.downloads = onPage(self, [](WorkspaceShellPage& p) { p.toggleDownloads(); });
+    commands.zoomFactor = [self] {
+        return self && self->webView() ? self->webView()->zoomFactor() : 1.0;
+    };
+    commands.edit = [self](WebView::Edit command) {
+        if (self && self->webView())
+            self->webView()->edit(command);
+    };
+    commands.step = [self](WebView::Step direction) {
+        if (self && self->webView())
+            self->webView()->step(direction);
+    };
     commands.about = onPage(self, [](WorkspaceShellPage& p) {
-        QMessageBox::about(&p, WorkspaceShellPage::tr("About TARVO"),
-                           QStringLiteral("TARVO ") + TarvoConfig::versionWithBuild());
+        auto* about = new AboutDialog(TarvoConfig::versionWithBuild(), &p);
+        about->setAttribute(Qt::WA_DeleteOnClose);
+        about->open();
     });
     return commands;
 }

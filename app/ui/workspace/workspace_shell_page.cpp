@@ -118,8 +118,10 @@ void WorkspaceShellPage::buildChrome() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    const shell::ShellCommands commands =
+    shell::ShellCommands commands =
         shell::workspaceShellCommands(this, config_.onSwitchSpace, config_.onGoHome);
+    commands.settings = config_.onOpenSettings;
+    commands.shortcuts = config_.onShowShortcuts;
     menuBar_ = shell::buildShellMenuBar(commands, this);
     column->addWidget(menuBar_);
     shell::installShellShortcuts(commands, this);
