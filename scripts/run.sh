@@ -4,7 +4,7 @@
 # script needs root or CAP_NET_BIND_SERVICE for it). Without one: everything runs in a private
 # network namespace under Xvfb, and screenshots of the first launch, the welcome panel, the
 # signed-in home (both also at the smallest window; light, and dark as a choice), the settings,
-# the tray menu with Do not disturb open, the workspace picker, an open workspace,
+# the keyboard shortcuts and About windows, the tray menu with Do not disturb open, the workspace picker, an open workspace,
 # the native tools page, the signed-out pane, the crash pane (its page's renderer killed twice),
 # the error pane and the update banner on the home screen are saved and their paths printed.
 # The stand-in announces a newer release for the banner.
@@ -130,6 +130,11 @@ sed 's/^tarvo.appearance.preference=light$/tarvo.appearance.preference=dark/' \
 shot home-dark "$work/dark"
 shot settings-dark-880x600 "$work/dark" --screenshot-click tarvo.home.settings \
   -geometry 880x600+0+0
+# Help from the home menu: every key of the window, and About with the version and licences.
+shot shortcuts-880x600 "$work/home" --screenshot-click tarvo.home.more_menu/shortcuts \
+  --screenshot-wait tarvo.help.shortcuts -geometry 880x600+0+0
+shot about "$work/home" --screenshot-click tarvo.home.more_menu/about \
+  --screenshot-wait tarvo.help.about
 # The tray menu with its "Do not disturb" open while it holds for the next half hour: the
 # menu itself, popped up (there is no tray host on this display).
 mkdir -p "$work/dnd/tarvo"
