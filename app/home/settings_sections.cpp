@@ -57,8 +57,11 @@ QWidget* notificationSection(const SettingsSources& sources, QWidget* parent) {
     config.permissionProblem = [controller] {
         return controller ? controller->notificationProblem() : QString();
     };
+    config.parts << [dnd = sources.doNotDisturb, store = sources.store](QWidget* holder) {
+        return createAlertControls(dnd, store, holder);
+    };
     config.parts <<
-        [store = sources.store](QWidget* parent) { return pushDistributorPart(store, parent); };
+        [store = sources.store](QWidget* holder) { return pushDistributorPart(store, holder); };
     auto* section = new NotificationSettingsSection(std::move(config), parent);
     // What changed meanwhile (a link, a sign-in) shows on the page at once.
     if (controller)
