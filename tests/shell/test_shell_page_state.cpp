@@ -48,66 +48,58 @@ void ShellPageStateTest::transitions_data() {
     QTest::addColumn<bool>("pageLoading");
     QTest::addColumn<Pane>("pane");
     QTest::addColumn<bool>("cover");
-
-    QTest::newRow("new") << ""
-                         << "" << true << false << false << Pane::page << true;
-    QTest::newRow("first load") << "start"
-                                << "" << true << false << true << Pane::page << true;
-    QTest::newRow("first load failed")
-        << "start fail"
-        << "1" << false << false << false << Pane::loadError << false;
+    const auto row = [](const char* name, const char* events, const char* answers, bool loading,
+                        bool firstLoadDone, bool pageLoading, Pane pane, bool cover) {
+        QTest::newRow(name) << QString::fromLatin1(events) << QString::fromLatin1(answers)
+                            << loading << firstLoadDone << pageLoading << pane << cover;
+    };
+    row("new", "", "", true, false, false, Pane::page, true);
+    row("first load", "start", "", true, false, true, Pane::page, true);
+    row("first load failed", "start fail", "1", false, false, false, Pane::loadError, false);
     // Tried again before any page came: the cover is back.
-    QTest::newRow("first load tried again") << "start fail start"
-                                            << "1" << true << false << true << Pane::page << true;
-    QTest::newRow("later load, no cover") << "start finish start"
-                                          << "" << false << true << true << Pane::page << false;
-    QTest::newRow("renderer ended, reloading")
-        << "start finish end"
-        << "1" << false << true << false << Pane::page << false;
-    QTest::newRow("crashed") << "start finish end crash"
-                             << "1" << false << true << false << Pane::crashed << false;
+    row("first load tried again", "start fail start", "1", true, false, true, Pane::page, true);
+    row("later load, no cover", "start finish start", "", false, true, true, Pane::page, false);
+    row("renderer ended, reloading", "start finish end", "1", false, true, false, Pane::page,
+        false);
+    row("crashed", "start finish end crash", "1", false, true, false, Pane::crashed, false);
     // The load the dead renderer broke off does not turn the crash into a load error.
-    QTest::newRow("crash keeps its pane")
-        << "start finish end crash fail"
-        << "10" << false << true << false << Pane::crashed << false;
-    QTest::newRow("crash gone with the next start")
-        << "start finish end crash start"
-        << "1" << false << true << true << Pane::page << false;
-    QTest::newRow("renderer end under a failed load")
-        << "start fail end"
-        << "10" << false << false << false << Pane::loadError << false;
+    row("crash keeps its pane", "start finish end crash fail", "10", false, true, false,
+        Pane::crashed, false);
+    row("crash gone with the next start", "start finish end crash start", "1", false, true, true,
+        Pane::page, false);
+    row("renderer end under a failed load", "start fail end", "10", false, false, false,
+        Pane::loadError, false);
     // The main frame sent to sign-in: its pane, while the engine may still be loading.
-    QTest::newRow("sent to sign-in") << "start login"
-                                     << "" << false << false << true << Pane::signedOut << false;
-    QTest::newRow("a frame sent to sign-in") << "start frameLogin"
-                                             << "" << false << false << true << Pane::page << false;
-    QTest::newRow("sign-in replaces a failed load")
-        << "start fail login"
-        << "1" << false << false << false << Pane::signedOut << false;
-    QTest::newRow("renderer end under the signed-out pane")
-        << "login end"
-        << "0" << false << false << false << Pane::signedOut << false;
-    QTest::newRow("failed load over the signed-out pane")
-        << "login fail"
-        << "1" << false << false << false << Pane::loadError << false;
+    row("sent to sign-in", "start login", "", false, false, true, Pane::signedOut, false);
+    row("a frame sent to sign-in", "start frameLogin", "", false, false, true, Pane::page, false);
+    row("sign-in replaces a failed load", "start fail login", "1", false, false, false,
+        Pane::signedOut, false);
+    row("renderer end under the signed-out pane", "login end", "0", false, false, false,
+        Pane::signedOut, false);
+    row("failed load over the signed-out pane", "login fail", "1", false, false, false,
+        Pane::loadError, false);
     // Signed out lasts until a page finishes, not only until one starts.
-    QTest::newRow("signed out through a new start")
-        << "login fail start"
-        << "1" << true << false << true << Pane::signedOut << false;
-    QTest::newRow("signed out until a page finished")
-        << "login start finish"
-        << "" << false << true << false << Pane::page << false;
+    row("signed out through a new start", "login fail start", "1", true, false, true,
+        Pane::signedOut, false);
+    row("signed out until a page finished", "login start finish", "", false, true, false,
+        Pane::page, false);
 }
 
 void ShellPageStateTest::transitions() {
     QFETCH(QString, events);
+    QFETCH(QString, answers);
+    QFETCH(bool, loading);
+    QFETCH(bool, firstLoadDone);
+    QFETCH(bool, pageLoading);
+    QFETCH(Pane, pane);
+    QFETCH(bool, cover);
     ShellPageState state;
-    QCOMPARE(run(state, events), QFETCH(QString, answers));
-    QCOMPARE(state.loading(), QFETCH(bool, loading));
-    QCOMPARE(state.firstLoadDone(), QFETCH(bool, firstLoadDone));
-    QCOMPARE(state.pageLoading(), QFETCH(bool, pageLoading));
-    QCOMPARE(state.pane(), QFETCH(Pane, pane));
-    QCOMPARE(state.coverShown(), QFETCH(bool, cover));
+    QCOMPARE(run(state, events), answers);
+    QCOMPARE(state.loading(), loading);
+    QCOMPARE(state.firstLoadDone(), firstLoadDone);
+    QCOMPARE(state.pageLoading(), pageLoading);
+    QCOMPARE(state.pane(), pane);
+    QCOMPARE(state.coverShown(), cover);
     QCOMPARE(state.loadError().has_value(), state.pane() == Pane::loadError);
     QCOMPARE(state.crash() != nullptr, state.pane() == Pane::crashed);
 }
