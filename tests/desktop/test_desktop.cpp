@@ -228,23 +228,26 @@ private Q_SLOTS:
                                    QStringLiteral("/usr/bin/tarvo"));
         QVERIFY(!desktop.keepInTray());
         desktop.start();
-        QTRY_COMPARE(calls.size(), 2);
+        QTRY_COMPARE(calls.size(), 3);
         QCOMPARE(calls.at(0).method, QStringLiteral("setState"));
         QCOMPARE(calls.at(0).arguments[QStringLiteral("count")].toInt(), 0);
         QCOMPARE(calls.at(1).method, QStringLiteral("setKeepInTray"));
         QVERIFY(!calls.at(1).arguments.toBool(true));
+        // Without a Do not disturb of its own, the menu shows it off.
+        QCOMPARE(calls.at(2).method, QStringLiteral("setDoNotDisturb"));
+        QCOMPARE(calls.at(2).arguments[QStringLiteral("choice")].toString(), QStringLiteral("off"));
         QTRY_COMPARE(desktop.trayAvailable(), std::optional<bool>(false));
 
         QVERIFY(desktop.setKeepInTray(true));
         QCOMPARE(prefs.getBool(DesktopIntegration::keepInTrayKey), std::optional<bool>(true));
-        QTRY_COMPARE(calls.size(), 3);
-        QVERIFY(calls.at(2).arguments.isTrue());
+        QTRY_COMPARE(calls.size(), 4);
+        QVERIFY(calls.at(3).arguments.isTrue());
         desktop.setEscalationCount(2);
         desktop.setEscalationCount(2); // unchanged: not sent again
-        QTRY_COMPARE(calls.size(), 4);
+        QTRY_COMPARE(calls.size(), 5);
         QCoreApplication::processEvents();
-        QCOMPARE(calls.size(), 4);
-        QCOMPARE(calls.at(3).arguments[QStringLiteral("tooltip")].toString(),
+        QCOMPARE(calls.size(), 5);
+        QCOMPARE(calls.at(4).arguments[QStringLiteral("tooltip")].toString(),
                  QStringLiteral("TARVO — 2 escalations"));
 
         QVERIFY(desktop.setOpenAtLogin(true));
