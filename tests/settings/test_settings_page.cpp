@@ -75,8 +75,9 @@ private Q_SLOTS:
         auto* first = new SettingSwitch(QStringLiteral("Keep in tray"), QStringLiteral("Help"));
         auto* second = new SettingSwitch(QStringLiteral("Open at login"), QString());
         auto* after = new QPushButton(QStringLiteral("After"));
-        for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(second), after})
-            layout->addWidget(w);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        layout->addWidget(after);
         window.resize(500, 240);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));

@@ -62,7 +62,7 @@ private Q_SLOTS:
         QSet<QChar> letters;
         QStringList titles;
         for (QAction* top : bar->actions()) {
-            const QString title = top->text();
+            QString title = top->text();
             const qsizetype at = title.indexOf(u'&');
             QVERIFY2(at >= 0 && at + 1 < title.size(), qPrintable(title));
             const QChar letter = title.at(at + 1).toLower();
