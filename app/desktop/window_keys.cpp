@@ -7,7 +7,7 @@ namespace tarvo {
 
 namespace {
 
-void bind(QWidget* pages, const QKeySequence& key, std::function<void()> action) {
+void bindKey(QWidget* pages, const QKeySequence& key, std::function<void()> action) {
     auto* shortcut = new QShortcut(key, pages);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(shortcut, &QShortcut::activated, pages, [action = std::move(action)] {
@@ -26,10 +26,10 @@ void toggleFullScreen(QWidget* window) {
 void installWindowKeys(QWidget* pages, WindowKeyActions actions) {
     if (!pages)
         return;
-    bind(pages, windowKeys::settings(), std::move(actions.settings));
-    bind(pages, windowKeys::shortcuts(), std::move(actions.shortcuts));
-    bind(pages, windowKeys::closeWindow(), [pages] { pages->window()->close(); });
-    bind(pages, windowKeys::fullScreen(), [pages] { toggleFullScreen(pages->window()); });
+    bindKey(pages, windowKeys::settings(), std::move(actions.settings));
+    bindKey(pages, windowKeys::shortcuts(), std::move(actions.shortcuts));
+    bindKey(pages, windowKeys::closeWindow(), [pages] { pages->window()->close(); });
+    bindKey(pages, windowKeys::fullScreen(), [pages] { toggleFullScreen(pages->window()); });
 }
 
 } // namespace tarvo
