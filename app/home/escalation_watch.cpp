@@ -149,7 +149,7 @@ QCoro::Task<std::optional<QList<EscalationItem>>> EscalationWatch::refresh(bool 
     // The next ask does not wait for the notification server.
     schedule();
     QStringList fresh;
-    const QStringList known = announced() + announcedHere_;
+    const QStringList known = announced() + announcedHere_ + announcing_;
     for (const EscalationItem& item : *items) {
         if (!known.contains(item.id))
             fresh << item.id;
@@ -158,10 +158,13 @@ QCoro::Task<std::optional<QList<EscalationItem>>> EscalationWatch::refresh(bool 
         const QString body = alertBody(*items, fresh.first());
         // Only an alert that stands for one escalation offers to acknowledge it.
         const QString only = items->size() == 1 ? items->first().id : QString();
+        announcing_ += fresh;
         const bool raised = co_await notifications_.showEscalationAlertFor(
             only, alertTitle(int(items->size())), body, summaryAlertId, kTimeline);
         if (!self)
             co_return items;
+        for (const QString& id : std::as_const(fresh))
+            announcing_.removeOne(id);
         // Only an alert the user could see counts as announced.
         if (raised)
             markAnnounced(fresh);

@@ -75,6 +75,8 @@ private:
     platform::PreferenceStore* store_;
     std::unique_ptr<Timer> timer_;
     QStringList announcedHere_; // when there is no store
+    // Being announced now: a poll while the alert is on its way does not announce them again.
+    QStringList announcing_;
     std::optional<QDateTime> lastAsked_;
     int intervalMs_ = pollIntervalMs;
     int count_ = 0;

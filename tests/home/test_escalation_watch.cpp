@@ -11,6 +11,8 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <qcorosignal.h>
 
 using namespace tarvo;
 
@@ -22,10 +24,15 @@ public:
     bool serverUp = true;
     bool push = false;
     int withdrawn = 0;
+    // With `hold`, the server takes each alert and answers when `answer` fires (a slow server).
+    bool hold = false;
+    QTimer answer;
     QCoro::Task<bool> showEscalationAlert(QString, QString body, int, QString) override {
         if (!serverUp)
             co_return false;
         raised << body;
+        if (hold)
+            co_await qCoro(&answer, &QTimer::timeout);
         co_return true;
     }
     void withdraw(int) override { ++withdrawn; }
@@ -88,6 +95,26 @@ private Q_SLOTS:
         r.watch->start(true);
         QCOMPARE(r.watch->count(), 2);
         QCOMPARE(r.alerts.raised.size(), 2);
+    }
+
+    // Asked again while the alert is still on its way to a slow server: not announced twice.
+    void aPollWhileTheAlertIsOnItsWayDoesNotRepeatIt() {
+        Rig r;
+        r.alerts.hold = true;
+        r.alerts.answer.setSingleShot(true);
+        r.watch->start(true);
+        r.server.add(QStringLiteral("e1"));
+        r.minutes(1);
+        QCOMPARE(r.alerts.raised.size(), 1);
+        r.minutes(1);
+        QCOMPARE(r.server.fetches, 3);
+        QCOMPARE(r.alerts.raised.size(), 1);
+        r.alerts.answer.start(0);
+        QTRY_VERIFY(!r.alerts.answer.isActive());
+        r.alerts.hold = false;
+        r.minutes(1);
+        QCOMPARE(r.server.fetches, 4);
+        QCOMPARE(r.alerts.raised.size(), 1);
     }
 
     void failuresBackOffAndKeepTheCount() {
