@@ -1,7 +1,7 @@
 #include "morvena_event_queue.h"
 
-#include "platform/preferences/preference_store.h"
 #include "base/clock.h"
+#include "platform/preferences/preference_store.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

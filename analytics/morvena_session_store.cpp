@@ -1,8 +1,8 @@
 #include "morvena_session_store.h"
 
+#include "base/clock.h"
 #include "morvena_ids.h"
 #include "platform/preferences/preference_store.h"
-#include "base/clock.h"
 
 namespace tarvo {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/engine_context.h"
 #include "base/clock.h"
+#include "engine/engine_context.h"
 #include "ui/workspace/web_runtime_loader.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 // The grammar of tarvo:// and web links, as a link handed to the app on its command line.
+#include "base/clock.h"
 #include "fuzz_check.h"
 #include "native/deep_link_service.h"
-#include "base/clock.h"
 
 #include <QUrl>
 

@@ -1,9 +1,9 @@
 // libtarvo_web.so's entry: the web runtime on Qt WebEngine, loaded by the app when a page is
 // first wanted.
 
+#include "ui/workspace/web_runtime.h"
 #include "web/web_notifications.h"
 #include "web/web_profile.h"
-#include "ui/workspace/web_runtime.h"
 #include "web/web_view_factory.h"
 
 namespace tarvo {

@@ -1,8 +1,8 @@
 #include "web/web_page.h"
 
 #include "config/tarvo_config.h"
-#include "web/site_permissions.h"
 #include "web/certificate_policy.h"
+#include "web/site_permissions.h"
 #include "web/web_profile.h"
 
 #include <QWebEngineCertificateError>

@@ -1,9 +1,9 @@
 #include "web/web_profile.h"
 
 #include "config/tarvo_config.h"
+#include "ui/web/web_storage.h"
 #include "web/engine_downloads.h"
 #include "web/spell_check.h"
-#include "ui/web/web_storage.h"
 
 #include <QCoreApplication>
 #include <QDir>

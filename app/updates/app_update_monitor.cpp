@@ -1,9 +1,9 @@
 #include "app_update_monitor.h"
 
+#include "base/clock.h"
 #include "config/tarvo_config.h"
 #include "platform/launcher/url_launcher.h"
 #include "platform/preferences/preference_store.h"
-#include "base/clock.h"
 #include "tarvo_build_config.h"
 
 #include <QGuiApplication>

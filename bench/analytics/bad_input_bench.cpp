@@ -1,9 +1,9 @@
 // Time and peak memory of reading what a broken or hostile peer left behind: a stored analytics
 // queue of 100,000 events (the client keeps the newest 200) and a 10 MB release manifest.
 
+#include "base/clock.h"
 #include "morvena_event_queue.h"
 #include "platform/preferences/preference_store.h"
-#include "base/clock.h"
 #include "updates/release_manifest.h"
 
 #include <QCoreApplication>

@@ -3,6 +3,7 @@
 // move or replace the one shell, so the figure stays flat. Runs tarvo-standin in a private
 // network namespace. Usage: link_memory_bench [links] (default 50).
 
+#include "base/clock.h"
 #include "bench_standin.h"
 #include "config/tarvo_config.h"
 #include "home/home_page.h"
@@ -10,12 +11,11 @@
 #include "platform/links/link_listener.h"
 #include "platform/preferences/preference_store.h"
 #include "process_memory.h"
-#include "base/clock.h"
 #include "support/null_escalation_repository.h"
 #include "support/null_notification_service.h"
 #include "ui/navigator.h"
-#include "web/web_view_factory.h"
 #include "ui/workspace/workspace_shell_page.h"
+#include "web/web_view_factory.h"
 
 #include <QApplication>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
-#include "support/fake_clock.h"
 #include "native/hermes/hermes_handoff.h"
 #include "native/hermes/hermes_return_reporter.h"
+#include "support/fake_clock.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonDocument>

@@ -14,10 +14,10 @@
 #include "ui/navigator.h"
 #include "ui/onboarding/google_workspace_onboarding.h"
 #include "ui/web/web_storage.h"
-#include "web/web_profile.h"
-#include "web/web_view_factory.h"
 #include "ui/workspace/workspace_shell_page.h"
 #include "ui/workspace_picker_page.h"
+#include "web/web_profile.h"
+#include "web/web_view_factory.h"
 #include "workspace/workspace_catalog.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,3 @@
-#include "support/messages_fixture.h"
 #include "fake_osascript.h"
 #include "imessage/api_router.h"
 #include "imessage/apple_script_runner.h"
@@ -8,6 +7,7 @@
 #include "imessage/imessage_store.h"
 #include "imessage/loopback_listener.h"
 #include "imessage/request_reader.h"
+#include "support/messages_fixture.h"
 #include "support/skip_or_fail.h"
 
 #include <QJsonDocument>

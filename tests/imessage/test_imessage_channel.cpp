@@ -1,4 +1,3 @@
-#include "support/messages_fixture.h"
 #include "base/channel_names.h"
 #include "engine/binary_messenger.h"
 #include "engine/event_channel.h"
@@ -11,6 +10,7 @@
 #include "imessage/secret_keyring.h"
 #include "native/imessage/imessage_bridge.h"
 #include "platform/preferences/preference_store.h"
+#include "support/messages_fixture.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

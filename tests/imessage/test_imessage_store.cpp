@@ -1,6 +1,6 @@
-#include "support/messages_fixture.h"
 #include "imessage/attributed_body.h"
 #include "imessage/imessage_store.h"
+#include "support/messages_fixture.h"
 
 #include <QDir>
 #include <QTemporaryDir>

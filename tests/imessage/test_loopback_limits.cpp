@@ -1,12 +1,12 @@
 // The loopback API at its limits: more connections than it serves, and a process with no file
 // descriptor left. Its own program, since it lowers the process's descriptor limit.
 
-#include "support/messages_fixture.h"
 #include "imessage/apple_script_runner.h"
 #include "imessage/imessage_api_server.h"
 #include "imessage/imessage_sender.h"
 #include "imessage/imessage_store.h"
 #include "imessage/loopback_listener.h"
+#include "support/messages_fixture.h"
 #include "support/skip_or_fail.h"
 
 #include <QScopeGuard>

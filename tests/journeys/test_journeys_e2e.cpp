@@ -27,8 +27,8 @@
 #include "ui/onboarding/google_workspace_onboarding.h"
 #include "ui/web/web_storage.h"
 #include "ui/workspace/web_view.h"
-#include "web/web_view_factory.h"
 #include "ui/workspace/workspace_shell_page.h"
+#include "web/web_view_factory.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,5 +1,5 @@
-#include "support/fake_clock.h"
 #include "native/deep_link_service.h"
+#include "support/fake_clock.h"
 
 #include <QTest>
 

@@ -1,6 +1,7 @@
 #include "test_workspace_shell_page.h"
 
 #include "base/channel_names.h"
+#include "base/clock.h"
 #include "config/tarvo_config.h"
 #include "engine/binary_messenger.h"
 #include "engine/method_channel.h"
@@ -10,7 +11,6 @@
 #include "platform/preferences/preference_store.h"
 #include "platform/share/share_sheet.h"
 #include "support/clipped_text.h"
-#include "base/clock.h"
 #include "support/event_flush.h"
 #include "support/fake_timer_clock.h"
 #include "support/fake_web_view.h"

@@ -12,13 +12,13 @@
 #include "support/standin_namespace.h"
 #include "theme/tarvo_snack.h"
 #include "ui/web/web_storage.h"
-#include "web/qt_web_view.h"
 #include "ui/workspace/shell_error_pane.h"
-#include "web/web_profile.h"
 #include "ui/workspace/web_view.h"
-#include "web/web_view_factory.h"
 #include "ui/workspace/workspace_shell_page.h"
 #include "ui/workspace/workspace_shell_services.h"
+#include "web/qt_web_view.h"
+#include "web/web_profile.h"
+#include "web/web_view_factory.h"
 
 #include <QApplication>
 #include <QClipboard>

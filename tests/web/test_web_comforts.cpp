@@ -1,11 +1,11 @@
 // The rules behind zoom, downloads, spell check and site settings, without a web engine.
 
 #include "ui/downloads/download_names.h"
-#include "web/page_zoom.h"
 #include "ui/web/site_settings_store.h"
-#include "web/spell_check.h"
 #include "ui/web/web_storage.h"
 #include "ui/workspace/find_bar.h"
+#include "web/page_zoom.h"
+#include "web/spell_check.h"
 
 #include <QDir>
 #include <QFile>

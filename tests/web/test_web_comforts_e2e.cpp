@@ -8,16 +8,16 @@
 #include "support/standin_namespace.h"
 #include "ui/downloads/download_list.h"
 #include "ui/downloads/downloads_panel.h"
-#include "web/site_permissions.h"
 #include "ui/web/site_settings_store.h"
-#include "web/web_notifications.h"
 #include "ui/web/web_storage.h"
 #include "ui/workspace/find_bar.h"
+#include "ui/workspace/workspace_shell_page.h"
 #include "web/qt_web_view.h"
+#include "web/site_permissions.h"
+#include "web/web_notifications.h"
 #include "web/web_page.h"
 #include "web/web_profile.h"
 #include "web/web_view_factory.h"
-#include "ui/workspace/workspace_shell_page.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "hermes_bridge.h"
 
+#include "base/clock.h"
 #include "native/hermes/desktop_entry_exec.h"
 #include "native/hermes/hermes_launch_check.h"
 #include "native/hermes/hermes_quoting.h"
 #include "native/http/http_client.h"
-#include "base/clock.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

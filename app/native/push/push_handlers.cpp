@@ -1,9 +1,9 @@
 #include "push_handlers.h"
 
+#include "base/clock.h"
 #include "native/notifications/notification_service.h"
 #include "native/push/push_bootstrap.h"
 #include "native/push/push_message.h"
-#include "base/clock.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
 #include "native_login_gate.h"
 
-#include "platform/preferences/preference_store.h"
 #include "base/clock.h"
+#include "platform/preferences/preference_store.h"
 
 namespace tarvo {
 

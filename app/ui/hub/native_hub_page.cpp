@@ -1,7 +1,7 @@
 #include "native_hub_page.h"
 
-#include "config/tarvo_config.h"
 #include "base/clock.h"
+#include "config/tarvo_config.h"
 #include "theme/daypart_controller.h"
 #include "theme/tarvo_atmosphere.h"
 #include "theme/tarvo_palette.h"
