@@ -11,12 +11,18 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <qcorosignal.h>
 
 using namespace tarvo;
 
 namespace {
+
+// Opened by the test: a signal of its own, not QTimer's private one, which UBSan refuses.
+class Gate : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void opened();
+};
 
 class Alerts : public NullNotificationService {
 public:
@@ -24,15 +30,15 @@ public:
     bool serverUp = true;
     bool push = false;
     int withdrawn = 0;
-    // With `hold`, the server takes each alert and answers when `answer` fires (a slow server).
+    // With `hold`, the server takes each alert and answers when `answer` opens (a slow server).
     bool hold = false;
-    QTimer answer;
+    Gate answer;
     QCoro::Task<bool> showEscalationAlert(QString, QString body, int, QString) override {
         if (!serverUp)
             co_return false;
         raised << body;
         if (hold)
-            co_await qCoro(&answer, &QTimer::timeout);
+            co_await qCoro(&answer, &Gate::opened);
         co_return true;
     }
     void withdraw(int) override { ++withdrawn; }
@@ -101,7 +107,6 @@ private Q_SLOTS:
     void aPollWhileTheAlertIsOnItsWayDoesNotRepeatIt() {
         Rig r;
         r.alerts.hold = true;
-        r.alerts.answer.setSingleShot(true);
         r.watch->start(true);
         r.server.add(QStringLiteral("e1"));
         r.minutes(1);
@@ -109,8 +114,7 @@ private Q_SLOTS:
         r.minutes(1);
         QCOMPARE(r.server.fetches, 3);
         QCOMPARE(r.alerts.raised.size(), 1);
-        r.alerts.answer.start(0);
-        QTRY_VERIFY(!r.alerts.answer.isActive());
+        Q_EMIT r.alerts.answer.opened();
         r.alerts.hold = false;
         r.minutes(1);
         QCOMPARE(r.server.fetches, 4);
