@@ -58,6 +58,9 @@ AboutDialog::AboutDialog(const QString& version, QWidget* parent)
                    this);
     for (QLabel* label : {versionLine, qt})
         setTextRole(label, TarvoTextRole::bodyMedium);
+    // Every text here is ours or the library's version; still never read as markup.
+    for (QLabel* label : {name, qt})
+        label->setTextFormat(Qt::PlainText);
     texts->addWidget(name);
     texts->addWidget(versionLine);
     texts->addWidget(qt);
@@ -65,6 +68,7 @@ AboutDialog::AboutDialog(const QString& version, QWidget* parent)
     layout->addLayout(top);
 
     auto* heading = new QLabel(tr("Libraries and their licences"), this);
+    heading->setTextFormat(Qt::PlainText);
     setTextRole(heading, TarvoTextRole::titleMedium);
     layout->addWidget(heading);
     QStringList lines;
