@@ -6,7 +6,7 @@
 #include "home/link_router.h"
 #include "home/notification_prompts.h"
 #include "home/sign_in_flow.h"
-#include "native/signin/session_bridge.h"
+#include "home/workspace_opener.h"
 #include "platform/device/device_info.h"
 #include "platform/launcher/url_launcher.h"
 #include "platform/links/link_listener.h"
@@ -14,7 +14,6 @@
 #include "updates/app_update_monitor.h"
 
 #include <QTimer>
-#include <qcorotimer.h>
 
 namespace tarvo {
 
@@ -23,8 +22,6 @@ namespace {
 // Used in coroutines: GCC 12 miscompiles string literals in coroutine frames.
 const QString kProbeLimited = QStringLiteral("Native probe limited: ");
 const QString kSetupFailed = QStringLiteral("Could not finish setup. Try Continue with Google.");
-const QString kOpening = QStringLiteral("Opening ");
-const QString kEllipsis = QStringLiteral("…");
 const QString kOrchestrate = QStringLiteral("orchestrate");
 const QString kHubAlertTitle = QStringLiteral("TARVO");
 const QString kHubAlertBody =
@@ -32,11 +29,6 @@ const QString kHubAlertBody =
 const QString kHubAlertPayload = QStringLiteral("tarvo://channel/product");
 const QString kHomePrompt = QStringLiteral("Operator opened Hermes from TARVO home. Coordinate "
                                            "with fleet @hermes and the active workspace.");
-
-// "" and "/" pick the caller's default.
-bool isBlankPath(const QString& path) {
-    return path.isEmpty() || path == QLatin1String("/");
-}
 
 std::optional<QString> nonEmpty(const QString& text) {
     if (text.isEmpty())
@@ -78,6 +70,13 @@ HomeController::HomeController(HomeServices services, HomePresenter& presenter, 
     watch_->onCount = [this](int count) { Q_EMIT escalationCountChanged(count); };
     prompts_ =
         std::make_unique<NotificationPrompts>(*this, presenter_, *services_.notifications, *watch_);
+    WorkspaceOpener::Hooks hooks;
+    hooks.left = [this] { maybePromptNotifications(); };
+    hooks.openSettings = [this] { presenter_.pushSettings({}); };
+    hooks.showShortcuts = [this] { presenter_.showShortcuts(); };
+    workspaces_ = std::make_unique<WorkspaceOpener>(*this, presenter_, *services_.notifications,
+                                                    std::move(hooks));
+    connect(workspaces_.get(), &WorkspaceOpener::changed, this, &HomeController::changed);
     connect(&TarvoConfig::developerMode(), &DeveloperModeValue::changed, this,
             &HomeController::changed);
 }
@@ -192,7 +191,7 @@ QCoro::Task<> HomeController::bootstrap() {
             co_return;
         services_.notifications->onPayload = [this, self](const QString& payload) {
             if (self)
-                onNotificationPayload(payload);
+                router_->onNotificationPayload(payload);
         };
         // An alert of an earlier run: what it announced is in the inbox, if anywhere.
         services_.notifications->onEarlierAlert = [this, self] {
@@ -206,8 +205,9 @@ QCoro::Task<> HomeController::bootstrap() {
             co_return;
         if (launchPayload) {
             launchRouted_ = true;
-            QTimer::singleShot(
-                0, this, [this, payload = *launchPayload] { onNotificationPayload(payload); });
+            QTimer::singleShot(0, this, [this, payload = *launchPayload] {
+                router_->onNotificationPayload(payload);
+            });
         }
         if (capabilities_->deepLinks && services_.links && router_->listen(*services_.links, this))
             launchRouted_ = true;
@@ -227,8 +227,8 @@ QCoro::Task<> HomeController::bootstrap() {
             onboarding_.selectedWorkspace) {
             autoOpened_ = true;
             QTimer::singleShot(0, this, [this] {
-                if (!workspaceOpen_)
-                    openSelectedSpace();
+                if (!workspaces_->isOpen())
+                    workspaces_->openSelected();
             });
         }
     } catch (const std::exception& e) {
@@ -240,183 +240,17 @@ QCoro::Task<> HomeController::bootstrap() {
     }
 }
 
-void HomeController::openWorkspace(const QString& rawPath, std::optional<QString> handoffCode,
+void HomeController::openWorkspace(const QString& path, std::optional<QString> handoffCode,
                                    std::optional<QString> workspaceHost) {
-    std::optional<QString> host;
-    if (workspaceHost && !workspaceHost->isEmpty())
-        host = workspaceHost;
-    else if (onboarding_.selectedWorkspace)
-        host = onboarding_.selectedWorkspace->host;
-
-    QString path = rawPath;
-    if (isBlankPath(path)) {
-        if (onboarding_.selectedWorkspace)
-            path = onboarding_.selectedWorkspace->homePath;
-        else
-            path = onboarding_.lastWorkspacePath.isEmpty() ? QStringLiteral("/~general")
-                                                           : onboarding_.lastWorkspacePath;
-    }
-    if (SessionBridge::isAuthApiPath(path)) {
-        qWarning().noquote() << QStringLiteral("Refused to open a sign-in endpoint: ") + path;
-        path = QStringLiteral("/~general");
-    }
-
-    // One shell at a time: the open space is navigated, another space replaces it.
-    if (workspaceOpen_) {
-        if (TarvoConfig::normalizeHost(host.value_or(QString())) ==
-            TarvoConfig::normalizeHost(openHost_.value_or(QString()))) {
-            presenter_.showWorkspacePath(path, std::move(handoffCode));
-            return;
-        }
-        replacingWorkspace_ = true;
-        presenter_.closeWorkspace();
-        replacingWorkspace_ = false;
-    }
-    workspaceOpen_ = true;
-    openHost_ = host;
-    presenter_.pushWorkspace(workspacePage(path, std::move(handoffCode), host));
-    Q_EMIT changed();
-}
-
-WorkspacePageConfig HomeController::workspacePage(const QString& path,
-                                                  std::optional<QString> handoffCode,
-                                                  std::optional<QString> host) {
-    // The name in the "Session ready" line is the one at the time the page opened.
-    const QString spaceName = onboarding_.selectedWorkspace ? onboarding_.selectedWorkspace->name
-                                                            : host.value_or(QStringLiteral("chat"));
-    QPointer<HomeController> self(this);
-    WorkspacePageConfig config;
-    config.initialPath = path;
-    config.handoffCode = std::move(handoffCode);
-    config.workspaceHost = host;
-    config.onSwitchSpace = [this, self] {
-        if (!self)
-            return;
-        presenter_.closeTopPage();
-        openWorkspacePicker();
-    };
-    config.onSessionResolved = [this, self, spaceName](bool healthy, const QString& email) {
-        if (self)
-            onSessionResolved(healthy, email, spaceName);
-    };
-    config.onPathChanged = [this, self](const QString& changedPath) {
-        if (self)
-            commitOnboarding(onboarding_.copyWith({.lastWorkspacePath = changedPath}));
-    };
-    config.onGoHome = [this, self] {
-        if (!self)
-            return;
-        // The page stays as it is, draft and all, under the home screen.
-        presenter_.parkWorkspace();
-        if (commitOnboarding(onboarding_.copyWith({.completedWorkspaceOpen = true})))
-            maybePromptNotifications();
-    };
-    config.onClosed = [this, self] {
-        if (self)
-            onWorkspaceClosed();
-    };
-    config.onOpenSettings = [this, self] {
-        if (self)
-            openSettings();
-    };
-    config.onShowShortcuts = [this, self] {
-        if (self)
-            presenter_.showShortcuts();
-    };
-    return config;
-}
-
-void HomeController::onSessionResolved(bool healthy, const QString& email,
-                                       const QString& spaceName) {
-    OnboardingState::Changes changes;
-    changes.sessionHealthy = healthy;
-    if (!email.isEmpty())
-        changes.userEmail = email;
-    if (healthy)
-        changes.completedGoogleSignIn = true;
-    if (!commitOnboarding(onboarding_.copyWith(changes)))
-        return;
-    setStatus(healthy ? QStringLiteral("Session ready · ") + spaceName
-                      : QStringLiteral("Needs sign-in — use the login button if stuck"));
-    if (healthy) {
-        const auto id = onboarding_.pushIdentity(email);
-        services_.notifications->syncPushToken(id);
-        services_.notifications->installPushHandlers(id);
-    }
-}
-
-void HomeController::onWorkspaceClosed() {
-    workspaceOpen_ = false;
-    openHost_.reset();
-    // A shell replaced by another space was not left: no prompt then.
-    const bool left = !replacingWorkspace_;
-    if (commitOnboarding(onboarding_.copyWith({.completedWorkspaceOpen = true})) && left)
-        maybePromptNotifications();
+    workspaces_->open(path, std::move(handoffCode), std::move(workspaceHost));
 }
 
 void HomeController::openWorkspacePicker() {
-    QPointer<HomeController> self(this);
-    PickerConfig config;
-    config.email = nonEmpty(onboarding_.userEmail);
-    if (onboarding_.selectedWorkspace)
-        config.selectedId = onboarding_.selectedWorkspace->id;
-    config.onSelect = [this, self](const WorkspaceTarget& target) {
-        if (!self)
-            return;
-        presenter_.closeTopPage();
-        selectAndOpenSpace(target);
-    };
-    presenter_.pushPicker(config);
-}
-
-QCoro::Task<> HomeController::selectAndOpenSpace(WorkspaceTarget target) {
-    QPointer<HomeController> self(this);
-    if (!commitOnboarding(onboarding_.copyWith(
-            {.lastWorkspacePath = target.homePath, .selectedWorkspace = target})))
-        co_return;
-    setStatus(kOpening + target.name + kEllipsis);
-    if (workspaceOpen_ && presenter_.canPop()) {
-        presenter_.closeTopPage();
-        co_await QCoro::sleepFor(std::chrono::milliseconds(80));
-        if (!self)
-            co_return;
-    }
-    openWorkspace(target.homePath, std::nullopt, target.host);
+    workspaces_->openPicker();
 }
 
 void HomeController::openSelectedSpace(std::optional<QString> handoffCode) {
-    openSelectedSpace(std::move(handoffCode), std::nullopt);
-}
-
-void HomeController::openSelectedSpace(std::optional<QString> handoffCode,
-                                       std::optional<QString> pathOverride) {
-    if (!onboarding_.selectedWorkspace) {
-        openWorkspacePicker();
-        return;
-    }
-    const WorkspaceTarget& target = *onboarding_.selectedWorkspace;
-    // The page left with Go › Home comes back as it was.
-    if (workspaceOpen_ && !pathOverride && !handoffCode &&
-        TarvoConfig::normalizeHost(target.host) ==
-            TarvoConfig::normalizeHost(openHost_.value_or(QString())) &&
-        presenter_.resumeWorkspace())
-        return;
-    QString path = target.homePath;
-    if (pathOverride)
-        path = *pathOverride;
-    else if (!onboarding_.lastWorkspacePath.isEmpty() &&
-             pathMatchesSpace(onboarding_.lastWorkspacePath, target))
-        path = onboarding_.lastWorkspacePath;
-    openWorkspace(path, std::move(handoffCode), target.host);
-}
-
-bool HomeController::pathMatchesSpace(const QString& path, const WorkspaceTarget& target) {
-    if (target.kind == WorkspaceKind::Private) {
-        return path == QLatin1String("/me") || path.startsWith(QLatin1String("/me/")) ||
-               path.startsWith(QLatin1String("/talk"));
-    }
-    return path.startsWith(QLatin1String("/~")) || path.startsWith(QLatin1String("/tarvo")) ||
-           path.startsWith(QLatin1String("/timeline")) || path.startsWith(QLatin1String("/talk"));
+    workspaces_->openSelected(std::move(handoffCode));
 }
 
 QCoro::Task<> HomeController::maybePromptNotifications() {
@@ -473,10 +307,6 @@ QString HomeController::notificationProblem() const {
     return services_.notifications->permissionProblem();
 }
 
-void HomeController::openSettings(const QString& section) {
-    presenter_.pushSettings(section);
-}
-
 void HomeController::openNativeHub(bool focusHermes) {
     if (!capabilities_)
         return;
@@ -494,10 +324,7 @@ void HomeController::applyDeveloperMode() {
         if (remapped.host != onboarding_.selectedWorkspace->host)
             commitOnboarding(onboarding_.copyWith({.selectedWorkspace = remapped}));
     }
-    if (workspaceOpen_) {
-        presenter_.popToFirst();
-        workspaceOpen_ = false;
-    }
+    workspaces_->closeAll();
     const QString host = QUrl(TarvoConfig::baseUrl()).host();
     setStatus((TarvoConfig::isDeveloperMode() ? QStringLiteral("Developer mode · ")
                                               : QStringLiteral("Production · ")) +
@@ -537,34 +364,6 @@ void HomeController::copyWorkspaceUrl() {
                                                        : TarvoConfig::workspaceUrl();
     presenter_.copyToClipboard(text);
     setStatus(QStringLiteral("Copied ") + text);
-}
-
-QCoro::Task<> HomeController::continueWithGoogle() {
-    return signIn_->continueWithGoogle();
-}
-
-void HomeController::reopenSignIn() {
-    if (!signIn_->reopenBrowser())
-        setStatus(tr("Could not open the browser"));
-}
-
-void HomeController::cancelSignIn() {
-    signIn_->cancel();
-}
-
-QCoro::Task<> HomeController::onAuthComplete(QString path, QString email,
-                                             std::optional<QString> code, QString userId,
-                                             QString name, QString workspaceHost) {
-    return signIn_->onAuthComplete(std::move(path), std::move(email), std::move(code),
-                                   std::move(userId), std::move(name), std::move(workspaceHost));
-}
-
-void HomeController::onDeepLink(const QUrl& uri) {
-    router_->onDeepLink(uri);
-}
-
-void HomeController::onNotificationPayload(const QString& payload) {
-    router_->onNotificationPayload(payload);
 }
 
 } // namespace tarvo

@@ -33,6 +33,7 @@ class LinkRouter;
 class NotificationPrompts;
 class NativeLoginGate;
 class SignInFlow;
+class WorkspaceOpener;
 
 // What the controller works with. Platform services, the gate and the clock are borrowed and
 // must be given; the rest it owns.
@@ -75,11 +76,15 @@ public:
     platform::UrlLauncher* launcher() const { return services_.launcher; }
     const Clock* clock() const { return services_.clock; }
     const std::optional<QString>& status() const { return status_; }
-    bool workspaceOpen() const { return workspaceOpen_; }
     bool bootstrapFinished() const { return bootstrapFinished_; }
     // A browser sign-in this app started is still running.
     bool signInWaiting() const { return signInWaiting_; }
     Screen screen() const;
+
+    // Where the screens' actions go: the workspace, the sign-in, and links and alert payloads.
+    WorkspaceOpener& workspaces() const { return *workspaces_; }
+    SignInFlow& signIn() const { return *signIn_; }
+    LinkRouter& links() const { return *router_; }
 
     // Operations.
     QCoro::Task<> bootstrap();
@@ -87,10 +92,7 @@ public:
                        std::optional<QString> handoffCode = std::nullopt,
                        std::optional<QString> workspaceHost = std::nullopt) override;
     void openWorkspacePicker() override;
-    QCoro::Task<> selectAndOpenSpace(WorkspaceTarget target);
     void openSelectedSpace(std::optional<QString> handoffCode = std::nullopt) override;
-    void openSelectedSpace(std::optional<QString> handoffCode, std::optional<QString> pathOverride);
-    static bool pathMatchesSpace(const QString& path, const WorkspaceTarget& target);
     QCoro::Task<> maybePromptNotifications();
     QCoro::Task<std::optional<QString>> maybeShowEscalationInbox() override;
     void prepareWorkspace() override { presenter_.prepareWorkspace(); }
@@ -98,8 +100,6 @@ public:
     QCoro::Task<> openEscalations();
     // The signed-in user's escalations waiting, as last fetched and acknowledged here.
     int escalationCount() const;
-    void openSettings(const QString& section = {});
-    void showShortcuts() { presenter_.showShortcuts(); }
     // "Enable notifications": asks, and on a yes starts push; the answer.
     QCoro::Task<bool> requestNotificationPermission();
     // The hub's notifications action: initialises, asks, and raises the test alert when granted.
@@ -113,16 +113,8 @@ public:
     void openExternal(const QUrl& uri);
     void copyWorkspaceUrl();
     void toggleDeveloperMode();
-    QCoro::Task<> continueWithGoogle();
-    // While the browser sign-in runs: the login page again, or give up on it.
-    void reopenSignIn();
-    void cancelSignIn();
     // The app came back to the front.
     void resume();
-    QCoro::Task<> onAuthComplete(QString path, QString email, std::optional<QString> code,
-                                 QString userId, QString name, QString workspaceHost);
-    void onDeepLink(const QUrl& uri);
-    void onNotificationPayload(const QString& payload);
 
     // Applies `changes` to the current state and saves it (screens ask for their changes this
     // way, never by handing back a copy); false, and nothing changed, when it was not saved.
@@ -144,11 +136,7 @@ Q_SIGNALS:
     void escalationCountChanged(int count);
 
 private:
-    WorkspacePageConfig workspacePage(const QString& path, std::optional<QString> handoffCode,
-                                      std::optional<QString> host);
-    void onSessionResolved(bool healthy, const QString& email, const QString& spaceName);
     QCoro::Task<> reviewLinkHandoff(HermesHandoffV1 handoff);
-    void onWorkspaceClosed();
 
     HomeServices services_;
     HomePresenter& presenter_;
@@ -156,6 +144,7 @@ private:
     std::unique_ptr<LinkRouter> router_;
     std::unique_ptr<EscalationWatch> watch_;
     std::unique_ptr<NotificationPrompts> prompts_;
+    std::unique_ptr<WorkspaceOpener> workspaces_;
     OnboardingState onboarding_;
     std::optional<NativeCapabilities> capabilities_;
     std::optional<HermesBridgeStatus> hermesStatus_;
@@ -163,13 +152,10 @@ private:
     std::optional<QString> status_;
     bool autoOpened_ = false;
     bool launchRouted_ = false;
-    bool replacingWorkspace_ = false;
-    bool workspaceOpen_ = false;
     bool bootstrapFinished_ = false;
     // The settings file could not be read: not a first launch, so no walkthrough.
     bool settingsUnreadable_ = false;
     bool signInWaiting_ = false;
-    std::optional<QString> openHost_;
     std::optional<bool> pendingHub_;
 };
 

@@ -1,5 +1,7 @@
 #include "config/tarvo_config.h"
 #include "home/home_controller.h"
+#include "home/home_presenter.h"
+#include "home/workspace_opener.h"
 #include "home/home_screens.h"
 #include "theme/daypart_controller.h"
 #include "theme/tarvo_brand_title.h"
@@ -34,6 +36,7 @@ QToolButton* iconButton(QWidget* parent, TarvoIconKind icon, const QColor& ink,
 
 QWidget* buildHomeFrame(const HomeScreenContext& context, QWidget* body) {
     HomeController* controller = context.controller;
+    HomePresenter* presenter = context.presenter;
     const TarvoPalette& palette = tarvoPalette(context.daypart);
     auto* frame = new QWidget;
     frame->setObjectName(QStringLiteral("tarvo.home.frame"));
@@ -68,13 +71,13 @@ QWidget* buildHomeFrame(const HomeScreenContext& context, QWidget* body) {
         iconButton(bar, TarvoIconKind::workspaces, ink, QStringLiteral("Choose workspace"),
                    QStringLiteral("tarvo.home.spaces"));
     QObject::connect(spaces, &QToolButton::clicked, controller,
-                     [controller] { controller->openWorkspacePicker(); });
+                     [controller] { controller->workspaces().openPicker(); });
     barLayout->addWidget(spaces);
     auto* settings = iconButton(bar, TarvoIconKind::settings, ink, QObject::tr("Settings"),
                                 QStringLiteral("tarvo.home.settings"));
     settings->setToolTip(QObject::tr("Settings (Ctrl+,)"));
     QObject::connect(settings, &QToolButton::clicked, controller,
-                     [controller] { controller->openSettings(); });
+                     [presenter] { presenter->pushSettings({}); });
     barLayout->addWidget(settings);
 
     auto* more = iconButton(bar, TarvoIconKind::moreVertical, ink, QStringLiteral("More"),
@@ -83,7 +86,7 @@ QWidget* buildHomeFrame(const HomeScreenContext& context, QWidget* body) {
     auto* menu = new QMenu(more);
     menu->setObjectName(QStringLiteral("tarvo.home.more_menu"));
     // Built each time it opens, so the developer switch reads the current mode.
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, controller] {
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, controller, presenter] {
         menu->clear();
         const auto add = [menu](const QString& text, const QString& key, auto action) {
             QAction* a = menu->addAction(text, action);
@@ -91,7 +94,7 @@ QWidget* buildHomeFrame(const HomeScreenContext& context, QWidget* body) {
             return a;
         };
         add(QStringLiteral("Switch workspace"), QStringLiteral("spaces"),
-            [controller] { controller->openWorkspacePicker(); });
+            [controller] { controller->workspaces().openPicker(); });
         if (controller->capabilities())
             add(QStringLiteral("Hermes Desktop"), QStringLiteral("hermes"),
                 [controller] { controller->openHermes(); });
@@ -114,9 +117,9 @@ QWidget* buildHomeFrame(const HomeScreenContext& context, QWidget* body) {
         // What the workspace's TARVO and Help menus hold, for a window without a workspace.
         menu->addSeparator();
         add(QObject::tr("Settings…"), QStringLiteral("settings"),
-            [controller] { controller->openSettings(); });
+            [presenter] { presenter->pushSettings({}); });
         add(QObject::tr("Keyboard Shortcuts"), QStringLiteral("shortcuts"),
-            [controller] { controller->showShortcuts(); });
+            [presenter] { presenter->showShortcuts(); });
         add(QObject::tr("About TARVO"), QStringLiteral("about"), [menu] {
             QWidget* window = menu->parentWidget() ? menu->parentWidget()->window() : nullptr;
             auto* about = new AboutDialog(TarvoConfig::versionWithBuild(), window);

@@ -5,6 +5,8 @@
 #include "desktop/window_keys.h"
 #include "home/home_screens.h"
 #include "home/settings_sections.h"
+#include "home/sign_in_flow.h"
+#include "home/workspace_opener.h"
 #include "native/deep_link_service.h"
 #include "native/sharing_service.h"
 #include "platform/dialog/dialog_outcome.h"
@@ -57,7 +59,7 @@ HomePage::HomePage(HomeServices services, Navigator* navigator, DaypartControlle
     // them.
     installWindowKeys(navigator_, {[self = QPointer(this)] {
                                        if (self)
-                                           self->controller_->openSettings();
+                                           self->pushSettings({});
                                    },
                                    [self = QPointer(this)] {
                                        if (self)
@@ -100,15 +102,15 @@ void HomePage::rebuild() {
         return;
     const bool hadFocus = current_ && current_->isAncestorOf(QApplication::focusWidget());
     QWidget* next = nullptr;
-    const HomeScreenContext context{&c, daypart_, store_};
+    const HomeScreenContext context{&c, this, daypart_, store_};
     if (screen == HomeController::Screen::Onboarding) {
         GoogleWorkspaceOnboarding::Config config;
         config.onContinueWithGoogle = [this]() -> QCoro::Task<> {
-            co_await controller_->continueWithGoogle();
+            co_await controller_->signIn().continueWithGoogle();
         };
-        config.onOpenWorkspace = [this] { controller_->openWorkspace(); };
+        config.onOpenWorkspace = [this] { controller_->workspaces().open(); };
         config.onOpenNotificationSettings = [this] {
-            controller_->openSettings(QStringLiteral("notifications"));
+            pushSettings(QStringLiteral("notifications"));
         };
         auto* onboarding = new GoogleWorkspaceOnboarding(std::move(config), daypart_);
         onboarding_ = onboarding;

@@ -9,12 +9,15 @@ namespace tarvo {
 
 class DaypartController;
 class HomeController;
+class HomePresenter;
 namespace platform {
 class PreferenceStore;
 }
 
 struct HomeScreenContext {
     HomeController* controller = nullptr;
+    // Where the settings page and the shortcuts window open.
+    HomePresenter* presenter = nullptr;
     DaypartController* daypart = nullptr;
     platform::PreferenceStore* store = nullptr;
 };

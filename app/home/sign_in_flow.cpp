@@ -99,7 +99,10 @@ QCoro::Task<QList<WorkspaceTarget>> SignInFlow::spacesFor(QString host, QString 
 bool SignInFlow::reopenBrowser() {
     OAuthBrowser browser(*services_.launcher, *services_.gate);
     const auto& selected = home_.onboarding().selectedWorkspace;
-    return browser.reopenSystemLogin(selected ? selected->host : QString());
+    if (browser.reopenSystemLogin(selected ? selected->host : QString()))
+        return true;
+    home_.setStatus(tr("Could not open the browser"));
+    return false;
 }
 
 void SignInFlow::cancel() {

@@ -44,7 +44,8 @@ public:
     // A completion link: taken once (not again within 30 s) and only when this app started the
     // sign-in; a refused one says so on the status line.
     void onCompletionLink(const TarvoDeepLinkAction& action);
-    // While the browser sign-in runs: the login page again (the user closed the tab).
+    // While the browser sign-in runs: the login page again (the user closed the tab); when the
+    // browser cannot be opened, the status line says so.
     bool reopenBrowser();
     // The user gave up on the browser sign-in: a completion that comes later is refused.
     void cancel();

@@ -1,6 +1,8 @@
 #include "config/tarvo_config.h"
 #include "home/home_controller.h"
 #include "home/home_screens.h"
+#include "home/sign_in_flow.h"
+#include "home/workspace_opener.h"
 #include "theme/daypart_control.h"
 #include "theme/daypart_controller.h"
 #include "theme/tarvo_atmosphere.h"
@@ -100,7 +102,7 @@ QWidget* buildSignedInHome(const HomeScreenContext& context) {
                               ws.name, ws.subtitle.value_or(ws.host), true);
         selected->setObjectName(QStringLiteral("tarvo.home.selected_workspace"));
         QObject::connect(selected, &TarvoHairlineCard::clicked, controller,
-                         [controller] { controller->openSelectedSpace(); });
+                         [controller] { controller->workspaces().openSelected(); });
         layout->addWidget(selected);
     }
 
@@ -118,9 +120,9 @@ QWidget* buildSignedInHome(const HomeScreenContext& context) {
     const bool hasSpace = s.selectedWorkspace.has_value();
     QObject::connect(main, &QPushButton::clicked, controller, [controller, hasSpace] {
         if (hasSpace)
-            controller->openSelectedSpace();
+            controller->workspaces().openSelected();
         else
-            controller->openWorkspacePicker();
+            controller->workspaces().openPicker();
     });
     layout->addWidget(main);
 
@@ -131,7 +133,7 @@ QWidget* buildSignedInHome(const HomeScreenContext& context) {
         switchButton->setObjectName(QStringLiteral("tarvo.home.switch_workspace"));
         setButtonKind(switchButton, TarvoButtonKind::outlined);
         QObject::connect(switchButton, &QPushButton::clicked, controller,
-                         [controller] { controller->openWorkspacePicker(); });
+                         [controller] { controller->workspaces().openPicker(); });
         layout->addWidget(switchButton);
     }
 
@@ -140,7 +142,7 @@ QWidget* buildSignedInHome(const HomeScreenContext& context) {
     reauth->setObjectName(QStringLiteral("tarvo.home.reauthenticate"));
     setButtonKind(reauth, TarvoButtonKind::text);
     QObject::connect(reauth, &QPushButton::clicked, controller,
-                     [controller] { controller->continueWithGoogle(); });
+                     [controller] { controller->signIn().continueWithGoogle(); });
     layout->addWidget(reauth, 0, Qt::AlignLeft);
 
     if (controller->capabilities()) {

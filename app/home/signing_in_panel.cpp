@@ -1,5 +1,6 @@
 #include "home/home_controller.h"
 #include "home/home_screens.h"
+#include "home/sign_in_flow.h"
 #include "theme/daypart_controller.h"
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
@@ -40,14 +41,14 @@ QWidget* buildSigningInPanel(const HomeScreenContext& context) {
     again->setDefault(true);
     setButtonKind(again, TarvoButtonKind::filled);
     QObject::connect(again, &QPushButton::clicked, controller,
-                     [controller] { controller->reopenSignIn(); });
+                     [controller] { controller->signIn().reopenBrowser(); });
     layout->addWidget(again);
 
     auto* cancel = new QPushButton(QObject::tr("Cancel"), content);
     cancel->setObjectName(QStringLiteral("tarvo.home.signing_in.cancel"));
     setButtonKind(cancel, TarvoButtonKind::outlined);
     QObject::connect(cancel, &QPushButton::clicked, controller,
-                     [controller] { controller->cancelSignIn(); });
+                     [controller] { controller->signIn().cancel(); });
     layout->addWidget(cancel);
 
     if (QLabel* status = buildHomeStatusLine(*controller, context.daypart, content)) {

@@ -1,6 +1,8 @@
 #include "config/tarvo_config.h"
 #include "home/home_controller.h"
 #include "home/home_screens.h"
+#include "home/sign_in_flow.h"
+#include "home/workspace_opener.h"
 #include "theme/daypart_controller.h"
 #include "theme/tarvo_mark.h"
 #include "theme/tarvo_text_style.h"
@@ -81,7 +83,7 @@ QWidget* buildWelcomePanel(const HomeScreenContext& context) {
     google->setDefault(true);
     setButtonKind(google, TarvoButtonKind::filled);
     QObject::connect(google, &QPushButton::clicked, controller,
-                     [controller] { controller->continueWithGoogle(); });
+                     [controller] { controller->signIn().continueWithGoogle(); });
     layout->addWidget(google);
 
     auto* choose = new QPushButton(tarvoIcon(TarvoIconKind::workspaces, color(palette.ink)),
@@ -90,7 +92,7 @@ QWidget* buildWelcomePanel(const HomeScreenContext& context) {
     choose->setAccessibleName(QStringLiteral("Choose workspace"));
     setButtonKind(choose, TarvoButtonKind::outlined);
     QObject::connect(choose, &QPushButton::clicked, controller,
-                     [controller] { controller->openWorkspacePicker(); });
+                     [controller] { controller->workspaces().openPicker(); });
     layout->addWidget(choose);
 
     if (QLabel* status = buildHomeStatusLine(*controller, context.daypart, content)) {

@@ -2,6 +2,7 @@
 // fake `hermes` on a private PATH that logs every run, and the real confirmation dialog.
 
 #include "home/home_test_support.h"
+#include "home/link_router.h"
 #include "native/hermes/hermes_launch_check.h"
 #include "native/signin/native_login_gate.h"
 #include "platform/links/link_listener.h"
@@ -137,7 +138,7 @@ private Q_SLOTS:
         Home h;
         HomeController& home = boot(h);
         const QString prompt = QStringLiteral("Fix the build, then tell #ops");
-        home.onDeepLink(
+        home.links().onDeepLink(
             link({{QStringLiteral("surface"), QStringLiteral("cli-query")},
                   {QStringLiteral("prompt"), prompt},
                   {QStringLiteral("projectPath"), project_},
@@ -213,7 +214,7 @@ private Q_SLOTS:
             {QStringLiteral("surface"), QStringLiteral("cli-query")}, {key, value}};
         if (key != QLatin1String("prompt"))
             values.append({QStringLiteral("prompt"), QStringLiteral("Go")});
-        home.onDeepLink(link(values));
+        home.links().onDeepLink(link(values));
         QTRY_VERIFY(openDialog());
         HermesHandoffDialog* dialog = openDialog();
         QCOMPARE(dialog->shown(QStringLiteral("problem")), problem);

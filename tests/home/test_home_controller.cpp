@@ -1,5 +1,8 @@
 #include "config/tarvo_config.h"
 #include "home/home_controller.h"
+#include "home/link_router.h"
+#include "home/sign_in_flow.h"
+#include "home/workspace_opener.h"
 #include "home_test_support.h"
 #include "native/signin/native_login_gate.h"
 #include "platform/links/link_listener.h"
@@ -93,9 +96,9 @@ struct Fixture {
     HomeController& route(const QString& input, bool isPayload) {
         HomeController& c = boot();
         if (isPayload)
-            c.onNotificationPayload(input);
+            c.links().onNotificationPayload(input);
         else
-            c.onDeepLink(QUrl(input));
+            c.links().onDeepLink(QUrl(input));
         return c;
     }
 };
@@ -140,7 +143,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.presenter.workspaces.size(), 1);
         QCOMPARE(*f.presenter.workspaces[0].workspaceHost, QStringLiteral("tarvo.halvern.io"));
         QCOMPARE(f.presenter.workspaces[0].initialPath, QStringLiteral("/~general"));
-        QVERIFY(c.workspaceOpen());
+        QVERIFY(c.workspaces().isOpen());
 
         f.presenter.closeTopPage();
         QTRY_COMPARE(f.presenter.prompts, 1);
@@ -193,9 +196,9 @@ private Q_SLOTS:
     }
     void pathMatchesSpace() {
         QFETCH(QString, path);
-        QTEST(HomeController::pathMatchesSpace(path, WorkspaceTarget::privateSpace()),
+        QTEST(WorkspaceOpener::pathMatchesSpace(path, WorkspaceTarget::privateSpace()),
               "privateSpace");
-        QTEST(HomeController::pathMatchesSpace(path, org()), "org");
+        QTEST(WorkspaceOpener::pathMatchesSpace(path, org()), "org");
     }
 
     void storedLastPathOfTheOtherKindIsNotUsed() {
@@ -302,9 +305,9 @@ private Q_SLOTS:
         f.store(OnboardingState{}.copyWith({.selectedWorkspace = org()}));
         f.presenter.openOnShow = 0;
         HomeController& c = f.boot();
-        QCoro::waitFor(c.onAuthComplete(QStringLiteral("/~general"),
-                                        QStringLiteral("ada@halvern.io"), QStringLiteral("code-1"),
-                                        QStringLiteral("u-1"), {}, host));
+        QCoro::waitFor(
+            c.signIn().onAuthComplete(QStringLiteral("/~general"), QStringLiteral("ada@halvern.io"),
+                                      QStringLiteral("code-1"), QStringLiteral("u-1"), {}, host));
         QCoreApplication::processEvents();
         QCOMPARE(f.presenter.workspaces.size(), 1);
         QCOMPARE(f.presenter.workspaces[0].initialPath, QStringLiteral("/~ops"));
@@ -321,14 +324,14 @@ private Q_SLOTS:
         f.presenter.workspaces[0].onGoHome();
         QVERIFY(f.presenter.parked);
         QCOMPARE(f.presenter.stack, QStringList{u"home"_qs});
-        QVERIFY(c.workspaceOpen());
+        QVERIFY(c.workspaces().isOpen());
         c.openSelectedSpace();
         QCOMPARE(f.presenter.resumed, 1);
         QCOMPARE(f.presenter.workspaces.size(), 1);
         QVERIFY(f.presenter.shownPaths.isEmpty());
         // A link to the same space while parked navigates the kept page.
         f.presenter.workspaces[0].onGoHome();
-        c.onDeepLink(QUrl(QStringLiteral("tarvo://channel/design")));
+        c.links().onDeepLink(QUrl(QStringLiteral("tarvo://channel/design")));
         QTRY_COMPARE(f.presenter.shownPaths.size(), 1);
         QCOMPARE(f.presenter.shownPaths[0].first, QStringLiteral("/~design"));
         QCOMPARE(f.presenter.workspaces.size(), 1);
@@ -337,18 +340,18 @@ private Q_SLOTS:
     void browserSignInIsGated() {
         Fixture f;
         HomeController& c = f.boot();
-        QCoro::waitFor(c.continueWithGoogle());
+        QCoro::waitFor(c.signIn().continueWithGoogle());
         QCOMPARE(f.launcher.launched.size(), 1);
         QCOMPARE(f.launcher.launched[0], TarvoConfig::systemBrowserLoginUri());
         QCOMPARE(
             *c.status(),
             QStringLiteral("Finish Google Workspace in the browser — we will bring you back."));
         f.clock.advanceSeconds(30);
-        QCoro::waitFor(c.continueWithGoogle());
+        QCoro::waitFor(c.signIn().continueWithGoogle());
         QCOMPARE(f.launcher.launched.size(), 1);
         QCOMPARE(*c.status(), QStringLiteral("Could not open Google sign-in"));
         f.clock.advanceSeconds(61);
-        QCoro::waitFor(c.continueWithGoogle());
+        QCoro::waitFor(c.signIn().continueWithGoogle());
         QCOMPARE(f.launcher.launched.size(), 2);
     }
 
@@ -358,11 +361,11 @@ private Q_SLOTS:
         const QUrl link(
             QStringLiteral("tarvo://auth/complete?code=c1&email=ada%40halvern.io&"
                            "userId=u-1&name=Ada&path=%2F~ops&workspaceHost=tarvo.work"));
-        c.onDeepLink(link); // no sign-in was started: dropped
+        c.links().onDeepLink(link); // no sign-in was started: dropped
         QVERIFY(!c.onboarding().completedGoogleSignIn);
 
-        QCoro::waitFor(c.continueWithGoogle());
-        c.onDeepLink(link);
+        QCoro::waitFor(c.signIn().continueWithGoogle());
+        c.links().onDeepLink(link);
         QTRY_COMPARE(f.presenter.workspaces.size(), 1);
         const OnboardingState stored = *OnboardingState::load(f.prefs);
         QVERIFY(stored.completedGoogleSignIn);
@@ -376,7 +379,7 @@ private Q_SLOTS:
         // The same link again 10 seconds later does nothing, and the browser stays closed for
         // 45 seconds after a completion.
         f.clock.advanceSeconds(10);
-        c.onDeepLink(link);
+        c.links().onDeepLink(link);
         QVERIFY(flushPostedEvents());
         QCOMPARE(f.presenter.workspaces.size(), 1);
         QVERIFY(f.gate.recentlyCompleted());
@@ -385,8 +388,8 @@ private Q_SLOTS:
     void completionWithoutHostOrSpaceOpensThePicker() {
         Fixture f;
         HomeController& c = f.boot();
-        QCoro::waitFor(c.onAuthComplete(QStringLiteral("/"), QStringLiteral("ada@halvern.io"),
-                                        std::nullopt, {}, {}, {}));
+        QCoro::waitFor(c.signIn().onAuthComplete(
+            QStringLiteral("/"), QStringLiteral("ada@halvern.io"), std::nullopt, {}, {}, {}));
         QCOMPARE(f.presenter.pickers.size(), 1);
         QCOMPARE(*f.presenter.pickers[0].email, QStringLiteral("ada@halvern.io"));
         QCOMPARE(*c.status(), QStringLiteral("Signed in — opening workspace…"));
@@ -415,9 +418,9 @@ private Q_SLOTS:
         // Not a first launch: the welcome panel, with the message, and no walkthrough.
         QCOMPARE(c.screen(), HomeController::Screen::Welcome);
 
-        QCoro::waitFor(c.continueWithGoogle());
-        QCoro::waitFor(c.onAuthComplete(QStringLiteral("/"), QStringLiteral("ada@halvern.io"),
-                                        std::nullopt, {}, {}, {}));
+        QCoro::waitFor(c.signIn().continueWithGoogle());
+        QCoro::waitFor(c.signIn().onAuthComplete(
+            QStringLiteral("/"), QStringLiteral("ada@halvern.io"), std::nullopt, {}, {}, {}));
         QVERIFY(c.onboarding().completedGoogleSignIn);
         QCOMPARE(presenter.pickers.size(), 1);
         presenter.pickers[0].onSelect(org());
@@ -429,9 +432,9 @@ private Q_SLOTS:
     void stalePendingSignInIsRefused() {
         Fixture f;
         HomeController& c = f.boot();
-        QCoro::waitFor(c.continueWithGoogle());
+        QCoro::waitFor(c.signIn().continueWithGoogle());
         f.clock.advanceSeconds(16 * 60);
-        c.onDeepLink(QUrl(QStringLiteral("tarvo://auth/complete?code=x&email=a%40b.c")));
+        c.links().onDeepLink(QUrl(QStringLiteral("tarvo://auth/complete?code=x&email=a%40b.c")));
         QVERIFY(flushPostedEvents());
         QVERIFY(!c.onboarding().completedGoogleSignIn);
     }
@@ -550,18 +553,18 @@ private Q_SLOTS:
         HomeController& c = f.boot();
         QTRY_COMPARE(f.presenter.workspaces.size(), 1);
         for (int i = 0; i < 50; ++i)
-            c.onDeepLink(QUrl(QStringLiteral("tarvo://channel/c%1").arg(i)));
+            c.links().onDeepLink(QUrl(QStringLiteral("tarvo://channel/c%1").arg(i)));
         QCOMPARE(f.presenter.workspaces.size(), 1);
         QCOMPARE(f.presenter.shownPaths.size(), 50);
         QCOMPARE(f.presenter.shownPaths.last().first, QStringLiteral("/~c49"));
         QCOMPARE(f.presenter.stack.count(QStringLiteral("workspace")), 1);
 
         c.openWorkspacePicker(); // a page above the shell goes when the link arrives
-        c.onDeepLink(QUrl(QStringLiteral("https://tarvo.halvern.io/~ops")));
+        c.links().onDeepLink(QUrl(QStringLiteral("https://tarvo.halvern.io/~ops")));
         QCOMPARE(f.presenter.stack,
                  QStringList({QStringLiteral("home"), QStringLiteral("workspace")}));
 
-        c.onDeepLink(QUrl(QStringLiteral("https://beta.tarvo.work/~ops")));
+        c.links().onDeepLink(QUrl(QStringLiteral("https://beta.tarvo.work/~ops")));
         QCOMPARE(f.presenter.workspaces.size(), 2);
         QCOMPARE(*f.presenter.workspaces.last().workspaceHost, QStringLiteral("beta.tarvo.work"));
         QCOMPARE(f.presenter.stack,
@@ -613,8 +616,9 @@ private Q_SLOTS:
         QFETCH(bool, taken);
         Fixture f;
         HomeController& c = f.boot();
-        QCoro::waitFor(c.onAuthComplete(QStringLiteral("/~ops"), QStringLiteral("ada@halvern.io"),
-                                        QStringLiteral("c1"), {}, {}, host));
+        QCoro::waitFor(c.signIn().onAuthComplete(QStringLiteral("/~ops"),
+                                                 QStringLiteral("ada@halvern.io"),
+                                                 QStringLiteral("c1"), {}, {}, host));
         if (taken) {
             QCOMPARE(f.presenter.workspaces.size(), 1);
             QCOMPARE(*f.presenter.workspaces[0].workspaceHost, host);
@@ -629,7 +633,7 @@ private Q_SLOTS:
     void refusedCompletionSaysSo() {
         Fixture f;
         HomeController& c = f.boot();
-        c.onDeepLink(QUrl(QStringLiteral("tarvo://auth/complete?code=x&email=a%40b.c")));
+        c.links().onDeepLink(QUrl(QStringLiteral("tarvo://auth/complete?code=x&email=a%40b.c")));
         QVERIFY(c.status());
         QVERIFY(c.status()->contains(QLatin1String("Continue with Google")));
     }
@@ -638,7 +642,7 @@ private Q_SLOTS:
         Fixture f;
         f.store(signedIn(org(QStringLiteral("acme.tarvo.work"))));
         HomeController& c = f.boot();
-        QCoro::waitFor(c.continueWithGoogle());
+        QCoro::waitFor(c.signIn().continueWithGoogle());
         QCOMPARE(f.launcher.launched.size(), 1);
         QCOMPARE(QUrlQuery(f.launcher.launched[0]).queryItemValue(QStringLiteral("workspaceHost")),
                  QStringLiteral("acme.tarvo.work"));
@@ -648,9 +652,9 @@ private Q_SLOTS:
         Fixture f;
         f.store(signedIn(org()));
         HomeController& c = f.boot();
-        QTRY_VERIFY(c.workspaceOpen());
+        QTRY_VERIFY(c.workspaces().isOpen());
         c.toggleDeveloperMode();
-        QVERIFY(!c.workspaceOpen());
+        QVERIFY(!c.workspaces().isOpen());
         QCOMPARE(f.presenter.stack, QStringList{QStringLiteral("home")});
         QCOMPARE(*c.status(), QStringLiteral("Developer mode · tarvo.localhost"));
         QCOMPARE(c.onboarding().selectedWorkspace->host, QStringLiteral("tarvo.halvern.localhost"));

@@ -1,5 +1,6 @@
 #include "config/tarvo_config.h"
 #include "home/home_page.h"
+#include "home/link_router.h"
 #include "home_test_support.h"
 #include "native/signin/native_login_gate.h"
 #include "platform/links/link_listener.h"
@@ -182,7 +183,7 @@ private Q_SLOTS:
     // A Hermes link opens the hub with the Hermes card in front and focused.
     void hubFocusesHermesWhenAsked() {
         Screen s(signedIn(), QSize(1280, 840));
-        s.home->controller().onDeepLink(QUrl(QStringLiteral("tarvo://hermes/status")));
+        s.home->controller().links().onDeepLink(QUrl(QStringLiteral("tarvo://hermes/status")));
         QCOMPARE(s.navigator->topName(), QStringLiteral("native-hub"));
         auto* card = s.navigator->currentWidget()->findChild<QWidget*>(
             QStringLiteral("tarvo.hub.hermes_card"));

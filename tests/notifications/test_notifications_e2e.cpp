@@ -4,6 +4,7 @@
 #include "config/tarvo_config.h"
 #include "home/home_controller.h"
 #include "home/home_test_support.h"
+#include "home/sign_in_flow.h"
 #include "native/escalations/escalation_repository.h"
 #include "native/notifications/desktop_notification_service.h"
 #include "native/push/push_bootstrap.h"
@@ -220,7 +221,7 @@ private Q_SLOTS:
         HomeController controller(std::move(services), presenter);
         QCoro::waitFor(controller.bootstrap());
 
-        QCoro::waitFor(controller.onAuthComplete(
+        QCoro::waitFor(controller.signIn().onAuthComplete(
             QStringLiteral("/~general"), QStringLiteral("ada@halvern.io"), std::nullopt,
             QStringLiteral("u-ada"), QStringLiteral("Ada"), QString()));
         QCOMPARE(presenter.inboxes.size(), 1);
@@ -257,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(controller.commitOnboarding(
             controller.onboarding().copyWith({.pushEscalations = false})));
         standin_.control("POST", QStringLiteral("/control/reset"));
-        QCoro::waitFor(controller.onAuthComplete(
+        QCoro::waitFor(controller.signIn().onAuthComplete(
             QStringLiteral("/~general"), QStringLiteral("ada@halvern.io"), std::nullopt,
             QStringLiteral("u-ada"), QStringLiteral("Ada"), QString()));
         // The sheet opens once an alert, if any, has been answered: nothing more comes after.
@@ -293,7 +294,7 @@ private Q_SLOTS:
         services.escalations = std::make_unique<EscalationRepository>();
         HomeController controller(std::move(services), presenter);
         QCoro::waitFor(controller.bootstrap());
-        QCoro::waitFor(controller.onAuthComplete(
+        QCoro::waitFor(controller.signIn().onAuthComplete(
             QStringLiteral("/~general"), QStringLiteral("ada@halvern.io"), std::nullopt,
             QStringLiteral("u-ada"), QStringLiteral("Ada"), QString()));
         QTRY_COMPARE(server.notified.size(), 1);
