@@ -201,7 +201,8 @@ void WorkspaceOpener::openSelected(std::optional<QString> handoffCode,
     QString path = target.homePath;
     if (pathOverride)
         path = *pathOverride;
-    else if (!state.lastWorkspacePath.isEmpty() && pathMatchesSpace(state.lastWorkspacePath, target))
+    else if (!state.lastWorkspacePath.isEmpty() &&
+             pathMatchesSpace(state.lastWorkspacePath, target))
         path = state.lastWorkspacePath;
     open(path, std::move(handoffCode), target.host);
 }
