@@ -29,6 +29,7 @@ NativeCapabilities NativeCapabilities::probe(const platform::DeviceInfo* device)
     assignIfPresent(caps.buildNumber, device->buildNumber());
     assignIfPresent(caps.deviceModel, device->model());
     assignIfPresent(caps.osVersion, device->osRelease());
+    assignIfPresent(caps.sessionType, device->sessionType());
     if (const auto arch = device->architecture())
         caps.appleSilicon = isArmArchitecture(*arch);
     return caps;

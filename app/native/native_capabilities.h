@@ -15,6 +15,8 @@ struct NativeCapabilities {
     QString buildNumber = QStringLiteral("0");
     QString deviceModel = QStringLiteral("unknown");
     QString osVersion = QStringLiteral("unknown");
+    // "wayland" or "x11"; empty without a graphical session.
+    QString sessionType;
     bool healthKit = false;
     bool healthConnect = false;
     bool deepLinks = true;

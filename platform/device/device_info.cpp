@@ -102,6 +102,23 @@ std::optional<QString> DeviceInfo::buildNumber() const {
     return QString::number(build::buildNumber);
 }
 
+std::optional<QString> DeviceInfo::sessionType() const {
+    return sessionTypeIn(QProcessEnvironment::systemEnvironment());
+}
+
+std::optional<QString> DeviceInfo::sessionTypeIn(const QProcessEnvironment& environment) {
+    const QString declared =
+        environment.value(QStringLiteral("XDG_SESSION_TYPE")).trimmed().toLower();
+    if (declared == QLatin1String("wayland") || declared == QLatin1String("x11"))
+        return declared;
+    // Started outside a login manager (a nested server, a plain startx): the display says it.
+    if (!environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty())
+        return QStringLiteral("wayland");
+    if (!environment.value(QStringLiteral("DISPLAY")).isEmpty())
+        return QStringLiteral("x11");
+    return std::nullopt;
+}
+
 std::optional<QString> DeviceInfo::osReleaseValue(const QByteArray& contents, const QString& key) {
     const QString prefix = key + QLatin1Char('=');
     const QStringList lines = QString::fromUtf8(contents).split(QLatin1Char('\n'));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QString>
 #include <optional>
 
@@ -23,6 +24,12 @@ public:
     // The app's version and build number, from the package.
     virtual std::optional<QString> appVersion() const;
     virtual std::optional<QString> buildNumber() const;
+    // The kind of graphical session the app runs in: "wayland" or "x11"; none on a console or
+    // without a display.
+    virtual std::optional<QString> sessionType() const;
+
+    // The session type as `environment` tells it: XDG_SESSION_TYPE, else which display is set.
+    static std::optional<QString> sessionTypeIn(const QProcessEnvironment& environment);
 
     // The value of `key` in an os-release file, with its shell quoting removed.
     static std::optional<QString> osReleaseValue(const QByteArray& contents, const QString& key);

@@ -16,6 +16,7 @@
 #include "support/standin_namespace.h"
 #include "ui/hub/hermes_card.h"
 #include "ui/hub/hub_cards.h"
+#include "ui/hub/hub_info_cards.h"
 #include "ui/hub/imessage_card.h"
 #include "ui/hub/imessage_test_dialog.h"
 #include "ui/hub/native_hub_page.h"
@@ -305,11 +306,46 @@ private Q_SLOTS:
                  !QMediaDevices::audioInputs().isEmpty() ||
                      !QMediaDevices::audioOutputs().isEmpty() ||
                      !QMediaDevices::videoInputs().isEmpty());
-        // The health card cannot be pressed; the docs button copies the address.
-        QVERIFY(!button(page_.get(), "tarvo.hub.health.button")->isEnabled());
+        // No health store on this desktop: the card says so and offers no dead button.
+        QVERIFY(!page_->findChild<QPushButton*>(QStringLiteral("tarvo.hub.health.button")));
+        QVERIFY(page_->findChild<QWidget*>(QStringLiteral("tarvo.hub.health"))->isVisible());
+        // The docs button copies the address.
         button(page_.get(), "tarvo.hub.docs")->click();
         QCOMPARE(page_->statusText(), QStringLiteral("Docs path copied"));
         QCOMPARE(copied_.size(), 1);
+    }
+
+    void deviceLinesNameTheMachine_data() {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("session");
+        QTest::addColumn<bool>("arm");
+        QTest::addColumn<QStringList>("lines");
+        const auto s = [](const char* text) { return QString::fromUtf8(text); };
+        QTest::newRow("laptop on wayland")
+            << s("ThinkPad X1") << s("wayland") << false
+            << QStringList{s("Linux · ThinkPad X1"), s("Debian 12 · Wayland session"),
+                           s("v1.4.2+37")};
+        QTest::newRow("no DMI, X11, ARM")
+            << s("unknown") << s("x11") << true
+            << QStringList{s("Linux · model not reported by the firmware"),
+                           s("Debian 12 · X11 session"), s("v1.4.2+37 · ARM")};
+        QTest::newRow("console") << s("Pi 5") << QString() << true
+                                 << QStringList{s("Linux · Pi 5"),
+                                                s("Debian 12 · no graphical session"),
+                                                s("v1.4.2+37 · ARM")};
+    }
+    void deviceLinesNameTheMachine() {
+        QFETCH(QString, model);
+        QFETCH(QString, session);
+        QFETCH(bool, arm);
+        NativeCapabilities caps;
+        caps.deviceModel = model;
+        caps.sessionType = session;
+        caps.appleSilicon = arm;
+        caps.osVersion = QStringLiteral("Debian 12");
+        caps.appVersion = QStringLiteral("1.4.2");
+        caps.buildNumber = QStringLiteral("37");
+        QTEST(deviceLines(caps), "lines");
     }
 };
 

@@ -61,12 +61,13 @@ LoopbackHttpServer::Response route(const LoopbackHttpServer::Request& request) {
 
 class FakeDevice : public platform::DeviceInfo {
 public:
-    std::optional<QString> model_, os_, arch_, version_, build_;
+    std::optional<QString> model_, os_, arch_, version_, build_, session_;
     std::optional<QString> model() const override { return model_; }
     std::optional<QString> osRelease() const override { return os_; }
     std::optional<QString> architecture() const override { return arch_; }
     std::optional<QString> appVersion() const override { return version_; }
     std::optional<QString> buildNumber() const override { return build_; }
+    std::optional<QString> sessionType() const override { return session_; }
 };
 
 // Records what the app asked the sheet to share, without a dialog.
@@ -364,12 +365,14 @@ private Q_SLOTS:
         device.arch_ = arch;
         device.version_ = QStringLiteral("1.4.2");
         device.build_ = QStringLiteral("37");
+        device.session_ = QStringLiteral("wayland");
         const NativeCapabilities caps = NativeCapabilities::probe(device);
         QCOMPARE(caps.platform, QStringLiteral("linux"));
         QCOMPARE(caps.appVersion, QStringLiteral("1.4.2"));
         QCOMPARE(caps.buildNumber, QStringLiteral("37"));
         QCOMPARE(caps.deviceModel, QStringLiteral("ThinkPad X1"));
         QCOMPARE(caps.osVersion, QStringLiteral("Debian GNU/Linux 12 (bookworm)"));
+        QCOMPARE(caps.sessionType, QStringLiteral("wayland"));
         QTEST(caps.appleSilicon, "appleSilicon");
         QVERIFY(caps.deepLinks);
         QVERIFY(!caps.healthKit && !caps.healthConnect);

@@ -155,6 +155,49 @@ private Q_SLOTS:
         QCOMPARE(device.model(), model.isNull() ? std::nullopt : std::optional<QString>(model));
     }
 
+    void sessionType_data() {
+        QTest::addColumn<QString>("declared");
+        QTest::addColumn<QString>("wayland");
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("declared wayland") << "wayland"
+                                          << "wayland-0"
+                                          << ":0"
+                                          << "wayland";
+        QTest::newRow("declared x11 over both displays") << "X11"
+                                                         << "wayland-0"
+                                                         << ":0"
+                                                         << "x11";
+        QTest::newRow("tty with a nested wayland") << "tty"
+                                                   << "wayland-1"
+                                                   << ""
+                                                   << "wayland";
+        QTest::newRow("nothing declared, X display") << ""
+                                                     << ""
+                                                     << ":1"
+                                                     << "x11";
+        QTest::newRow("console") << "tty"
+                                 << ""
+                                 << ""
+                                 << "";
+    }
+    void sessionType() {
+        QFETCH(QString, declared);
+        QFETCH(QString, wayland);
+        QFETCH(QString, x);
+        QFETCH(QString, expected);
+        QProcessEnvironment environment;
+        const auto set = [&environment](const char* name, const QString& value) {
+            if (!value.isEmpty())
+                environment.insert(QLatin1String(name), value);
+        };
+        set("XDG_SESSION_TYPE", declared);
+        set("WAYLAND_DISPLAY", wayland);
+        set("DISPLAY", x);
+        QCOMPARE(DeviceInfo::sessionTypeIn(environment),
+                 expected.isEmpty() ? std::nullopt : std::optional<QString>(expected));
+    }
+
     void osReleaseFallbacks() {
         QTemporaryDir root;
         DeviceInfo device(root.path());

@@ -77,24 +77,41 @@ QWidget* catalogCard(DaypartController* daypart, HubOpenUrl openUrl, QWidget* pa
     return catalog.card;
 }
 
+QStringList deviceLines(const NativeCapabilities& caps) {
+    // Firmware that names no model leaves the "unknown" the push registration reports.
+    const QString model = caps.deviceModel == QLatin1String("unknown")
+                              ? QObject::tr("model not reported by the firmware")
+                              : caps.deviceModel;
+    const QString session =
+        caps.sessionType == QLatin1String("wayland") ? QObject::tr("Wayland session")
+        : caps.sessionType == QLatin1String("x11")   ? QObject::tr("X11 session")
+                                                     : QObject::tr("no graphical session");
+    return {QObject::tr("Linux · %1").arg(model), caps.osVersion + QStringLiteral(" · ") + session,
+            QStringLiteral("v") + caps.appVersion + u'+' + caps.buildNumber +
+                (caps.appleSilicon ? QObject::tr(" · ARM") : QString())};
+}
+
 QWidget* deviceCard(DaypartController* daypart, const NativeCapabilities& caps, QWidget* parent) {
-    return capabilityCard(
-               daypart, QStringLiteral("tarvo.hub.device"), TarvoIconKind::building,
-               QStringLiteral("Device"),
-               {caps.platform + QStringLiteral(" · ") + caps.deviceModel, caps.osVersion,
-                QStringLiteral("v") + caps.appVersion + u'+' + caps.buildNumber +
-                    (caps.appleSilicon ? QStringLiteral(" · Apple Silicon") : QString())},
-               parent)
+    return capabilityCard(daypart, QStringLiteral("tarvo.hub.device"), TarvoIconKind::building,
+                          QObject::tr("Device"), deviceLines(caps), parent)
         .card;
 }
 
 QWidget* healthCard(DaypartController* daypart, const NativeCapabilities& caps, QWidget* parent) {
-    return actionCard(daypart, QStringLiteral("tarvo.hub.health"), TarvoIconKind::flask,
-                      healthTitle(caps),
-                      QStringLiteral("Steps, heart rate, sleep, workouts — user-gated for "
+    const QString body = QObject::tr("Steps, heart rate, sleep, workouts — user-gated for "
                                      "presence sentience and wellness agents. No "
-                                     "clinical claims."),
-                      QStringLiteral("Connect health"), false, parent)
+                                     "clinical claims.");
+    if (caps.healthKit || caps.healthConnect) {
+        return actionCard(daypart, QStringLiteral("tarvo.hub.health"), TarvoIconKind::flask,
+                          healthTitle(caps), body, QObject::tr("Connect health"), false, parent)
+            .card;
+    }
+    // No button that can never be pressed: the desktop has no health store to connect to.
+    return capabilityCard(daypart, QStringLiteral("tarvo.hub.health"), TarvoIconKind::flask,
+                          healthTitle(caps),
+                          {body, QObject::tr("Not available on this computer: the desktop has no "
+                                             "health store to connect to.")},
+                          parent)
         .card;
 }
 
@@ -110,14 +127,13 @@ QWidget* deepLinksCard(DaypartController* daypart, const QString& channelRoute, 
 }
 
 QWidget* standardsCard(DaypartController* daypart, QWidget* parent) {
-    return capabilityCard(
-               daypart, QStringLiteral("tarvo.hub.standards"), TarvoIconKind::check,
-               QStringLiteral("Platform standards"),
-               {QStringLiteral("Adaptive icons + Icon Composer layered mark"),
-                QStringLiteral("Privacy usage strings (Health, Notifications)"),
-                QStringLiteral("Safe areas, dark chrome, Liquid Glass + Material 3 cues"),
-                QStringLiteral("App Links / associated domains (configure in store)")},
-               parent)
+    return capabilityCard(daypart, QStringLiteral("tarvo.hub.standards"), TarvoIconKind::check,
+                          QStringLiteral("Platform standards"),
+                          {QObject::tr("Desktop entry and hicolor icons, from 16 to 512 px"),
+                           QStringLiteral("Privacy usage strings (Health, Notifications)"),
+                           QObject::tr("Follows the desktop's light or dark preference"),
+                           QStringLiteral("App Links / associated domains (configure in store)")},
+                          parent)
         .card;
 }
 
@@ -125,8 +141,8 @@ QWidget* shareCard(DaypartController* daypart, std::function<void()> onShare, QW
     ActionCard share = actionCard(
         daypart, QStringLiteral("tarvo.hub.share"), TarvoIconKind::swap,
         QStringLiteral("System share"),
-        QStringLiteral("UIActivityViewController / Android share sheet for invites, channel links, "
-                       "and agent transcripts"),
+        QObject::tr("The share dialog (copy link, e-mail) for invites, channel links, and agent "
+                    "transcripts"),
         QStringLiteral("Share workspace"), true, parent);
     QObject::connect(share.button, &QPushButton::clicked, share.card, std::move(onShare));
     return share.card;

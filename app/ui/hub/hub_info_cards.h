@@ -28,6 +28,8 @@ QWidget* morvenaCard(DaypartController* daypart, HubOpenUrl openUrl, HubStatus s
 QWidget* catalogCard(DaypartController* daypart, HubOpenUrl openUrl, QWidget* parent);
 // The share card; its button runs `onShare`.
 QWidget* shareCard(DaypartController* daypart, std::function<void()> onShare, QWidget* parent);
+// The device card's lines: model, system and session, version.
+QStringList deviceLines(const NativeCapabilities& caps);
 QWidget* deviceCard(DaypartController* daypart, const NativeCapabilities& caps, QWidget* parent);
 QWidget* healthCard(DaypartController* daypart, const NativeCapabilities& caps, QWidget* parent);
 QWidget* deepLinksCard(DaypartController* daypart, const QString& channelRoute, QWidget* parent);

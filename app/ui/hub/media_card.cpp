@@ -52,10 +52,9 @@ MediaCard::MediaCard(DaypartController* daypart, engine::BinaryMessenger* messen
     card_ = actionCard(
         daypart, QStringLiteral("tarvo.hub.media"), TarvoIconKind::conversation,
         QStringLiteral("Audio huddles · device discovery"),
-        QStringLiteral(
-            "Scan CoreAudio + AVFoundation for mics, speakers, and cameras. Native "
-            "Silicon discovery is the prerequisite for reliable huddles (browser install "
-            "cannot do this cleanly)."),
+        tr("Scan PipeWire or PulseAudio and Video4Linux, through Qt Multimedia, for mics, "
+           "speakers, and cameras. Native discovery is the prerequisite for reliable huddles "
+           "(browser install cannot do this cleanly)."),
         QStringLiteral("Discover devices"), true, parent);
     connect(card_.button, &QPushButton::clicked, this, [this] { discover(); });
     discovered_ =

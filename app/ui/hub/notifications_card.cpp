@@ -22,8 +22,8 @@ NotificationsCard::NotificationsCard(DaypartController* daypart,
     card_ = actionCard(
         daypart, QStringLiteral("tarvo.hub.notifications"), TarvoIconKind::bell,
         QStringLiteral("Notifications"),
-        QStringLiteral("Local alerts now; APNs / FCM device tokens for remote push when the "
-                       "control plane is wired"),
+        tr("Desktop notifications now; escalations reach a closed app through UnifiedPush "
+           "when a distributor is chosen in Settings"),
         QStringLiteral("Enable notifications"), true, parent);
     connect(card_.button, &QPushButton::clicked, this, [this] { enable(); });
 }
