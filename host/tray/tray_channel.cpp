@@ -5,6 +5,7 @@
 #include "tray_icon_art.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
@@ -121,9 +122,13 @@ void TrayChannel::addDoNotDisturbMenu() {
         {QStringLiteral("tomorrow"), tr("Until tomorrow")},
         {QStringLiteral("off"), tr("Off")},
     };
+    // One choice holds at a time: radio items, not check boxes.
+    auto* choices = new QActionGroup(dnd);
+    choices->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (const auto& [name, text] : entries) {
         QAction* entry = dnd->addAction(text);
         entry->setCheckable(true);
+        entry->setActionGroup(choices);
         entry->setData(name);
         doNotDisturbEntries_ << entry;
         connect(entry, &QAction::triggered, this, [this, choice = name] {

@@ -11,6 +11,7 @@
 #include "tray/tray_channel.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -327,6 +328,9 @@ private Q_SLOTS:
             return names;
         };
         QTRY_COMPARE(checked(), QStringList{QStringLiteral("Off")});
+        // Shown as radio items: one group, one choice.
+        QVERIFY(entries[0]->actionGroup() && entries[0]->actionGroup()->isExclusive());
+        QCOMPARE(entries[2]->actionGroup(), entries[0]->actionGroup());
 
         entries[1]->trigger();
         QTRY_COMPARE(dnd.choice(), DoNotDisturbChoice::Tomorrow);
