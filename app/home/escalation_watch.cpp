@@ -33,6 +33,15 @@ QString alertBody(const QList<EscalationItem>& items, const QString& firstFresh)
     return QCoreApplication::translate("EscalationWatch", "Open TARVO to acknowledge");
 }
 
+QString notAcknowledgedTitle() {
+    return QCoreApplication::translate("EscalationWatch", "Not acknowledged");
+}
+
+QString notAcknowledgedBody() {
+    return QCoreApplication::translate(
+        "EscalationWatch", "TARVO could not reach the server. Try again, or open TARVO.");
+}
+
 } // namespace
 
 EscalationWatch::EscalationWatch(HomeMoves& home, NotificationService& notifications,
@@ -50,9 +59,7 @@ EscalationWatch::EscalationWatch(HomeMoves& home, NotificationService& notificat
                                     self = QPointer<EscalationWatch>(this)](const QString& id) {
         if (!self)
             return;
-        EscalationItem item;
-        item.id = id;
-        acknowledge(item);
+        acknowledgeFromAlert(id);
     };
 }
 
@@ -181,6 +188,18 @@ QCoro::Task<bool> EscalationWatch::acknowledge(EscalationItem item) {
     notifications_.withdraw(summaryAlertId);
     setCount(count_ - 1);
     co_return true;
+}
+
+QCoro::Task<> EscalationWatch::acknowledgeFromAlert(QString id) {
+    QPointer<EscalationWatch> self(this);
+    EscalationItem item;
+    item.id = id;
+    if (co_await acknowledge(item) || !self)
+        co_return;
+    // The window stays where it was, so the alert itself says the escalation still waits, and
+    // offers the action again.
+    co_await notifications_.showEscalationAlertFor(
+        id, notAcknowledgedTitle(), notAcknowledgedBody(), summaryAlertId, kTimeline);
 }
 
 void EscalationWatch::actedOn() {

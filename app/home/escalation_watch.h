@@ -63,6 +63,8 @@ public:
     static QString alertTitle(int count);
 
 private:
+    // "Acknowledge" on an alert; a refusal is told on a new alert, since no window shows it.
+    QCoro::Task<> acknowledgeFromAlert(QString id);
     void schedule();
     void setCount(int count);
     QStringList announced() const;

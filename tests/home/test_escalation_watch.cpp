@@ -181,6 +181,25 @@ private Q_SLOTS:
         QVERIFY(r.alerts.withdrawn >= 1);
         QCOMPARE(r.counts, (QList<int>{1, 0}));
     }
+
+    // "Acknowledge" on the alert opens no window: a refusal comes back as an alert.
+    void refusedAckFromTheAlertIsTold() {
+        Rig r;
+        r.server.add(QStringLiteral("e1"));
+        r.watch->start(true);
+        QCOMPARE(r.alerts.raised.size(), 1);
+        r.server.acceptAcks = false;
+        r.alerts.onAcknowledge(QStringLiteral("e1"));
+        QTRY_COMPARE(r.alerts.raised.size(), 2);
+        QCOMPARE(r.alerts.raised.last(),
+                 QStringLiteral("TARVO could not reach the server. Try again, or open TARVO."));
+        QCOMPARE(r.watch->count(), 1);
+
+        r.server.acceptAcks = true;
+        r.alerts.onAcknowledge(QStringLiteral("e1"));
+        QTRY_COMPARE(r.watch->count(), 0);
+        QCOMPARE(r.alerts.raised.size(), 2);
+    }
 };
 
 QTEST_GUILESS_MAIN(EscalationWatchTest)
