@@ -26,6 +26,7 @@
 #include "platform/push/unified_push_client.h"
 #include "platform/share/share_sheet.h"
 #include "theme/daypart_controller.h"
+#include "theme/desktop_scheme.h"
 #include "theme/tarvo_theme.h"
 #include "ui/first_paint.h"
 #include "ui/layout/haptics.h"
@@ -76,10 +77,7 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     daypart_ = std::make_unique<DaypartController>(preferences, clock_);
     daypart_->start();
     // The desktop's light or dark preference, followed while TARVO runs.
-    colorScheme_ = std::make_unique<platform::ColorSchemeWatcher>(QDBusConnection::sessionBus());
-    connect(colorScheme_.get(), &platform::ColorSchemeWatcher::changed, daypart_.get(),
-            &DaypartController::setSystemScheme);
-    colorScheme_->start();
+    colorScheme_ = followDesktopScheme(QDBusConnection::sessionBus(), daypart_.get());
     // From here on a file that cannot be written is told, not silent.
     settingsNotice_ = std::make_unique<SettingsFileNotice>(preferences, this, daypart_.get());
     auto* launcher = plugin(platform::plugins::urlLauncher, ownLauncher_);

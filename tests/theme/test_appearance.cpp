@@ -6,6 +6,7 @@
 #include "support/bus_round_trip.h"
 #include "support/fake_clock.h"
 #include "support/private_bus.h"
+#include "support/settings_portal.h"
 #include "theme/appearance.h"
 #include "theme/daypart_controller.h"
 #include "ui/settings/appearance_section.h"
@@ -24,57 +25,16 @@ Q_DECLARE_METATYPE(tarvo::platform::ColorScheme)
 
 using namespace tarvo;
 using platform::ColorScheme;
+using test::kPortal;
+using test::kPortalPath;
+using test::kPortalSettings;
+using test::wrapped;
 
 namespace {
-
-const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString kSettings = QStringLiteral("org.freedesktop.portal.Settings");
 
 QDateTime at(int hour) {
     return QDateTime(QDate(2026, 12, 14), QTime(hour, 0), Qt::LocalTime);
 }
-
-QVariant wrapped(const QVariant& value) {
-    return QVariant::fromValue(QDBusVariant(value));
-}
-
-// The settings portal as a desktop runs it: Read answers the colour scheme (a variant in a
-// variant), and SettingChanged tells of a new one.
-class TestSettingsPortal : public QDBusVirtualObject {
-public:
-    uint scheme = 0;
-
-    bool serve(QDBusConnection bus) {
-        bus_ = bus;
-        return bus.registerVirtualObject(kPath, this) && bus.registerService(kPortal);
-    }
-    void change(uint value) {
-        scheme = value;
-        QDBusMessage signal =
-            QDBusMessage::createSignal(kPath, kSettings, QStringLiteral("SettingChanged"));
-        signal << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
-               << wrapped(value);
-        bus_.send(signal);
-    }
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (message.member() != QStringLiteral("Read"))
-            return false;
-        const QVariantList args = message.arguments();
-        if (args.value(0).toString() != QStringLiteral("org.freedesktop.appearance") ||
-            args.value(1).toString() != QStringLiteral("color-scheme")) {
-            connection.send(message.createErrorReply(
-                QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("none")));
-            return true;
-        }
-        connection.send(message.createReply(wrapped(wrapped(scheme))));
-        return true;
-    }
-
-private:
-    QDBusConnection bus_{QStringLiteral("none")};
-};
 
 } // namespace
 
@@ -141,7 +101,7 @@ private Q_SLOTS:
     void followsTheDesktop() {
         test::PrivateBus bus;
         QVERIFY2(bus.start(), qPrintable(bus.error()));
-        TestSettingsPortal portal;
+        test::SettingsPortal portal;
         portal.scheme = 1;
         QVERIFY(portal.serve(bus.connect(QStringLiteral("portal"))));
 
@@ -158,8 +118,8 @@ private Q_SLOTS:
         QTRY_COMPARE(daypart.daypart(), DaypartId::midday);
 
         QDBusConnection stranger = bus.connect(QStringLiteral("stranger"));
-        QDBusMessage forged =
-            QDBusMessage::createSignal(kPath, kSettings, QStringLiteral("SettingChanged"));
+        QDBusMessage forged = QDBusMessage::createSignal(kPortalPath, kPortalSettings,
+                                                         QStringLiteral("SettingChanged"));
         forged << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
                << wrapped(1u);
         QVERIFY(stranger.send(forged));
