@@ -1,5 +1,7 @@
 #include "web/engine_downloads.h"
 
+#include "web/web_page.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -106,9 +108,10 @@ void EngineDownloads::retry(int id) {
             page = tracked.page;
     }
     if (!page) {
-        // A page without a view downloads as well, with the profile's cookies.
+        // A page without a view downloads as well, with the profile's cookies and the app's
+        // certificate rules.
         if (!retryPage_)
-            retryPage_ = new QWebEnginePage(profile_, this);
+            retryPage_ = new WebPage(profile_, this);
         page = retryPage_;
     }
     e->state = State::inProgress;
