@@ -25,9 +25,11 @@
 #include "platform/preferences/preference_store.h"
 #include "platform/push/unified_push_client.h"
 #include "platform/share/share_sheet.h"
+#include "platform/spelling/spelling_dictionaries.h"
 #include "theme/daypart_controller.h"
 #include "theme/desktop_scheme.h"
 #include "theme/tarvo_theme.h"
+#include "ui/downloads/download_place.h"
 #include "ui/first_paint.h"
 #include "ui/layout/haptics.h"
 #include "ui/navigator.h"
@@ -72,6 +74,11 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     setObjectName(QStringLiteral("tarvo.app"));
 
     auto* preferences = plugin(platform::plugins::preferences, ownPreferences_);
+    preferences_ = preferences;
+    connect(preferences, &platform::PreferenceStore::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(platform::spelling::languagesKey))
+            applySpelling();
+    });
     gate_ = std::make_unique<NativeLoginGate>(clock_, preferences);
 
     daypart_ = std::make_unique<DaypartController>(preferences, clock_);
@@ -166,6 +173,7 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
                      qPrintable(webRuntime_.errorString()));
             return nullptr;
         }
+        applySpelling();
         std::unique_ptr<WebView> view = runtime->createView(shellPage);
         // The profile outlives this app object; its presenter must not outlive the alerts.
         runtime->setAlertPresenter(
@@ -177,6 +185,12 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
         return view;
     };
     shell.prepareWebView = [this] { webRuntime_.prepare(); };
+    shell.downloadPlace = downloads::askingPlaceChooser(
+        [preferences] {
+            return preferences->getBool(QLatin1String(downloads::askWhereToSaveKey))
+                .value_or(false);
+        },
+        [self = QPointer<TarvoApp>(this)] { return self ? self->window() : nullptr; });
     shell.updateBanner = [monitor = updates_.get(), daypart = daypart_.get()](QWidget* slot) {
         return createUpdateBanner(monitor, daypart, slot);
     };
@@ -229,8 +243,16 @@ TarvoApp::~TarvoApp() {
 }
 
 void TarvoApp::warmUpWebEngine() {
-    if (WebRuntime* runtime = webRuntime_.runtime())
+    if (WebRuntime* runtime = webRuntime_.runtime()) {
+        applySpelling();
         runtime->warmUp();
+    }
+}
+
+void TarvoApp::applySpelling() {
+    // Before the engine is loaded there is nothing to tell; it is told when it loads.
+    if (WebRuntime* runtime = webRuntime_.loaded())
+        runtime->setSpellingChoice(platform::spelling::chosenLanguages(*preferences_));
 }
 
 void TarvoApp::applyTheme() {

@@ -54,12 +54,15 @@ public:
 private:
     void applyTheme();
     void warmUpWebEngine();
+    // Tells the loaded web engine the spell check languages the user chose.
+    void applySpelling();
     template <typename T> T* plugin(const char* name, std::unique_ptr<T>& fallback);
 
     engine::EngineContext context_;
     Clock clock_;
     std::unique_ptr<DeveloperModeValue> developerMode_;
     std::unique_ptr<platform::PreferenceStore> ownPreferences_;
+    platform::PreferenceStore* preferences_ = nullptr;
     std::unique_ptr<platform::UrlLauncher> ownLauncher_;
     std::unique_ptr<platform::LinkListener> ownLinks_;
     std::unique_ptr<platform::DeviceInfo> ownDevice_;

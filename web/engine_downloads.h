@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class QWebEngineDownloadRequest;
+class QWebEnginePage;
 class QWebEngineProfile;
 
 namespace tarvo {
@@ -17,11 +18,14 @@ public:
     static EngineDownloads* of(QWebEngineProfile* profile);
 
     void cancel(int id) override;
+    void retry(int id) override;
     void clearFinished() override;
 
 private:
     explicit EngineDownloads(QWebEngineProfile* profile);
     void take(QWebEngineDownloadRequest* request);
+    // Takes the download a retry asked for into its entry; false when it is no retry.
+    bool takeRetry(QWebEngineDownloadRequest* request);
     void follow(int id, QWebEngineDownloadRequest* request, const QString& dir,
                 const QString& fileName);
     void update(int id, QWebEngineDownloadRequest* request);
@@ -30,8 +34,15 @@ private:
         int id = 0;
         quint32 engineId = 0;
         QPointer<QWebEngineDownloadRequest> request;
+        // The page that started it, which starts it again on a retry.
+        QPointer<QWebEnginePage> page;
     };
     QList<Tracked> requests_;
+    // Entries waiting for the download their retry asked for, by address.
+    QList<QPair<int, QUrl>> retries_;
+    QWebEngineProfile* profile_;
+    // Starts retries whose page is gone.
+    QPointer<QWebEnginePage> retryPage_;
 };
 
 } // namespace tarvo

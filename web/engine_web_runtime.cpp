@@ -32,6 +32,10 @@ public:
         const int id = WebNotifications::idFromPayload(payload);
         return id && WebNotifications::of(WebProfile::app())->click(id);
     }
+
+    void setSpellingChoice(std::optional<QStringList> chosen) override {
+        WebProfile::setSpellingChoice(std::move(chosen));
+    }
 };
 
 } // namespace

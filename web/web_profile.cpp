@@ -1,6 +1,7 @@
 #include "web/web_profile.h"
 
 #include "config/tarvo_config.h"
+#include "platform/spelling/spelling_dictionaries.h"
 #include "ui/web/web_storage.h"
 #include "web/engine_downloads.h"
 #include "web/spell_check.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -19,6 +21,7 @@ namespace {
 struct AppProfile {
     QPointer<QWebEngineProfile> production;
     QPointer<QWebEngineProfile> developer;
+    std::optional<QStringList> spelling;
 };
 
 AppProfile& appProfile() {
@@ -32,7 +35,7 @@ QWebEngineProfile* WebProfile::create(const QString& storageDir, QObject* parent
                                       const QString& storageName) {
     WebStorage::restrictToOwner(storageDir);
     // The engine reads where its dictionaries are once, when it starts.
-    spellcheck::locateDictionaries();
+    platform::spelling::locateDictionaries();
     // A storage name makes the profile disk-based; the paths below then decide where.
     auto* profile = new QWebEngineProfile(storageName, parent);
     profile->setPersistentStoragePath(storageDir + QStringLiteral("/storage"));
@@ -48,7 +51,9 @@ QWebEngineProfile* WebProfile::create(const QString& storageDir, QObject* parent
     settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
     settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
 
-    spellcheck::enable(profile);
+    spellcheck::apply(
+        profile, platform::spelling::languagesFor(appProfile().spelling, QLocale::system().name(),
+                                                  platform::spelling::availableLanguages()));
     EngineDownloads::of(profile);
     return profile;
 }
@@ -65,6 +70,15 @@ QWebEngineProfile* WebProfile::app() {
                             : create(WebStorage::appDir(), QCoreApplication::instance());
     }
     return profile;
+}
+
+void WebProfile::setSpellingChoice(std::optional<QStringList> chosen) {
+    AppProfile& state = appProfile();
+    state.spelling = std::move(chosen);
+    const QStringList languages = platform::spelling::languagesFor(
+        state.spelling, QLocale::system().name(), platform::spelling::availableLanguages());
+    spellcheck::apply(state.production, languages);
+    spellcheck::apply(state.developer, languages);
 }
 
 QString WebProfile::siteSettingsPath(const QWebEngineProfile* profile) {

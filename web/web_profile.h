@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 class QObject;
 class QWebEngineProfile;
@@ -21,6 +23,10 @@ public:
     // WebStorage::appDir() and owned by the application object. Production never shares one
     // with developer mode.
     static QWebEngineProfile* app();
+
+    // The spell check languages the user chose (none: they never chose), for the profiles made
+    // from now on and the app's profiles already made.
+    static void setSpellingChoice(std::optional<QStringList> chosen);
 
     // The per-host choices (zoom, permissions) of a profile made by create().
     static QString siteSettingsPath(const QWebEngineProfile* profile);

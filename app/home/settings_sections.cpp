@@ -2,6 +2,7 @@
 
 #include "desktop/desktop_integration.h"
 #include "home/home_controller.h"
+#include "home/spelling_downloads_sections.h"
 #include "native/notifications/alert_controls_binding.h"
 #include "native/push/push_bootstrap.h"
 #include "platform/preferences/preference_store.h"
@@ -105,6 +106,14 @@ QList<SettingsPage::Section> settingsSections(const SettingsSources& sources) {
                 return new DesktopSettingsSection(settings, parent);
             }};
     }
+    sections << SettingsPage::Section{QStringLiteral("spelling"), QObject::tr("Spelling"),
+                                      [store = sources.store](QWidget* parent) {
+                                          return spellingSettingsSection(store, parent);
+                                      }};
+    sections << SettingsPage::Section{QStringLiteral("downloads"), QObject::tr("Downloads"),
+                                      [store = sources.store](QWidget* parent) {
+                                          return downloadsSettingsSection(store, parent);
+                                      }};
     sections << SettingsPage::Section{QStringLiteral("sitePermissions"),
                                       QObject::tr("Site permissions"),
                                       [daypart = sources.daypart](QWidget* parent) {

@@ -23,7 +23,8 @@ struct SettingsSources {
     DoNotDisturb* doNotDisturb = nullptr;
 };
 
-// The settings page's sections, in order: Notifications, Appearance, Desktop, Site permissions.
+// The settings page's sections, in order: Notifications, Appearance, Desktop, Spelling, Downloads,
+// Site permissions.
 QList<SettingsPage::Section> settingsSections(const SettingsSources& sources);
 
 } // namespace tarvo

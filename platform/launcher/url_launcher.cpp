@@ -1,6 +1,7 @@
 #include "url_launcher.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 
 namespace tarvo::platform {
 
@@ -22,6 +23,19 @@ bool UrlLauncher::launch(const QUrl& url) {
     }
     if (!QDesktopServices::openUrl(url)) {
         qWarning("URL launcher could not open: %s", qPrintable(url.toDisplayString()));
+        return false;
+    }
+    return true;
+}
+
+bool UrlLauncher::openFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        qWarning("URL launcher: no file %s", qPrintable(path));
+        return false;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()))) {
+        qWarning("URL launcher could not open the file %s", qPrintable(path));
         return false;
     }
     return true;

@@ -17,6 +17,9 @@ public:
     virtual bool canLaunch(const QUrl& url) const { return isAllowedScheme(url); }
     // False, with a diagnostic line, for a refused scheme or when the system could not open it.
     virtual bool launch(const QUrl& url);
+    // Opens a local file with the desktop's handler for its type. Only for the app's own choices
+    // (a download the user opens), never for a link a page gives. False when it could not.
+    virtual bool openFile(const QString& path);
 };
 
 } // namespace tarvo::platform

@@ -1,19 +1,22 @@
 // The rules behind zoom, downloads, spell check and site settings, without a web engine.
 
+#include "platform/spelling/spelling_dictionaries.h"
 #include "ui/downloads/download_names.h"
 #include "ui/web/site_settings_store.h"
 #include "ui/web/web_storage.h"
 #include "ui/workspace/find_bar.h"
 #include "web/page_zoom.h"
-#include "web/spell_check.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 using namespace tarvo;
+
+Q_DECLARE_METATYPE(std::optional<QStringList>)
 
 class TestWebComforts : public QObject {
     Q_OBJECT
@@ -193,7 +196,29 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(QStringList, available);
         QFETCH(QString, expected);
-        QCOMPARE(spellcheck::chooseLanguage(locale, available), expected);
+        QCOMPARE(platform::spelling::chooseLanguage(locale, available), expected);
+    }
+
+    void spellCheckLanguagesFollowTheChoice_data() {
+        QTest::addColumn<std::optional<QStringList>>("chosen");
+        QTest::addColumn<QStringList>("expected");
+        const QString de = QStringLiteral("de-DE");
+        const QString en = QStringLiteral("en-GB");
+        QTest::newRow("never chose: the locale's")
+            << std::optional<QStringList>() << QStringList{de};
+        QTest::newRow("several") << std::optional(QStringList{en, de}) << QStringList{en, de};
+        QTest::newRow("one no longer installed")
+            << std::optional(QStringList{QStringLiteral("fr-FR"), en}) << QStringList{en};
+        QTest::newRow("none installed: the locale's")
+            << std::optional(QStringList{QStringLiteral("fr-FR")}) << QStringList{de};
+        QTest::newRow("all turned off") << std::optional(QStringList{}) << QStringList{};
+    }
+    void spellCheckLanguagesFollowTheChoice() {
+        QFETCH(std::optional<QStringList>, chosen);
+        QFETCH(QStringList, expected);
+        const QStringList available{QStringLiteral("de-DE"), QStringLiteral("en-GB")};
+        QCOMPARE(platform::spelling::languagesFor(chosen, QStringLiteral("de_AT.UTF-8"), available),
+                 expected);
     }
 
     void findCounts() {

@@ -21,10 +21,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,7 +67,8 @@ class TestWebComfortsE2e : public QObject {
     test::RecordingLauncher launcher_;
 
     // A signed-in shell on the workspace, shown and active.
-    std::unique_ptr<WorkspaceShellPage> openShell() {
+    std::unique_ptr<WorkspaceShellPage>
+    openShell(std::function<std::optional<QString>(const QString&)> downloadPlace = {}) {
         const QJsonObject code =
             standin_
                 .control("POST", QStringLiteral("/control/codes"),
@@ -79,6 +82,7 @@ class TestWebComfortsE2e : public QObject {
         WorkspaceShellServices services;
         services.launcher = &launcher_;
         services.webViewFactory = [](QWidget* parent) { return createWebView(parent); };
+        services.downloadPlace = std::move(downloadPlace);
         auto page = std::make_unique<WorkspaceShellPage>(config, services);
         page->resize(1100, 760);
         page->show();
@@ -236,6 +240,16 @@ private Q_SLOTS:
         QCOMPARE(statuses.size(), 2);
         QVERIFY2(statuses.first()->text().startsWith(QLatin1String("Done")),
                  qPrintable(statuses.first()->text()));
+        // Open hands the file to the desktop's handler (the rows in the order they came).
+        launcher_.openedFiles.clear();
+        auto* open =
+            panel->findChildren<QPushButton*>(QStringLiteral("tarvo.downloads.open")).first();
+        QCOMPARE(open->accessibleName(), QStringLiteral("Open report (1).txt"));
+        open->click();
+        QCOMPARE(
+            launcher_.openedFiles,
+            QStringList{
+                QFileInfo(folder.filePath(QStringLiteral("report (1).txt"))).absoluteFilePath()});
         list->clearFinished();
         QVERIFY(panel->findChildren<QLabel*>(QStringLiteral("tarvo.downloads.status")).isEmpty());
     }
@@ -264,6 +278,58 @@ private Q_SLOTS:
                  qPrintable(statuses.first()->text()));
         // The page stays where it was.
         QCOMPARE(page->webView()->url().path(), QStringLiteral("/~general"));
+        // Retry is offered, named for the file.
+        auto* retry = page->downloadsPanel()->findChild<QPushButton*>(
+            QStringLiteral("tarvo.downloads.retry"));
+        QTRY_VERIFY(retry->isVisible());
+        QCOMPARE(retry->accessibleName(), QStringLiteral("Retry broken.bin"));
+    }
+
+    // With "ask where to save" on, the chosen place decides, and a refusal downloads nothing.
+    void aChosenPlaceDecides() {
+        QTemporaryDir folder;
+        const QString chosen = folder.filePath(QStringLiteral("elsewhere/kept.txt"));
+        QStringList proposed;
+        bool refuse = false;
+        auto page = openShell([&](const QString& path) -> std::optional<QString> {
+            proposed << path;
+            if (refuse)
+                return std::nullopt;
+            return chosen;
+        });
+        DownloadList* list = page->webView()->downloads();
+        list->setDirectory(folder.path());
+        list->clearFinished();
+        standin_.control(
+            "POST", QStringLiteral("/control/routes"),
+            QJsonObject{{QStringLiteral("host"), workspaceHost},
+                        {QStringLiteral("path"), QStringLiteral("/files/minutes.txt")},
+                        {QStringLiteral("body"), QStringLiteral("minutes")},
+                        {QStringLiteral("contentType"), QStringLiteral("text/plain")},
+                        {QStringLiteral("headers"),
+                         QJsonObject{{QStringLiteral("Content-Disposition"),
+                                      QStringLiteral("attachment; filename=\"minutes.txt\"")}}}});
+        const auto download = [&] {
+            evaluate(page->webView(),
+                     QStringLiteral("var a = document.createElement('a'); a.href = "
+                                    "'/files/minutes.txt'; document.body.appendChild(a); "
+                                    "a.click(); 'ok'"));
+        };
+        download();
+        QTRY_COMPARE_WITH_TIMEOUT(list->entries().size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(list->entries().at(0).state, DownloadList::State::done, 20000);
+        QCOMPARE(proposed, QStringList{folder.filePath(QStringLiteral("minutes.txt"))});
+        QCOMPARE(list->entries().at(0).fileName, QStringLiteral("kept.txt"));
+        QFile kept(chosen);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("minutes"));
+
+        refuse = true;
+        download();
+        QTRY_COMPARE_WITH_TIMEOUT(proposed.size(), 2, 20000);
+        // Refused while the engine waited for the answer: no entry, no file.
+        QCOMPARE(list->entries().size(), 1);
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("minutes.txt"))));
     }
 
     void misspelledWordsGetSuggestions() {

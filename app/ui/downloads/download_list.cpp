@@ -3,14 +3,17 @@
 #include "ui/downloads/download_names.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
 
 namespace tarvo {
 
 QString DownloadList::directory() const {
-    if (!directory_.isEmpty())
-        return directory_;
+    return directory_.isEmpty() ? defaultDirectory() : directory_;
+}
+
+QString DownloadList::defaultDirectory() {
     const QString xdg = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     return xdg.isEmpty() ? QDir::home().filePath(QStringLiteral("Downloads")) : xdg;
 }
@@ -32,19 +35,28 @@ int DownloadList::activeCount() const {
                              [](const Entry& e) { return e.state == State::inProgress; }));
 }
 
+QString DownloadList::proposedPath(const QString& dir, const QString& suggestedName) const {
+    QSet<QString> taken;
+    for (const Entry& other : entries_) {
+        if (other.state == State::inProgress)
+            taken.insert(other.path);
+    }
+    return QDir(dir).filePath(
+        downloads::uniqueFileName(dir, downloads::safeFileName(suggestedName), taken));
+}
+
 DownloadList::Entry& DownloadList::add(const QUrl& url, const QString& dir,
                                        const QString& suggestedName, qint64 total) {
+    return addAt(url, proposedPath(dir, suggestedName), total);
+}
+
+DownloadList::Entry& DownloadList::addAt(const QUrl& url, const QString& path, qint64 total) {
     Entry e;
     e.id = nextId_++;
     e.url = url;
     e.total = total;
-    QSet<QString> taken;
-    for (const Entry& other : std::as_const(entries_)) {
-        if (other.state == State::inProgress)
-            taken.insert(other.path);
-    }
-    e.fileName = downloads::uniqueFileName(dir, downloads::safeFileName(suggestedName), taken);
-    e.path = QDir(dir).filePath(e.fileName);
+    e.path = path;
+    e.fileName = QFileInfo(path).fileName();
     entries_.append(e);
     return entries_.last();
 }

@@ -27,15 +27,15 @@ QString DownloadsPanel::statusText(const DownloadList::Entry& e) {
     using State = DownloadList::State;
     switch (e.state) {
     case State::inProgress:
-        return e.total > 0 ? downloads::sizeText(e.received) + QStringLiteral(" of ") +
-                                 downloads::sizeText(e.total)
+        return e.total > 0 ? tr("%1 of %2")
+                                 .arg(downloads::sizeText(e.received), downloads::sizeText(e.total))
                            : downloads::sizeText(e.received);
     case State::done:
-        return QStringLiteral("Done · ") + downloads::sizeText(e.received);
+        return tr("Done · %1").arg(downloads::sizeText(e.received));
     case State::cancelled:
-        return QStringLiteral("Cancelled");
+        return tr("Cancelled");
     case State::failed:
-        return QStringLiteral("Failed: ") + e.error;
+        return tr("Failed: %1").arg(e.error);
     }
     return {};
 }
@@ -59,14 +59,13 @@ DownloadsPanel::DownloadsPanel(DownloadList* list, Actions actions, DaypartContr
     column->setContentsMargins(16, 12, 12, 12);
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
-    header->addWidget(sectionHeading(QStringLiteral("Downloads"), this, TarvoTextRole::titleMedium),
-                      1);
-    auto* clear = new QPushButton(QStringLiteral("Clear"), this);
+    header->addWidget(sectionHeading(tr("Downloads"), this, TarvoTextRole::titleMedium), 1);
+    auto* clear = new QPushButton(tr("Clear"), this);
     clear->setObjectName(QStringLiteral("tarvo.downloads.clear"));
-    clear->setToolTip(QStringLiteral("Remove finished downloads from the list"));
+    clear->setToolTip(tr("Remove finished downloads from the list"));
     setButtonKind(clear, TarvoButtonKind::text);
     header->addWidget(clear);
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    auto* close = new QPushButton(tr("Close"), this);
     close->setObjectName(QStringLiteral("tarvo.downloads.close"));
     setButtonKind(close, TarvoButtonKind::text);
     header->addWidget(close);
@@ -79,7 +78,7 @@ DownloadsPanel::DownloadsPanel(DownloadList* list, Actions actions, DaypartContr
     rows_ = new QVBoxLayout(body);
     rows_->setContentsMargins(0, 0, 4, 0);
     rows_->setSpacing(12);
-    empty_ = new QLabel(QStringLiteral("Files you download from the workspace appear here."), body);
+    empty_ = new QLabel(tr("Files you download from the workspace appear here."), body);
     empty_->setObjectName(QStringLiteral("tarvo.downloads.empty"));
     empty_->setWordWrap(true);
     setTextRole(empty_, TarvoTextRole::bodyMedium);
@@ -150,29 +149,48 @@ void DownloadsPanel::addRow(int id) {
     row.status->setWordWrap(true);
     setTextRole(row.status, TarvoTextRole::bodySmall);
     line->addWidget(row.status, 1);
-    row.cancel = new QPushButton(QStringLiteral("Cancel"), row.widget);
-    row.cancel->setObjectName(QStringLiteral("tarvo.downloads.cancel"));
-    setButtonKind(row.cancel, TarvoButtonKind::text);
-    line->addWidget(row.cancel);
-    row.show = new QPushButton(QStringLiteral("Show in folder"), row.widget);
-    row.show->setObjectName(QStringLiteral("tarvo.downloads.showInFolder"));
-    setButtonKind(row.show, TarvoButtonKind::text);
-    line->addWidget(row.show);
+    row.cancel = addButton(
+        tr("Cancel"), "tarvo.downloads.cancel", row.widget,
+        [this](const DownloadList::Entry& e) { list_->cancel(e.id); }, id);
+    row.open = addButton(
+        tr("Open"), "tarvo.downloads.open", row.widget,
+        [this](const DownloadList::Entry& e) {
+            if (actions_.open)
+                actions_.open(e.path);
+        },
+        id);
+    row.show = addButton(
+        tr("Show in folder"), "tarvo.downloads.showInFolder", row.widget,
+        [this](const DownloadList::Entry& e) {
+            if (actions_.showInFolder)
+                actions_.showInFolder(e.path);
+        },
+        id);
+    row.retry = addButton(
+        tr("Retry"), "tarvo.downloads.retry", row.widget,
+        [this](const DownloadList::Entry& e) { list_->retry(e.id); }, id);
+    for (QPushButton* button : {row.cancel, row.open, row.show, row.retry})
+        line->addWidget(button);
     layout->addLayout(line);
-    connect(row.cancel, &QPushButton::clicked, this, [this, id] {
-        if (list_)
-            list_->cancel(id);
-    });
-    connect(row.show, &QPushButton::clicked, this, [this, id] {
-        const DownloadList::Entry* e = list_ ? list_->entry(id) : nullptr;
-        if (e && actions_.showInFolder)
-            actions_.showInFolder(e->path);
-    });
     // Newest first.
     rows_->insertWidget(0, row.widget);
     rowsById_.insert(id, row);
     empty_->hide();
     updateRow(id);
+}
+
+QPushButton* DownloadsPanel::addButton(const QString& text, const char* name, QWidget* row,
+                                       std::function<void(const DownloadList::Entry&)> action,
+                                       int id) {
+    auto* button = new QPushButton(text, row);
+    button->setObjectName(QLatin1String(name));
+    button->setFocusPolicy(Qt::StrongFocus);
+    setButtonKind(button, TarvoButtonKind::text);
+    connect(button, &QPushButton::clicked, this, [this, id, action = std::move(action)] {
+        if (const DownloadList::Entry* e = list_ ? list_->entry(id) : nullptr)
+            action(*e);
+    });
+    return button;
 }
 
 void DownloadsPanel::updateRow(int id) {
@@ -195,8 +213,16 @@ void DownloadsPanel::updateRow(int id) {
             row.progress->setRange(0, 0); // busy: the size is unknown
         }
     }
+    const bool done = e->state == DownloadList::State::done;
     row.cancel->setVisible(active);
-    row.show->setVisible(e->state == DownloadList::State::done);
+    row.open->setVisible(done);
+    row.show->setVisible(done);
+    row.retry->setVisible(e->state == DownloadList::State::failed);
+    // A screen reader hears which file each button is for.
+    row.cancel->setAccessibleName(tr("Cancel %1").arg(e->fileName));
+    row.open->setAccessibleName(tr("Open %1").arg(e->fileName));
+    row.show->setAccessibleName(tr("Show %1 in folder").arg(e->fileName));
+    row.retry->setAccessibleName(tr("Retry %1").arg(e->fileName));
 }
 
 } // namespace tarvo

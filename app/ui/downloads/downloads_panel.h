@@ -17,12 +17,13 @@ namespace tarvo {
 class DaypartController;
 
 // The list of downloads over the page's corner: each with its progress, a way to cancel it,
-// where it went, or why it failed.
+// where it went (to open it or show it in its folder), or why it failed (to try it again).
 class DownloadsPanel : public QFrame {
     Q_OBJECT
 public:
     struct Actions {
         std::function<void(const QString& path)> showInFolder;
+        std::function<void(const QString& path)> open;
         std::function<void()> close;
     };
 
@@ -42,10 +43,14 @@ private:
         QLabel* status = nullptr;
         QProgressBar* progress = nullptr;
         QPushButton* cancel = nullptr;
+        QPushButton* open = nullptr;
         QPushButton* show = nullptr;
+        QPushButton* retry = nullptr;
     };
 
     void addRow(int id);
+    QPushButton* addButton(const QString& text, const char* name, QWidget* row,
+                           std::function<void(const DownloadList::Entry&)> action, int id);
     void updateRow(int id);
     void rebuild();
 

@@ -18,7 +18,8 @@ constexpr int kSpinnerDelayMs = 700;
 
 ShellPageArea::ShellPageArea(QWidget* view, DownloadList* downloads,
                              ShellErrorPane::Actions paneActions, std::function<void()> focusPage,
-                             DaypartController* daypart, QWidget* parent)
+                             platform::UrlLauncher* launcher, DaypartController* daypart,
+                             QWidget* parent)
     : QWidget(parent)
     , view_(view) {
     stack_ = new QStackedLayout(this);
@@ -39,7 +40,7 @@ ShellPageArea::ShellPageArea(QWidget* view, DownloadList* downloads,
     coverLayout->addWidget(
         new ShellSpinner(22, QColor(0xE6, 0xE6, 0xEA), loadingCover_, kSpinnerDelayMs), 0,
         Qt::AlignCenter);
-    downloads_ = new ShellDownloads(downloads, std::move(focusPage), daypart, this);
+    downloads_ = new ShellDownloads(downloads, std::move(focusPage), launcher, daypart, this);
     dragRegion_ = new WindowDragRegion(this);
 }
 

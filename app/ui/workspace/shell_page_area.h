@@ -13,6 +13,9 @@ class DaypartController;
 class DownloadList;
 class ShellDownloads;
 class WindowDragRegion;
+namespace platform {
+class UrlLauncher;
+}
 
 // Where the shell's page sits: the view, or the pane that stands in for it, with the loading
 // cover, the window's drag strip and the downloads panel over them.
@@ -20,10 +23,10 @@ class ShellPageArea : public QWidget {
     Q_OBJECT
 public:
     // `view`: the web view's widget, none without one. `focusPage` gives the keys back to the
-    // page when the downloads panel closes.
+    // page when the downloads panel closes; `launcher` opens a finished download.
     ShellPageArea(QWidget* view, DownloadList* downloads, ShellErrorPane::Actions paneActions,
-                  std::function<void()> focusPage, DaypartController* daypart,
-                  QWidget* parent = nullptr);
+                  std::function<void()> focusPage, platform::UrlLauncher* launcher,
+                  DaypartController* daypart, QWidget* parent = nullptr);
 
     ShellErrorPane* errorPane() const { return errorPane_; }
     ShellDownloads* downloads() const { return downloads_; }

@@ -3,8 +3,10 @@
 #include "ui/workspace/web_view.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -29,6 +31,10 @@ public:
     virtual void setAlertPresenter(AlertPresenter presenter) = 0;
     // The alert carrying `payload` was clicked: false when it is no page notification's.
     virtual bool clickAlert(const QString& payload) = 0;
+
+    // The spell check languages the user chose; none when they never chose (the system
+    // locale's then). Applies to open pages too.
+    virtual void setSpellingChoice(std::optional<QStringList> chosen) = 0;
 };
 
 // The library's one C entry: the process's runtime.

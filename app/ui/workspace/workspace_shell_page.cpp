@@ -3,6 +3,7 @@
 #include "config/tarvo_config.h"
 #include "native/signin/google_native_auth.h"
 #include "platform/launcher/url_launcher.h"
+#include "ui/downloads/download_list.h"
 #include "ui/layout/haptics.h"
 #include "ui/nugget/nugget_parser.h"
 #include "ui/ready_marks.h"
@@ -71,6 +72,9 @@ WorkspaceShellPage::WorkspaceShellPage(WorkspacePageConfig config, WorkspaceShel
     // The web view, its channels and its events.
     if (services_.webViewFactory)
         view_ = services_.webViewFactory(this);
+    // The profile's downloads ask as the newest window's services say.
+    if (view_ && view_->downloads())
+        view_->downloads()->setPlaceChooser(services_.downloadPlace);
     signIn_->setView(view_.get());
     buildChrome();
     if (!view_) {
@@ -190,7 +194,7 @@ void WorkspaceShellPage::buildPageArea(QWidget* main) {
             if (self && self->view_)
                 self->view_->widget()->setFocus(Qt::OtherFocusReason);
         },
-        services_.daypart, main);
+        services_.launcher, services_.daypart, main);
 }
 
 void WorkspaceShellPage::refresh() {

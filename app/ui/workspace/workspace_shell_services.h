@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tarvo {
 
@@ -49,6 +50,9 @@ struct WorkspaceShellServices {
         nativeSignIn;
     // The update banner above the page, made with the shell as its parent; none without one.
     std::function<QWidget*(QWidget* parent)> updateBanner;
+    // Where a download from the page goes: given the path it would have, the path to save to, or
+    // none to drop it. None: the download folder, without asking.
+    std::function<std::optional<QString>(const QString& proposedPath)> downloadPlace;
 };
 
 } // namespace tarvo
