@@ -47,9 +47,11 @@ QString footer() {
                             "recommended. Only threads you bind later leave this computer.");
 }
 QString sendingChip(const std::optional<IMessageHostStatus>& status) {
-    if (status && status->automationGranted)
+    if (!status)
+        return IMessageCard::tr("Sending not checked yet");
+    if (status->automationGranted)
         return IMessageCard::tr("Sending through osascript");
-    if (status && !status->sendAvailable)
+    if (!status->sendAvailable)
         return IMessageCard::tr("Read only (no osascript)");
     return IMessageCard::tr("osascript cannot reach Messages");
 }
