@@ -1,5 +1,6 @@
 #include "apple_script_runner.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -38,7 +39,9 @@ ScriptOutcome OsascriptRunner::run(const QString& source) const {
     const QString program = osascriptPath();
     if (program.isEmpty()) {
         ScriptOutcome outcome;
-        outcome.errorMessage = QStringLiteral("AppleScript is not available on this system");
+        outcome.errorMessage = QCoreApplication::translate(
+            "tarvo::host::OsascriptRunner", "Sending needs osascript, which this computer does "
+                                            "not have. Reading messages works without it.");
         return outcome;
     }
     // The script is one argument, never shell text, so nothing in it is interpreted twice.

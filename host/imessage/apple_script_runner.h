@@ -21,8 +21,8 @@ public:
     virtual ScriptOutcome run(const QString& source) const = 0;
 };
 
-// `osascript -e <source>` when the system has osascript on PATH; otherwise every run fails with
-// "AppleScript is not available on this system".
+// `osascript -e <source>` when the system has osascript on PATH; otherwise every run fails and
+// says that sending needs it.
 class OsascriptRunner : public AppleScriptRunner {
 public:
     explicit OsascriptRunner(int timeoutMs = 30000)

@@ -3,12 +3,14 @@
 #include "api_password.h"
 #include "apple_script_runner.h"
 #include "base/channel_names.h"
+#include "database_choice.h"
 #include "imessage_api_server.h"
 #include "imessage_sender.h"
 #include "imessage_store.h"
 #include "platform/preferences/preference_store.h"
 #include "secret_keyring.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QTimer>
 
@@ -20,10 +22,20 @@ namespace {
 
 const QString enabledKey = QStringLiteral("tarvo.imessage.enabled");
 const QString accountModeKey = QStringLiteral("tarvo.imessage.accountMode");
+const QString databasePathKey = QStringLiteral("tarvo.imessage.databasePath");
 const QString personal = QStringLiteral("personal");
 const QString dedicated = QStringLiteral("dedicated");
 const QString fullDiskAccessPane = QStringLiteral("fda");
 const QString permissionEvent = QStringLiteral("permission");
+const QString invalidPathCode = QStringLiteral("invalidPath");
+
+// The user's choice first; then what the caller passed; then the store's default.
+QString databasePath(const platform::PreferenceStore& preferences, const QString& given) {
+    const QString chosen = preferences.getString(databasePathKey).value_or(QString());
+    if (!chosen.isEmpty())
+        return chosen;
+    return given.isEmpty() ? IMessageStore::defaultDatabasePath() : given;
+}
 
 } // namespace
 
@@ -37,9 +49,7 @@ IMessageChannel::IMessageChannel(engine::BinaryMessenger* messenger,
     : QObject(parent)
     , preferences_(preferences)
     , options_(std::move(options))
-    , store_(std::make_unique<IMessageStore>(options_.databasePath.isEmpty()
-                                                 ? IMessageStore::defaultDatabasePath()
-                                                 : options_.databasePath))
+    , store_(std::make_unique<IMessageStore>(databasePath(preferences_, options_.databasePath)))
     , sender_(std::make_unique<IMessageSender>(
           options_.runner ? options_.runner : std::make_shared<OsascriptRunner>()))
     , keyring_(options_.keyring ? options_.keyring : std::make_shared<SystemKeyring>())
@@ -106,15 +116,15 @@ void IMessageChannel::handle(const engine::MethodCall& call, engine::MethodResul
                std::move(result));
     } else if (method == QLatin1String("keepApiPasswordInConfig")) {
         answer(keepPasswordInConfig(), std::move(result));
+    } else if (method == QLatin1String("setDatabasePath")) {
+        const Value path = args[QStringLiteral("path")];
+        const QString chosen = path.isString() ? path.toString() : QString();
+        if (const auto refusal = refuseDatabase(chosen))
+            result.error(invalidPathCode, *refusal);
+        else
+            answer(useDatabase(chosen), std::move(result));
     } else if (method == QLatin1String("startWatching")) {
-        QPointer<IMessageChannel> self(this);
-        store_->startWatching([self](const Value::Map& message) {
-            // Hop to a later turn of the loop, as a separate delivery per message.
-            QTimer::singleShot(0, self, [self, message] {
-                if (self)
-                    self->sendEvent(QStringLiteral("message"), message);
-            });
-        });
+        watchStore();
         result.success(true);
     } else if (method == QLatin1String("stopWatching")) {
         store_->stopWatching();
@@ -122,6 +132,51 @@ void IMessageChannel::handle(const engine::MethodCall& call, engine::MethodResul
     } else {
         result.notImplemented();
     }
+}
+
+void IMessageChannel::watchStore() {
+    QPointer<IMessageChannel> self(this);
+    store_->startWatching([self](const Value::Map& message) {
+        // Hop to a later turn of the loop, as a separate delivery per message.
+        QTimer::singleShot(0, self, [self, message] {
+            if (self)
+                self->sendEvent(QStringLiteral("message"), message);
+        });
+    });
+}
+
+std::optional<QString> IMessageChannel::refuseDatabase(const QString& path) const {
+    if (auto refusal = refusedDatabasePath(path))
+        return refusal;
+    // A readable file that is no Messages database would only trade one error for another.
+    const Value::Map probe = IMessageStore(path).probeAccess();
+    if (!probe.value(QStringLiteral("readable")).isTrue())
+        return probe.value(QStringLiteral("error")).toString();
+    return std::nullopt;
+}
+
+QCoro::Task<Value::Map> IMessageChannel::useDatabase(QString path) {
+    const QPointer<IMessageChannel> self(this);
+    // Asked first: the API is served again without waiting between its stop and its start.
+    const QString password = co_await apiPassword();
+    if (!self)
+        co_return Value::Map();
+    path = QDir::cleanPath(path);
+    preferences_.setString(databasePathKey, path);
+    // The API's workers and the watcher read the store: both move to the new one, the API on
+    // the port agents know.
+    const bool serving = api_ && api_->running();
+    const quint16 port = serving ? api_->port() : 0;
+    const bool watching = store_->isWatching();
+    if (serving)
+        stopApi();
+    store_->stopWatching();
+    store_ = std::make_unique<IMessageStore>(path);
+    if (watching)
+        watchStore();
+    if (serving)
+        serveApi(password, port);
+    co_return co_await status();
 }
 
 QCoro::Task<> IMessageChannel::answer(QCoro::Task<Value::Map> reply, engine::MethodResult result) {
@@ -205,6 +260,7 @@ Value::Map IMessageChannel::statusWith(bool passwordSet) const {
         {QStringLiteral("databaseExists"), probe.value(QStringLiteral("exists")).isTrue()},
         {QStringLiteral("fullDiskAccess"), readable},
         {QStringLiteral("automationGranted"), granted},
+        {QStringLiteral("sendAvailable"), sender_->canSend()},
         {QStringLiteral("automationStatus"),
          automationText.isString() ? automationText.toString() : QStringLiteral("unknown")},
         {QStringLiteral("messageCount"), probe.value(QStringLiteral("messageCount")).toInt(0)},

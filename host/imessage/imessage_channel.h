@@ -28,7 +28,8 @@ class IMessageChannel : public QObject {
     Q_OBJECT
 public:
     struct Options {
-        QString databasePath;                            // empty: the store's default
+        // Read unless the user chose a database; empty: the store's default.
+        QString databasePath;
         std::shared_ptr<const AppleScriptRunner> runner; // null: osascript
         std::shared_ptr<SecretKeyring> keyring;          // null: the login keyring
         quint16 preferredPort = 1234;
@@ -51,6 +52,10 @@ public:
     QString currentAccountMode() const;
     void setAccountMode(const QString& mode);
     bool openPrivacyPane(const QString& pane);
+    // Reads the Messages database at `path` from now on, and in later runs, when it is one this
+    // process can read; otherwise says why not and keeps the database it had.
+    std::optional<QString> refuseDatabase(const QString& path) const;
+    QCoro::Task<engine::Value::Map> useDatabase(QString path);
 
     IMessageStore& store() { return *store_; }
     const IMessageApiServer* api() const { return api_.get(); }
@@ -67,6 +72,7 @@ private:
     engine::Value::Map statusWith(bool passwordSet) const;
     bool serveApi(const QString& password, std::optional<quint16> port = std::nullopt);
     void renewAutomationStatus();
+    void watchStore();
     void sendEvent(const QString& type, const engine::Value::Map& payload);
 
     platform::PreferenceStore& preferences_;

@@ -109,6 +109,10 @@ Value::Map IMessageSender::automationStatusMap(int code) {
                       {QStringLiteral("code"), code}};
 }
 
+bool IMessageSender::canSend() const {
+    return runner_->available();
+}
+
 Value::Map IMessageSender::automationStatus() const {
     return automationAnswer(false);
 }

@@ -32,6 +32,8 @@ public:
     engine::Value::Map refreshAutomationStatus() const;
 
     static engine::Value::Map automationStatusMap(int code);
+    // False where nothing can run the scripts (no osascript): reading still works then.
+    bool canSend() const;
 
 private:
     engine::Value::Map automationAnswer(bool askAgain) const;

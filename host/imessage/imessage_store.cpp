@@ -127,16 +127,18 @@ Value::Map IMessageStore::probeAccess() const {
         return probe;
     };
     if (!databaseExists())
-        return fail(false, QStringLiteral(
-                               "Messages database not found. Sign into Messages.app on this Mac."));
+        return fail(false, tr("Messages database not found at %1. Choose it in TARVO's iMessage "
+                              "card.")
+                               .arg(path_));
     auto connection = MessagesConnection::open(path_);
     if (!connection.ok())
-        return fail(true,
-                    connection.error().text + QStringLiteral(". Grant Full Disk Access to TARVO."));
+        return fail(true, connection.error().text + tr(". Check that TARVO may read this file."));
     auto statement = connection.value()->prepare("SELECT COUNT(*) FROM message");
     if (!statement.ok())
-        return fail(true, QStringLiteral("Cannot query chat.db (") + statement.error().text +
-                              QStringLiteral("). Grant Full Disk Access to TARVO."));
+        return fail(
+            true,
+            tr("Cannot query the Messages database (%1). Check that TARVO may read this file.")
+                .arg(statement.error().text));
     auto& row = *statement.value();
     probe.insert(QStringLiteral("messageCount"), row.step() ? row.int64(0) : qint64(0));
     probe.insert(QStringLiteral("readable"), true);

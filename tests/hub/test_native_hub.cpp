@@ -5,6 +5,7 @@
 #include "engine/binary_messenger.h"
 #include "imessage/fake_osascript.h"
 #include "imessage/imessage_channel.h"
+#include "imessage/imessage_store.h"
 #include "imessage/secret_keyring.h"
 #include "media/media_device_channel.h"
 #include "platform/preferences/preference_store.h"
@@ -14,6 +15,7 @@
 #include "support/loopback_http_server.h"
 #include "support/messages_fixture.h"
 #include "support/standin_namespace.h"
+#include "ui/hub/elided_path_label.h"
 #include "ui/hub/hermes_card.h"
 #include "ui/hub/hub_cards.h"
 #include "ui/hub/hub_info_cards.h"
@@ -25,6 +27,7 @@
 #include <QAudioDevice>
 #include <QCameraDevice>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMediaDevices>
@@ -65,6 +68,10 @@ QPushButton* button(QWidget* page, const char* name) {
     return page->findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
+QCoro::Task<std::optional<QString>> answered(std::optional<QString> path) {
+    co_return path;
+}
+
 QString text(QWidget* page, const char* name) {
     auto* label = page->findChild<QLabel*>(QString::fromLatin1(name));
     return label ? label->text() : QStringLiteral("<missing>");
@@ -85,6 +92,9 @@ class NativeHubTest : public QObject {
     std::unique_ptr<NativeHubPage> page_;
     QList<HermesBridgeStatus> handed_;
     QStringList copied_;
+    // What the database chooser answers, in turn, and the paths it was shown.
+    QList<std::optional<QString>> chooserAnswers_;
+    QStringList chooserShown_;
 
     void openHub(bool focusHermes = false) {
         NativeHubConfig config;
@@ -96,6 +106,10 @@ class NativeHubTest : public QObject {
         config.copyText = [this](const QString& t) { copied_ << t; };
         config.onHermesStatus = [this](const HermesBridgeStatus& s) { handed_ << s; };
         config.channelRoute = QStringLiteral("/~product");
+        config.chooseMessagesDatabase = [this](QWidget*, QString current) {
+            chooserShown_ << current;
+            return answered(chooserAnswers_.isEmpty() ? std::nullopt : chooserAnswers_.takeFirst());
+        };
         page_ = std::make_unique<NativeHubPage>(std::move(config), nullptr, [] {});
         page_->resize(1280, 840);
         page_->show();
@@ -124,6 +138,8 @@ private Q_SLOTS:
         hermes_ = std::make_unique<HermesBridge>(hermes);
         handed_.clear();
         copied_.clear();
+        chooserAnswers_.clear();
+        chooserShown_.clear();
     }
     void cleanup() {
         page_.reset();
@@ -175,7 +191,7 @@ private Q_SLOTS:
 
         card->enableSwitch()->click();
         QTRY_COMPARE(page_->statusText(),
-                     QStringLiteral("iMessage host off — agents will not text this Apple ID"));
+                     QStringLiteral("iMessage host off — agents will not text this account"));
         QTcpSocket socket;
         socket.connectToHost(QUrl(apiUrl).host(), quint16(QUrl(apiUrl).port()));
         QVERIFY(!socket.waitForConnected(2000));
@@ -213,6 +229,7 @@ private Q_SLOTS:
     // Cancelling the test dialog sends nothing and leaves the status line as it was; at the
     // smallest window no text of the page is cut.
     void testDialogCancelled() {
+        FakeOsascript osascript;
         openHub();
         QTRY_VERIFY(!page_->statusText().isEmpty());
         page_->resize(880, 600);
@@ -230,6 +247,75 @@ private Q_SLOTS:
         QTRY_VERIFY(!closing);
         QVERIFY(test::flushPostedEvents());
         QCOMPARE(page_->statusText(), before);
+    }
+
+    // The chosen database goes to the host, which reads it from then on; the card shows the path
+    // it reads, cut in the middle when long. A path the host refuses changes nothing. Without
+    // osascript the card says that sending needs it.
+    void chosenDatabaseReachesTheHost() {
+        const QString folder =
+            dir_.filePath(QString(80, u'a') + u'/' + QString(80, u'b') + u'/' + QString(80, u'c'));
+        QVERIFY(QDir().mkpath(folder));
+        const QString chosen = folder + QStringLiteral("/chosen.db");
+        {
+            testing::MessagesFixture messages(chosen);
+            const qint64 chat = messages.addChat(QStringLiteral("iMessage;-;+15550009"),
+                                                 QStringLiteral("+15550009"));
+            messages.addMessage({QStringLiteral("m9"),
+                                 QStringLiteral("from the chosen one"),
+                                 {},
+                                 0,
+                                 false,
+                                 1,
+                                 {chat}});
+        }
+        const QString given = imessage_->store().databasePath();
+        chooserAnswers_ = {chosen, dir_.path()};
+        openHub();
+        QTRY_VERIFY(!page_->statusText().isEmpty());
+        auto* path =
+            page_->findChild<ElidedPathLabel*>(QStringLiteral("tarvo.hub.imessage.database_path"));
+        QVERIFY(path && path->isVisible());
+        QCOMPARE(path->path(), given);
+        QCOMPARE(path->textFormat(), Qt::PlainText);
+        QStringList chips;
+        for (QLabel* chip : page_->findChildren<QLabel*>(QStringLiteral("tarvo.hub.imessage.chip")))
+            chips << chip->text();
+        QCOMPARE(chips, (QStringList{QStringLiteral("Database readable"),
+                                     QStringLiteral("Read only (no osascript)"),
+                                     QStringLiteral("Dedicated account")}));
+        QPushButton* send = button(page_.get(), "tarvo.hub.imessage.test_send");
+        QVERIFY(!send->isEnabled());
+        QCOMPARE(send->toolTip(),
+                 QStringLiteral("Sending needs osascript, which this computer does "
+                                "not have. Reading messages works without it."));
+
+        QPushButton* choose = button(page_.get(), "tarvo.hub.imessage.choose_database");
+        QCOMPARE(choose->text(), QStringLiteral("Choose database…"));
+        choose->click();
+        QTRY_COMPARE(page_->statusText(),
+                     QStringLiteral("Reading the Messages database at ") + chosen);
+        QCOMPARE(chooserShown_, QStringList{given});
+        QCOMPARE(imessage_->store().databasePath(), chosen);
+        QCOMPARE(path->path(), chosen);
+        QCOMPARE(path->toolTip(), chosen);
+        QVERIFY2(path->text().contains(u'…') && path->text().endsWith(QLatin1String("/chosen.db")),
+                 qPrintable(path->text()));
+        auto* thread = page_->findChild<QLabel*>(QStringLiteral("tarvo.hub.imessage.thread"));
+        QVERIFY(thread);
+        QCOMPARE(thread->property("fullText").toString(),
+                 QStringLiteral("+15550009  ·  from the chosen one"));
+        page_->resize(880, 600);
+        QVERIFY(test::flushPostedEvents());
+        QTRY_COMPARE(test::firstClippedText(page_->scrollArea()->widget()), QString());
+
+        choose->click();
+        QTRY_VERIFY(page_->statusText().startsWith(QLatin1String("Messages database not changed")));
+        QCOMPARE(page_->statusText(), QStringLiteral("Messages database not changed: ") +
+                                          dir_.path() + QStringLiteral(" is not a regular file."));
+        QCOMPARE(chooserShown_.last(), chosen);
+        QCOMPARE(imessage_->store().databasePath(), chosen);
+        QCOMPARE(path->path(), chosen);
     }
 
     // What the user typed reaches the host's sender, and the result shows beside the button.

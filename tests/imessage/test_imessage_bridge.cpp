@@ -39,6 +39,13 @@ private Q_SLOTS:
         QCOMPARE(bare.platform, QStringLiteral("macos"));
         QCOMPARE(bare.automationStatus, QStringLiteral("unknown"));
         QVERIFY(!bare.apiUrl && !bare.error);
+        // A host that does not say whether it can send is one that can.
+        QVERIFY(bare.sendAvailable);
+        QVERIFY(!IMessageHostStatus::fromMap(Value::Map{{QStringLiteral("sendAvailable"), false}})
+                     .sendAvailable);
+        QVERIFY(!IMessageHostStatus::fromMap(
+                     Value::Map{{QStringLiteral("sendAvailable"), QStringLiteral("yes")}})
+                     .sendAvailable);
 
         const IMessageHostStatus s = IMessageHostStatus::fromMap(Value::Map{
             {QStringLiteral("accountMode"), QStringLiteral("Personal")},
@@ -113,11 +120,11 @@ private Q_SLOTS:
         QTest::newRow("no host here")
             << Value(Value::Map{{QStringLiteral("platform"), QStringLiteral("unsupported")},
                                 {QStringLiteral("ready"), true}})
-            << "iMessage host needs the Silicon Mac app";
+            << "iMessage host is not part of this build";
         QTest::newRow("another platform")
             << Value(Value::Map{{QStringLiteral("platform"), QStringLiteral("windows")},
                                 {QStringLiteral("ready"), true}})
-            << "iMessage host needs the Silicon Mac app";
+            << "iMessage host is not part of this build";
         QTest::newRow("disabled")
             << Value(Value::Map{{QStringLiteral("error"), QStringLiteral("x")}})
             << QStringLiteral(
@@ -127,11 +134,11 @@ private Q_SLOTS:
                                                  {QStringLiteral("error"), QStringLiteral("Boom")}})
                                << "Boom";
         QTest::newRow("no disk access") << Value(Value::Map{{QStringLiteral("enabled"), true}})
-                                        << "Grant Full Disk Access to read Messages";
+                                        << "Choose a Messages database TARVO can read";
         QTest::newRow("no automation")
             << Value(Value::Map{{QStringLiteral("enabled"), true},
                                 {QStringLiteral("fullDiskAccess"), true}})
-            << "Allow TARVO to control Messages.app";
+            << "Sending needs osascript and Messages; reading works without";
         QTest::newRow("exists") << Value(Value::Map{{QStringLiteral("enabled"), true},
                                                     {QStringLiteral("fullDiskAccess"), true},
                                                     {QStringLiteral("automationGranted"), true},
@@ -141,7 +148,7 @@ private Q_SLOTS:
             << Value(Value::Map{{QStringLiteral("enabled"), true},
                                 {QStringLiteral("fullDiskAccess"), true},
                                 {QStringLiteral("automationGranted"), true}})
-            << "Sign into Messages.app on this Mac";
+            << "No Messages database at the chosen path";
     }
     void summarises() {
         QFETCH(Value, map);
@@ -155,9 +162,9 @@ private Q_SLOTS:
         const IMessageHostStatus status = QCoro::waitFor(bridge.status());
         QCOMPARE(status.platform, QStringLiteral("unsupported"));
         QCOMPARE(status.error,
-                 QStringLiteral("Native iMessage channel not registered \u2014 rebuild the "
-                                "Silicon app"));
-        QCOMPARE(status.summary(), QStringLiteral("iMessage host needs the Silicon Mac app"));
+                 QStringLiteral("Native iMessage channel not registered \u2014 this build has no "
+                                "iMessage host"));
+        QCOMPARE(status.summary(), QStringLiteral("iMessage host is not part of this build"));
         QVERIFY(QCoro::waitFor(bridge.listRecentChats()).isEmpty());
         QCOMPARE(QCoro::waitFor(bridge.setEnabled(true)).platform, QStringLiteral("unsupported"));
         const auto sent =

@@ -12,6 +12,7 @@
 #include "platform/preferences/preference_store.h"
 #include "support/messages_fixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -20,6 +21,7 @@
 #include <QtTest>
 #include <qcorotask.h>
 #include <qcorotimer.h>
+#include <sys/stat.h>
 
 using tarvo::engine::MethodReply;
 using tarvo::engine::Value;
@@ -132,8 +134,10 @@ private Q_SLOTS:
     void statusWithoutADatabase() {
         const auto channel = makeChannel(dir_.filePath(QStringLiteral("none/chat.db")));
         const Value status = call(bus_->appEnd(), QStringLiteral("status")).value;
-        // The 15 members peers read, and where the password is kept (for the hub).
-        QCOMPARE(status.toMap().size(), 16);
+        // The 15 members peers read, where the password is kept and whether sending can work
+        // (for the hub).
+        QCOMPARE(status.toMap().size(), 17);
+        QCOMPARE(status[QStringLiteral("sendAvailable")], Value(true));
         QCOMPARE(status[QStringLiteral("apiPasswordStorage")], Value("keyring"));
         QCOMPARE(status[QStringLiteral("platform")], Value("linux"));
         QCOMPARE(status[QStringLiteral("accountMode")], Value("dedicated"));
@@ -148,11 +152,127 @@ private Q_SLOTS:
         QCOMPARE(status[QStringLiteral("automationStatus")], Value("granted"));
         QCOMPARE(status[QStringLiteral("messageCount")], Value(qint64(0)));
         QCOMPARE(status[QStringLiteral("error")],
-                 Value("Messages database not found. Sign into Messages.app on this Mac."));
+                 Value(QStringLiteral("Messages database not found at %1. Choose it in TARVO's "
+                                      "iMessage card.")
+                           .arg(dir_.filePath(QStringLiteral("none/chat.db")))));
         QCOMPARE(status[QStringLiteral("ready")], Value(false));
         QVERIFY(QRegularExpression(QStringLiteral("^tarvo-[0-9A-F]{8}-[0-9A-F]{3}$"))
                     .match(keyring_->items.value(passwordKey))
                     .hasMatch());
+    }
+
+    void withoutOsascriptTheHostSaysItCannotSend() {
+        fake_.reset();
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", dir_.filePath(QStringLiteral("no-such-dir")).toUtf8());
+        const auto channel = makeChannel();
+        const Value status = call(bus_->appEnd(), QStringLiteral("status")).value;
+        qputenv("PATH", path);
+        QCOMPARE(status[QStringLiteral("sendAvailable")], Value(false));
+        QCOMPARE(status[QStringLiteral("fullDiskAccess")], Value(true));
+    }
+
+    // What the chooser may hand over that is no readable Messages database.
+    void refusesAPathThatIsNoReadableDatabase_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("error");
+        const QString base = dir_.filePath(QStringLiteral("refused"));
+        QDir().mkpath(base);
+        const auto at = [&base](const char* name) -> QString {
+            return base + u'/' + QLatin1String(name);
+        };
+        QFile::link(at("loop-b"), at("loop-a"));
+        QFile::link(at("loop-a"), at("loop-b"));
+        QFile::link(at("gone.db"), at("dangling"));
+        ::mkfifo(QFile::encodeName(at("pipe")).constData(), 0600);
+        QFile garbage(at("garbage.db"));
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(4096, 'x'));
+        garbage.close();
+        QTest::newRow("empty") << QString() << "No Messages database was chosen.";
+        QTest::newRow("relative") << "chat.db"
+                                  << "The Messages database needs a full path, not "
+                                     "chat.db.";
+        QTest::newRow("missing") << at("none.db")
+                                 << QStringLiteral("There is no file at %1.").arg(at("none.db"));
+        QTest::newRow("link loop")
+            << at("loop-a")
+            << QStringLiteral("%1 is a link that leads to no file.").arg(at("loop-a"));
+        QTest::newRow("dangling link")
+            << at("dangling")
+            << QStringLiteral("%1 is a link that leads to no file.").arg(at("dangling"));
+        QTest::newRow("folder") << base << QStringLiteral("%1 is not a regular file.").arg(base);
+        // Opening a pipe would wait for a writer forever.
+        QTest::newRow("pipe") << at("pipe")
+                              << QStringLiteral("%1 is not a regular file.").arg(at("pipe"));
+        QTest::newRow("not a database")
+            << at("garbage.db")
+            << "Cannot query the Messages database (file is not a database). Check that TARVO "
+               "may read this file.";
+    }
+    void refusesAPathThatIsNoReadableDatabase() {
+        QFETCH(QString, path);
+        QFETCH(QString, error);
+        const auto channel = makeChannel();
+        const MethodReply reply = call(bus_->appEnd(), QStringLiteral("setDatabasePath"),
+                                       Value::Map{{QStringLiteral("path"), path}});
+        QVERIFY(reply.isError());
+        QCOMPARE(reply.errorCode, QStringLiteral("invalidPath"));
+        QCOMPARE(reply.errorMessage, error);
+        // The database it had stays, now and in the next run.
+        QCOMPARE(channel->store().databasePath(), dbPath_);
+        QVERIFY(!prefs_->contains(QStringLiteral("tarvo.imessage.databasePath")));
+        const tarvo::IMessageDatabaseChoice choice =
+            QCoro::waitFor(tarvo::IMessageBridge(bus_->appEnd()).setDatabasePath(path));
+        QVERIFY(!choice.status);
+        QCOMPARE(choice.refusal, error);
+    }
+
+    // The chosen database is read from then on, by the status, the running API and the watcher,
+    // and in later runs over the one the host was given.
+    void readsTheChosenDatabase() {
+        const QString chosen = dir_.filePath(QStringLiteral("chosen/chat.db"));
+        QDir().mkpath(QFileInfo(chosen).path());
+        MessagesFixture fixture(chosen);
+        const qint64 chat = fixture.addChat(QStringLiteral("chat-c"), QStringLiteral("+15550002"));
+        fixture.addMessage({QStringLiteral("c1"), QStringLiteral("one"), {}, 0, false, 1, {chat}});
+        fixture.addMessage({QStringLiteral("c2"), QStringLiteral("two"), {}, 0, false, 2, {chat}});
+        keyring_->items.insert(passwordKey, QStringLiteral("tarvo-AAAABBBB-CCC"));
+        auto channel = makeChannel();
+        const int port = int(call(bus_->appEnd(), QStringLiteral("setEnabled"),
+                                  Value::Map{{QStringLiteral("enabled"), true}})
+                                 .value[QStringLiteral("apiPort")]
+                                 .toInt());
+        QList<Value> events;
+        tarvo::engine::EventChannel listener(bus_->appEnd(), tarvo::channels::imessageEvents);
+        listener.listen({}, {[&events](const Value& e) { events << e; }, {}, {}});
+        call(bus_->appEnd(), QStringLiteral("startWatching"));
+
+        // Through a link: the path as chosen is what is kept.
+        const QString link = dir_.filePath(QStringLiteral("chosen-link.db"));
+        QFile::link(chosen, link);
+        const tarvo::IMessageDatabaseChoice choice =
+            QCoro::waitFor(tarvo::IMessageBridge(bus_->appEnd()).setDatabasePath(link));
+        QVERIFY(choice.refusal.isEmpty());
+        QVERIFY(choice.status);
+        QCOMPARE(choice.status->chatDbPath, link);
+        QCOMPARE(choice.status->messageCount, qint64(2));
+        QVERIFY(choice.status->apiRunning);
+        QCOMPARE(choice.status->apiUrl, QStringLiteral("http://127.0.0.1:%1").arg(port));
+        QCOMPARE(prefs_->getString(QStringLiteral("tarvo.imessage.databasePath")),
+                 std::optional<QString>(link));
+        QCOMPARE(httpStatus(quint16(port), "/api/v1/ping?password=tarvo-AAAABBBB-CCC"), 200);
+        QVERIFY(channel->store().isWatching());
+        fixture.addMessage({QStringLiteral("c3"), QStringLiteral("new"), {}, 0, false, 3, {chat}});
+        QTRY_COMPARE_WITH_TIMEOUT(events.size(), 1, 5000);
+        QCOMPARE(events[0][QStringLiteral("payload")][QStringLiteral("body")], Value("new"));
+
+        channel.reset();
+        channel = makeChannel();
+        QCOMPARE(channel->store().databasePath(), link);
+        QCOMPARE(
+            call(bus_->appEnd(), QStringLiteral("status")).value[QStringLiteral("messageCount")],
+            Value(qint64(3)));
     }
 
     void asksForAutomationOnceUntilPermissionsAreRequested() {

@@ -112,7 +112,8 @@ private Q_SLOTS:
         const Value::Map automation = sender_.automationStatus();
         qputenv("PATH", path);
         QCOMPARE(result.value(QStringLiteral("error")),
-                 Value("AppleScript is not available on this system"));
+                 Value("Sending needs osascript, which this computer does not have. Reading "
+                       "messages works without it."));
         QCOMPARE(automation.value(QStringLiteral("status")), Value("unknown"));
         QCOMPARE(automation.value(QStringLiteral("granted")), Value(false));
     }

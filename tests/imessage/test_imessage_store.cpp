@@ -34,7 +34,9 @@ private Q_SLOTS:
         QCOMPARE(probe.value(QStringLiteral("exists")), Value(false));
         QCOMPARE(probe.value(QStringLiteral("readable")), Value(false));
         QCOMPARE(probe.value(QStringLiteral("error")),
-                 Value("Messages database not found. Sign into Messages.app on this Mac."));
+                 Value(QStringLiteral("Messages database not found at %1. Choose it in TARVO's "
+                                      "iMessage card.")
+                           .arg(missing.databasePath())));
         QCOMPARE(probe.value(QStringLiteral("path")), Value(missing.databasePath()));
         QVERIFY(!missing.listRecentChats(40).ok());
 
@@ -46,7 +48,7 @@ private Q_SLOTS:
         QCOMPARE(unopenable.value(QStringLiteral("readable")), Value(false));
         QVERIFY(unopenable.value(QStringLiteral("error"))
                     .toString()
-                    .endsWith(QStringLiteral(". Grant Full Disk Access to TARVO.")));
+                    .endsWith(QStringLiteral(". Check that TARVO may read this file.")));
 
         // Opens lazily, then refuses the query.
         const QString garbage = dir_.filePath(QStringLiteral("garbage.db"));
@@ -56,8 +58,8 @@ private Q_SLOTS:
         file.close();
         IMessageStore notDatabase(garbage);
         QCOMPARE(notDatabase.probeAccess().value(QStringLiteral("error")),
-                 Value("Cannot query chat.db (file is not a database). Grant Full Disk Access to "
-                       "TARVO."));
+                 Value("Cannot query the Messages database (file is not a database). Check that "
+                       "TARVO may read this file."));
         const auto chats = notDatabase.listRecentChats(10);
         QVERIFY(!chats.ok());
         QCOMPARE(chats.error().kind, tarvo::host::StoreError::Kind::Query);

@@ -19,6 +19,12 @@ QString notImplementedText(const QString& method) {
            QStringLiteral(" on channel ") + channels::imessage;
 }
 
+// Outside the coroutines: GCC 12 mishandles string literals in their frames.
+QString notRegisteredText() {
+    return IMessageHostStatus::tr(
+        "Native iMessage channel not registered \u2014 this build has no iMessage host");
+}
+
 IMessageHostStatus statusFrom(const Value& value) {
     return value.isMap() ? IMessageHostStatus::fromMap(value) : IMessageHostStatus::unsupported();
 }
@@ -31,8 +37,7 @@ IMessageBridge::IMessageBridge(engine::BinaryMessenger* messenger)
 QCoro::Task<IMessageHostStatus> IMessageBridge::status() {
     const MethodReply reply = co_await channel_.call(QStringLiteral("status"));
     if (reply.isNotImplemented())
-        co_return IMessageHostStatus::unsupported(QStringLiteral(
-            "Native iMessage channel not registered \u2014 rebuild the Silicon app"));
+        co_return IMessageHostStatus::unsupported(notRegisteredText());
     if (reply.isError())
         co_return IMessageHostStatus::unsupported(errorText(reply));
     co_return statusFrom(reply.value);
@@ -55,6 +60,23 @@ QCoro::Task<> IMessageBridge::openPrivacyPane() {
     Value::Map arguments;
     arguments.insert(QStringLiteral("pane"), QStringLiteral("fda"));
     co_await channel_.call(QStringLiteral("openPrivacyPane"), arguments);
+}
+
+QCoro::Task<IMessageDatabaseChoice> IMessageBridge::setDatabasePath(QString path) {
+    return databaseCall(QStringLiteral("setDatabasePath"),
+                        Value::Map{{QStringLiteral("path"), Value(path)}});
+}
+
+QCoro::Task<IMessageDatabaseChoice> IMessageBridge::databaseCall(QString method, Value arguments) {
+    const MethodReply reply = co_await channel_.call(method, arguments);
+    IMessageDatabaseChoice choice;
+    if (reply.isNotImplemented())
+        choice.refusal = notImplementedText(method);
+    else if (reply.isError())
+        choice.refusal = errorText(reply);
+    else
+        choice.status = statusFrom(reply.value);
+    co_return choice;
 }
 
 QCoro::Task<IMessageHostStatus> IMessageBridge::setAccountMode(IMessageAccountMode mode) {

@@ -8,6 +8,13 @@
 
 namespace tarvo {
 
+// What the host made of a chosen Messages database: its status once it reads there, or why it
+// refused the path (and kept the database it had).
+struct IMessageDatabaseChoice {
+    std::optional<IMessageHostStatus> status;
+    QString refusal;
+};
+
 // The app's client of the host's iMessage channel. Every failure becomes a record the native hub
 // can show; nothing is thrown.
 class IMessageBridge {
@@ -17,6 +24,7 @@ public:
     QCoro::Task<IMessageHostStatus> status();
     QCoro::Task<IMessageHostStatus> requestPermissions();
     QCoro::Task<> openPrivacyPane();
+    QCoro::Task<IMessageDatabaseChoice> setDatabasePath(QString path);
     QCoro::Task<IMessageHostStatus> setAccountMode(IMessageAccountMode mode);
     QCoro::Task<IMessageHostStatus> setEnabled(bool enabled);
     QCoro::Task<QList<IMessageChatPreview>> listRecentChats();
@@ -31,6 +39,7 @@ public:
 private:
     QCoro::Task<IMessageHostStatus> statusCall(QString method, engine::Value arguments);
     QCoro::Task<std::optional<QString>> passwordCall(QString method);
+    QCoro::Task<IMessageDatabaseChoice> databaseCall(QString method, engine::Value arguments);
 
     engine::MethodChannel channel_;
 };

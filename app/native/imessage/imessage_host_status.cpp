@@ -57,6 +57,8 @@ IMessageHostStatus IMessageHostStatus::fromMap(const Value& map) {
     status.databaseExists = map[QStringLiteral("databaseExists")].isTrue();
     status.fullDiskAccess = map[QStringLiteral("fullDiskAccess")].isTrue();
     status.automationGranted = map[QStringLiteral("automationGranted")].isTrue();
+    const Value sendAvailable = map[QStringLiteral("sendAvailable")];
+    status.sendAvailable = sendAvailable.isNull() || sendAvailable.isTrue();
     status.automationStatus =
         textForm(map[QStringLiteral("automationStatus")]).value_or(QStringLiteral("unknown"));
     status.messageCount = lenientInteger(map[QStringLiteral("messageCount")]);
@@ -66,6 +68,10 @@ IMessageHostStatus IMessageHostStatus::fromMap(const Value& map) {
     if (error && !error->isEmpty())
         status.error = error;
     return status;
+}
+
+QString IMessageHostStatus::notInThisBuild() {
+    return tr("iMessage host is not part of this build");
 }
 
 IMessageHostStatus IMessageHostStatus::unsupported(const QString& error) {
@@ -79,27 +85,25 @@ IMessageHostStatus IMessageHostStatus::unsupported(const QString& error) {
 QString IMessageHostStatus::summary() const {
     // The host on this desktop says "linux"; a peer that says "macos" is a host too.
     if (platform != QLatin1String("linux") && platform != QLatin1String("macos"))
-        return QStringLiteral("iMessage host needs the Silicon Mac app");
+        return notInThisBuild();
     if (ready) {
-        QString text = QStringLiteral("Ready \u00b7 ") + toWire(accountMode) +
-                       QStringLiteral(" \u00b7 ") + QString::number(messageCount) +
-                       QStringLiteral(" messages");
+        QString text = tr("Ready \u00b7 %1 \u00b7 %2 messages")
+                           .arg(toWire(accountMode), QString::number(messageCount));
         if (apiRunning)
-            text += QStringLiteral(" \u00b7 API ") + apiUrl.value_or(QString());
+            text += tr(" \u00b7 API %1").arg(apiUrl.value_or(QString()));
         return text;
     }
     if (!enabled)
-        return QStringLiteral(
-            "Optional \u2014 enable if you want agents to prompt you on iMessage");
+        return tr("Optional \u2014 enable if you want agents to prompt you on iMessage");
     if (error && !error->isEmpty())
         return *error;
     if (!fullDiskAccess)
-        return QStringLiteral("Grant Full Disk Access to read Messages");
+        return tr("Choose a Messages database TARVO can read");
     if (!automationGranted)
-        return QStringLiteral("Allow TARVO to control Messages.app");
+        return tr("Sending needs osascript and Messages; reading works without");
     if (databaseExists)
-        return QStringLiteral("iMessage host not ready");
-    return QStringLiteral("Sign into Messages.app on this Mac");
+        return tr("iMessage host not ready");
+    return tr("No Messages database at the chosen path");
 }
 
 IMessageChatPreview IMessageChatPreview::fromMap(const Value& map) {

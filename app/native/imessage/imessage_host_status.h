@@ -2,6 +2,7 @@
 
 #include "engine/value.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <optional>
 
@@ -13,6 +14,9 @@ QString toWire(IMessageAccountMode mode);
 
 // The host's iMessage status as the native hub shows it, read leniently from the status map.
 struct IMessageHostStatus {
+    Q_DECLARE_TR_FUNCTIONS(IMessageHostStatus)
+
+public:
     QString platform = QStringLiteral("macos");
     IMessageAccountMode accountMode = IMessageAccountMode::Dedicated;
     bool enabled = false;
@@ -23,6 +27,8 @@ struct IMessageHostStatus {
     bool databaseExists = false;
     bool fullDiskAccess = false;
     bool automationGranted = false;
+    // Whether the host can run the send script at all; a host that does not say can.
+    bool sendAvailable = true;
     QString automationStatus = QStringLiteral("unknown");
     qint64 messageCount = 0;
     QString chatDbPath;
@@ -31,8 +37,8 @@ struct IMessageHostStatus {
 
     static IMessageHostStatus fromMap(const engine::Value& map);
     // What the bridge answers when the host gave no status: "unsupported", with `error`.
-    static IMessageHostStatus
-    unsupported(const QString& error = QStringLiteral("iMessage host requires the macOS app"));
+    static IMessageHostStatus unsupported(const QString& error = notInThisBuild());
+    static QString notInThisBuild();
 
     QString summary() const;
 };

@@ -4,6 +4,7 @@
 #include "theme/tarvo_palette.h"
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
+#include "ui/hub/elided_path_label.h"
 #include "ui/hub/hub_cards.h"
 #include "ui/outside_text.h"
 
@@ -19,21 +20,41 @@ namespace tarvo {
 
 namespace {
 
-const QString kIntro =
-    QStringLiteral("Optional. Let agents prompt you on this Mac via iMessage. Off "
-                   "unless you grant access. No BlueBubbles, no Firebase.");
-const QString kOffSubtitle =
-    QStringLiteral("Off by default. Speaks the BlueBubbles API so Hermes / Tarvo can send.");
+QString intro() {
+    return IMessageCard::tr(
+        "Optional. Let agents prompt you through iMessage. On this computer TARVO reads a "
+        "Messages database you choose and sends only where osascript is installed. Off unless "
+        "you turn it on. No BlueBubbles, no Firebase.");
+}
+QString offSubtitle() {
+    return IMessageCard::tr(
+        "Off by default. Speaks the BlueBubbles API so Hermes / Tarvo can send.");
+}
 const QString kMasked = QStringLiteral("••••••••••••");
-const QString kInKeyring = QStringLiteral("Kept in your login keyring.");
-const QString kInMemory = QStringLiteral(
-    "No keyring answered: this password lasts until TARVO quits, unless you keep it in the "
-    "config file (readable by anyone with access to your account).");
-const QString kInConfig =
-    QStringLiteral("Kept in the config file, as you chose: no keyring answered.");
-const QString kFooter =
-    QStringLiteral("Optional agent-prompt channel for Mac operators. Dedicated Apple ID is "
-                   "recommended. Only threads you bind later leave this Mac.");
+QString inKeyring() {
+    return IMessageCard::tr("Kept in your login keyring.");
+}
+QString inMemory() {
+    return IMessageCard::tr(
+        "No keyring answered: this password lasts until TARVO quits, unless you keep it in the "
+        "config file (readable by anyone with access to your account).");
+}
+QString inConfig() {
+    return IMessageCard::tr("Kept in the config file, as you chose: no keyring answered.");
+}
+QString footer() {
+    return IMessageCard::tr("Optional agent-prompt channel. A dedicated iMessage account is "
+                            "recommended. Only threads you bind later leave this computer.");
+}
+QString sendingChip(const std::optional<IMessageHostStatus>& status) {
+    if (!status)
+        return IMessageCard::tr("Sending not checked yet");
+    if (status->automationGranted)
+        return IMessageCard::tr("Sending through osascript");
+    if (!status->sendAvailable)
+        return IMessageCard::tr("Read only (no osascript)");
+    return IMessageCard::tr("osascript cannot reach Messages");
+}
 
 QPushButton* button(const QString& text, const QString& id, TarvoButtonKind kind, QWidget* parent,
                     std::function<void()> action) {
@@ -60,13 +81,12 @@ IMessageCard::IMessageCard(DaypartController* daypart, Actions actions, QWidget*
     outer->addWidget(card);
     auto* layout = static_cast<QVBoxLayout*>(card->layout());
 
-    QHBoxLayout* header =
-        hubCardHeader(daypart, card, TarvoIconKind::conversation, QStringLiteral("iMessage"));
-    hostPill_ = statusChip(daypart, QStringLiteral("host"), true, card);
+    QHBoxLayout* header = hubCardHeader(daypart, card, TarvoIconKind::conversation, tr("iMessage"));
+    hostPill_ = statusChip(daypart, tr("host"), true, card);
     hostPill_->setObjectName(QStringLiteral("tarvo.hub.imessage.host"));
     header->addWidget(hostPill_);
 
-    summary_ = hubLabel(kIntro, TarvoTextRole::bodyMedium, card,
+    summary_ = hubLabel(intro(), TarvoTextRole::bodyMedium, card,
                         QStringLiteral("tarvo.hub.imessage.summary"));
     layout->addWidget(summary_);
 
@@ -84,7 +104,7 @@ IMessageCard::IMessageCard(DaypartController* daypart, Actions actions, QWidget*
     chips->addStretch(1);
     layout->addLayout(chips);
 
-    switch_ = new QCheckBox(QStringLiteral("Enable agent prompts on iMessage"), card);
+    switch_ = new QCheckBox(tr("Enable agent prompts on iMessage"), card);
     switch_->setObjectName(QStringLiteral("tarvo.hub.imessage.switch"));
     setTextRole(switch_, TarvoTextRole::bodyLarge);
     switch_->setStyleSheet(QStringLiteral("QCheckBox { color: ") +
@@ -94,26 +114,35 @@ IMessageCard::IMessageCard(DaypartController* daypart, Actions actions, QWidget*
             actions_.setEnabled(on);
     });
     layout->addWidget(switch_);
-    switchSubtitle_ = hubLabel(kOffSubtitle, TarvoTextRole::bodySmall, card,
+    switchSubtitle_ = hubLabel(offSubtitle(), TarvoTextRole::bodySmall, card,
                                QStringLiteral("tarvo.hub.imessage.switch_subtitle"));
     switchSubtitle_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(switchSubtitle_);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    buttons->addWidget(button(QStringLiteral("Probe"), QStringLiteral("tarvo.hub.imessage.probe"),
+    buttons->addWidget(button(tr("Probe"), QStringLiteral("tarvo.hub.imessage.probe"),
                               TarvoButtonKind::outlined, card, actions_.probe));
-    buttons->addWidget(button(QStringLiteral("Grant access"),
-                              QStringLiteral("tarvo.hub.imessage.grant"), TarvoButtonKind::outlined,
-                              card, actions_.grant));
-    buttons->addWidget(button(QStringLiteral("Full Disk Access"),
-                              QStringLiteral("tarvo.hub.imessage.privacy"),
-                              TarvoButtonKind::outlined, card, actions_.openPrivacyPane));
-    buttons->addWidget(button(QStringLiteral("Test send"),
-                              QStringLiteral("tarvo.hub.imessage.test_send"),
-                              TarvoButtonKind::outlined, card, actions_.testSend));
+    buttons->addWidget(button(tr("Grant access"), QStringLiteral("tarvo.hub.imessage.grant"),
+                              TarvoButtonKind::outlined, card, actions_.grant));
+    buttons->addWidget(button(tr("Choose database…"),
+                              QStringLiteral("tarvo.hub.imessage.choose_database"),
+                              TarvoButtonKind::outlined, card, actions_.chooseDatabase));
+    testSend_ = button(tr("Test send"), QStringLiteral("tarvo.hub.imessage.test_send"),
+                       TarvoButtonKind::outlined, card, actions_.testSend);
+    buttons->addWidget(testSend_);
     buttons->addStretch(1);
     layout->addLayout(buttons);
+    databaseRow_ = new QWidget(card);
+    auto* database = new QHBoxLayout(databaseRow_);
+    database->setContentsMargins(0, 0, 0, 0);
+    database->setSpacing(8);
+    database->addWidget(hubLabel(tr("Messages database"), TarvoTextRole::bodySmall, databaseRow_));
+    databasePath_ = new ElidedPathLabel(databaseRow_);
+    databasePath_->setObjectName(QStringLiteral("tarvo.hub.imessage.database_path"));
+    setTextRole(databasePath_, TarvoTextRole::bodySmall);
+    database->addWidget(databasePath_, 1);
+    layout->addWidget(databaseRow_);
     testOutcome_ = hubLabel(QString(), TarvoTextRole::bodySmall, card,
                             QStringLiteral("tarvo.hub.imessage.test_outcome"));
     testOutcome_->setTextFormat(Qt::PlainText);
@@ -123,13 +152,13 @@ IMessageCard::IMessageCard(DaypartController* daypart, Actions actions, QWidget*
 
     auto* account = new QHBoxLayout;
     account->setSpacing(8);
-    account->addWidget(hubLabel(QStringLiteral("Apple ID"), TarvoTextRole::bodyMedium, card));
-    dedicated_ = button(QStringLiteral("Dedicated"), QStringLiteral("tarvo.hub.imessage.dedicated"),
+    account->addWidget(hubLabel(tr("iMessage account"), TarvoTextRole::bodyMedium, card));
+    dedicated_ = button(tr("Dedicated"), QStringLiteral("tarvo.hub.imessage.dedicated"),
                         TarvoButtonKind::outlined, card, [this] {
                             if (actions_.setAccountMode)
                                 actions_.setAccountMode(IMessageAccountMode::Dedicated);
                         });
-    personal_ = button(QStringLiteral("Personal"), QStringLiteral("tarvo.hub.imessage.personal"),
+    personal_ = button(tr("Personal"), QStringLiteral("tarvo.hub.imessage.personal"),
                        TarvoButtonKind::outlined, card, [this] {
                            if (actions_.setAccountMode)
                                actions_.setAccountMode(IMessageAccountMode::Personal);
@@ -143,14 +172,13 @@ IMessageCard::IMessageCard(DaypartController* daypart, Actions actions, QWidget*
 
     auto* passwordRow = new QHBoxLayout;
     passwordRow->setSpacing(8);
-    passwordRow->addWidget(
-        hubLabel(QStringLiteral("API password"), TarvoTextRole::bodyMedium, card));
+    passwordRow->addWidget(hubLabel(tr("API password"), TarvoTextRole::bodyMedium, card));
     password_ = hubLabel(kMasked, TarvoTextRole::bodyMedium, card,
                          QStringLiteral("tarvo.hub.imessage.password"));
     password_->setWordWrap(false);
     password_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     passwordRow->addWidget(password_);
-    reveal_ = button(QStringLiteral("Reveal"), QStringLiteral("tarvo.hub.imessage.reveal"),
+    reveal_ = button(tr("Reveal"), QStringLiteral("tarvo.hub.imessage.reveal"),
                      TarvoButtonKind::text, card, [this] {
                          if (revealed_)
                              setRevealedPassword(QString());
@@ -158,10 +186,9 @@ IMessageCard::IMessageCard(DaypartController* daypart, Actions actions, QWidget*
                              actions_.revealPassword();
                      });
     passwordRow->addWidget(reveal_);
-    passwordRow->addWidget(button(QStringLiteral("Copy"),
-                                  QStringLiteral("tarvo.hub.imessage.copy_password"),
+    passwordRow->addWidget(button(tr("Copy"), QStringLiteral("tarvo.hub.imessage.copy_password"),
                                   TarvoButtonKind::text, card, actions_.copyPassword));
-    passwordRow->addWidget(button(QStringLiteral("New password"),
+    passwordRow->addWidget(button(tr("New password"),
                                   QStringLiteral("tarvo.hub.imessage.new_password"),
                                   TarvoButtonKind::text, card, actions_.newPassword));
     passwordRow->addStretch(1);
@@ -170,9 +197,9 @@ IMessageCard::IMessageCard(DaypartController* daypart, Actions actions, QWidget*
     storage_ = hubLabel(QString(), TarvoTextRole::bodySmall, card,
                         QStringLiteral("tarvo.hub.imessage.password_storage"));
     storageRow->addWidget(storage_, 1);
-    keepInConfig_ = button(QStringLiteral("Keep in config file"),
-                           QStringLiteral("tarvo.hub.imessage.keep_in_config"),
-                           TarvoButtonKind::outlined, card, actions_.keepPasswordInConfig);
+    keepInConfig_ =
+        button(tr("Keep in config file"), QStringLiteral("tarvo.hub.imessage.keep_in_config"),
+               TarvoButtonKind::outlined, card, actions_.keepPasswordInConfig);
     storageRow->addWidget(keepInConfig_);
     layout->addLayout(storageRow);
 
@@ -182,14 +209,14 @@ IMessageCard::IMessageCard(DaypartController* daypart, Actions actions, QWidget*
     threadLines_->setSpacing(4);
     layout->addWidget(threads_);
 
-    layout->addWidget(hubLabel(kFooter, TarvoTextRole::bodySmall, card));
+    layout->addWidget(hubLabel(footer(), TarvoTextRole::bodySmall, card));
     show(std::nullopt, {});
 }
 
 void IMessageCard::setRevealedPassword(const QString& password) {
     revealed_ = !password.isEmpty();
     password_->setText(revealed_ ? password : kMasked);
-    reveal_->setText(revealed_ ? QStringLiteral("Hide") : QStringLiteral("Reveal"));
+    reveal_->setText(revealed_ ? tr("Hide") : tr("Reveal"));
 }
 
 QString IMessageCard::shownPassword() const {
@@ -204,29 +231,33 @@ void IMessageCard::showTestOutcome(const QString& text) {
 void IMessageCard::show(const std::optional<IMessageHostStatus>& status,
                         const QList<IMessageChatPreview>& chats) {
     hostPill_->setVisible(status && status->ready);
-    summary_->setText(status ? status->summary() : kIntro);
+    summary_->setText(status ? status->summary() : intro());
     const bool disk = status && status->fullDiskAccess;
     const bool automation = status && status->automationGranted;
     const bool personal = status && status->accountMode == IMessageAccountMode::Personal;
-    setChip(diskChip_, daypart_,
-            disk ? QStringLiteral("Full Disk Access") : QStringLiteral("Need Full Disk Access"),
+    setChip(diskChip_, daypart_, disk ? tr("Database readable") : tr("Need a readable database"),
             disk);
-    setChip(automationChip_, daypart_,
-            automation ? QStringLiteral("Messages Automation") : QStringLiteral("Need Automation"),
-            automation);
-    setChip(accountChip_, daypart_,
-            personal ? QStringLiteral("Personal Apple ID") : QStringLiteral("Dedicated Apple ID"),
+    setChip(automationChip_, daypart_, sendingChip(status), automation);
+    setChip(accountChip_, daypart_, personal ? tr("Personal account") : tr("Dedicated account"),
             true);
+    const QString path = status ? status->chatDbPath : QString();
+    databasePath_->setPath(path);
+    databaseRow_->setVisible(!path.isEmpty());
+    // Without osascript there is nothing to send with: say so where the user would press.
+    const bool canSend = !status || status->sendAvailable;
+    testSend_->setEnabled(canSend);
+    testSend_->setToolTip(canSend ? QString()
+                                  : tr("Sending needs osascript, which this computer does not "
+                                       "have. Reading messages works without it."));
     switch_->setChecked(status && status->enabled);
     switchSubtitle_->setText(status && status->apiRunning
-                                 ? QStringLiteral("TARVO is the host at ") +
-                                       status->apiUrl.value_or(QString()) +
-                                       QStringLiteral(" (BlueBubbles.app not required)")
-                                 : kOffSubtitle);
+                                 ? tr("TARVO is the host at %1 (BlueBubbles.app not required)")
+                                       .arg(status->apiUrl.value_or(QString()))
+                                 : offSubtitle());
     const QString storage = status ? status->passwordStorage : QStringLiteral("keyring");
-    storage_->setText(storage == QLatin1String("memory")   ? kInMemory
-                      : storage == QLatin1String("config") ? kInConfig
-                                                           : kInKeyring);
+    storage_->setText(storage == QLatin1String("memory")   ? inMemory()
+                      : storage == QLatin1String("config") ? inConfig()
+                                                           : inKeyring());
     keepInConfig_->setVisible(storage == QLatin1String("memory"));
     dedicated_->setChecked(!personal);
     personal_->setChecked(personal);
@@ -238,7 +269,7 @@ void IMessageCard::show(const std::optional<IMessageHostStatus>& status,
     threads_->setVisible(!chats.isEmpty());
     if (chats.isEmpty())
         return;
-    threadLines_->addWidget(hubLabel(QStringLiteral("Recent threads (not synced until bound)"),
+    threadLines_->addWidget(hubLabel(tr("Recent threads (not synced until bound)"),
                                      TarvoTextRole::labelLarge, threads_));
     for (const IMessageChatPreview& chat : chats.mid(0, 5)) {
         auto* line = new QLabel(threads_);

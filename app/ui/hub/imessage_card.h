@@ -15,6 +15,7 @@ class QVBoxLayout;
 namespace tarvo {
 
 class DaypartController;
+class ElidedPathLabel;
 
 // The hub's iMessage card: what the host says of itself, its switch, buttons and account mode,
 // and the recent threads. It shows values and reports presses; the page makes the calls.
@@ -24,7 +25,7 @@ public:
     struct Actions {
         std::function<void()> probe;
         std::function<void()> grant;
-        std::function<void()> openPrivacyPane;
+        std::function<void()> chooseDatabase;
         std::function<void()> testSend;
         std::function<void(bool on)> setEnabled;
         std::function<void(IMessageAccountMode mode)> setAccountMode;
@@ -54,6 +55,9 @@ private:
     QLabel* diskChip_;
     QLabel* automationChip_;
     QLabel* accountChip_;
+    QWidget* databaseRow_;
+    ElidedPathLabel* databasePath_;
+    QPushButton* testSend_;
     QCheckBox* switch_;
     QLabel* switchSubtitle_;
     QLabel* testOutcome_;

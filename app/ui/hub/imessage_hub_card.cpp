@@ -13,50 +13,70 @@ namespace tarvo {
 
 namespace {
 
-// Texts used inside coroutines live here: GCC 12 mishandles string literals in their frames.
-const QString kSending = QStringLiteral("Sending iMessage…");
-const QString kNoPassword = QStringLiteral("The iMessage host has no API password to show");
-const QString kPasswordCopied = QStringLiteral("API password copied");
-const QString kPasswordReplaced =
-    QStringLiteral("New API password set; agents must use it from now on");
-const QString kPasswordInConfig = QStringLiteral("API password kept in the config file");
-const QString kConfigStorage = QStringLiteral("config");
-const QString kHostOff = QStringLiteral("iMessage host off — agents will not text this Apple ID");
+// Texts used inside coroutines come from here: GCC 12 mishandles string literals in their
+// frames.
+QString sending() {
+    return IMessageHubCard::tr("Sending iMessage…");
+}
+QString noPassword() {
+    return IMessageHubCard::tr("The iMessage host has no API password to show");
+}
+QString passwordCopied() {
+    return IMessageHubCard::tr("API password copied");
+}
+QString passwordReplaced() {
+    return IMessageHubCard::tr("New API password set; agents must use it from now on");
+}
+QString passwordInConfig() {
+    return IMessageHubCard::tr("API password kept in the config file");
+}
+bool keptInConfig(const IMessageHostStatus& status) {
+    return status.passwordStorage == QLatin1String("config");
+}
 
 QString hostStatusLine(const IMessageHostStatus& status, bool turnedOn) {
     if (!turnedOn)
-        return kHostOff;
-    return QStringLiteral("iMessage host ") +
-           (status.apiRunning ? status.apiUrl.value_or(QString()) : QStringLiteral("starting"));
+        return IMessageHubCard::tr("iMessage host off — agents will not text this account");
+    return IMessageHubCard::tr("iMessage host %1")
+        .arg(status.apiRunning ? status.apiUrl.value_or(QString())
+                               : IMessageHubCard::tr("starting"));
 }
 
 QString accountLine(IMessageAccountMode mode) {
-    return QStringLiteral("Account mode: ") + (mode == IMessageAccountMode::Personal
-                                                   ? QStringLiteral("personal")
-                                                   : QStringLiteral("dedicated"));
+    return mode == IMessageAccountMode::Personal ? IMessageHubCard::tr("Account mode: personal")
+                                                 : IMessageHubCard::tr("Account mode: dedicated");
 }
 
 QString sendLine(const IMessageSendResult& result) {
     if (result.ok)
-        return QStringLiteral("Sent via ") +
-               result.method.value_or(QStringLiteral("Messages.app")) + QStringLiteral(" to ") +
-               result.address;
-    return QStringLiteral("Send failed: ") + result.error.value_or(QStringLiteral("unknown"));
+        return IMessageHubCard::tr("Sent via %1 to %2")
+            .arg(result.method.value_or(QStringLiteral("Messages.app")), result.address);
+    return IMessageHubCard::tr("Send failed: %1")
+        .arg(result.error.value_or(IMessageHubCard::tr("unknown")));
+}
+
+QString databaseLine(const IMessageDatabaseChoice& choice) {
+    if (!choice.status)
+        return IMessageHubCard::tr("Messages database not changed: %1").arg(choice.refusal);
+    return IMessageHubCard::tr("Reading the Messages database at %1")
+        .arg(choice.status->chatDbPath);
 }
 
 } // namespace
 
 IMessageHubCard::IMessageHubCard(DaypartController* daypart, engine::BinaryMessenger* messenger,
                                  std::function<void(const QString&)> status,
-                                 std::function<void(const QString&)> copyText, QWidget* parent)
+                                 std::function<void(const QString&)> copyText,
+                                 MessagesDatabaseChooser chooser, QWidget* parent)
     : QObject(parent)
     , imessage_(messenger)
     , status_(std::move(status))
-    , copyText_(std::move(copyText)) {
+    , copyText_(std::move(copyText))
+    , chooser_(chooser ? std::move(chooser) : MessagesDatabaseChooser(chooseMessagesDatabase)) {
     IMessageCard::Actions actions;
     actions.probe = [this] { probe(); };
     actions.grant = [this] { grant(); };
-    actions.openPrivacyPane = [this] { openPrivacyPane(); };
+    actions.chooseDatabase = [this] { chooseDatabase(); };
     actions.testSend = [this] { testSend(); };
     actions.setEnabled = [this](bool on) { setEnabled(on); };
     actions.setAccountMode = [this](IMessageAccountMode mode) { setAccountMode(mode); };
@@ -106,8 +126,27 @@ QCoro::Task<> IMessageHubCard::grant() {
     status_(status.summary());
 }
 
-QCoro::Task<> IMessageHubCard::openPrivacyPane() {
-    co_await imessage_.openPrivacyPane();
+QCoro::Task<> IMessageHubCard::chooseDatabase() {
+    const QPointer<IMessageHubCard> self(this);
+    const QString current = hostStatus_ ? hostStatus_->chatDbPath : QString();
+    const std::optional<QString> path = co_await chooser_(card_, current);
+    if (!self || !path)
+        co_return;
+    const IMessageDatabaseChoice choice = co_await imessage_.setDatabasePath(*path);
+    if (!self)
+        co_return;
+    // Refused: the host reads where it did, and the card already shows that.
+    if (choice.status) {
+        QList<IMessageChatPreview> chats;
+        if (choice.status->fullDiskAccess) {
+            chats = co_await imessage_.listRecentChats();
+            if (!self)
+                co_return;
+        }
+        chats_ = chats;
+        show(*choice.status);
+    }
+    status_(databaseLine(choice));
 }
 
 QCoro::Task<> IMessageHubCard::setAccountMode(IMessageAccountMode mode) {
@@ -131,8 +170,8 @@ QCoro::Task<> IMessageHubCard::testSend() {
     const std::optional<int> answer = co_await platform::openAndAwait(dialog);
     if (!self || answer != QDialog::Accepted)
         co_return;
-    status_(kSending);
-    card_->showTestOutcome(kSending);
+    status_(sending());
+    card_->showTestOutcome(sending());
     const IMessageSendResult result = co_await imessage_.send(typed->first, typed->second);
     if (!self)
         co_return;
@@ -146,7 +185,7 @@ QCoro::Task<> IMessageHubCard::revealPassword(bool copy) {
     if (!self)
         co_return;
     if (!password) {
-        status_(kNoPassword);
+        status_(noPassword());
         co_return;
     }
     if (!copy) {
@@ -155,7 +194,7 @@ QCoro::Task<> IMessageHubCard::revealPassword(bool copy) {
     }
     if (copyText_)
         copyText_(*password);
-    status_(kPasswordCopied);
+    status_(passwordCopied());
 }
 
 QCoro::Task<> IMessageHubCard::newPassword() {
@@ -166,7 +205,7 @@ QCoro::Task<> IMessageHubCard::newPassword() {
     show(status);
     const bool wasShown = !card_->shownPassword().isEmpty();
     card_->setRevealedPassword(QString());
-    status_(status.error ? status.summary() : kPasswordReplaced);
+    status_(status.error ? status.summary() : passwordReplaced());
     if (wasShown)
         co_await revealPassword(false);
 }
@@ -177,7 +216,7 @@ QCoro::Task<> IMessageHubCard::keepPasswordInConfig() {
     if (!self)
         co_return;
     show(status);
-    status_(status.passwordStorage == kConfigStorage ? kPasswordInConfig : status.summary());
+    status_(keptInConfig(status) ? passwordInConfig() : status.summary());
 }
 
 } // namespace tarvo

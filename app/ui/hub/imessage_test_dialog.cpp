@@ -19,7 +19,7 @@ const QString kDefaultBody = QStringLiteral("TARVO iMessage host test");
 IMessageTestDialog::IMessageTestDialog(QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("tarvo.hub.imessage.test_dialog"));
-    setWindowTitle(QStringLiteral("Test iMessage"));
+    setWindowTitle(tr("Test iMessage"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     // Fields grow with the dialog instead of keeping their narrow hint.
@@ -31,12 +31,12 @@ IMessageTestDialog::IMessageTestDialog(QWidget* parent)
     address_->setMinimumWidth(fieldWidth);
     address_->setObjectName(QStringLiteral("tarvo.hub.imessage.test_address"));
     address_->setPlaceholderText(QStringLiteral("+15551234567"));
-    form->addRow(QStringLiteral("Phone or Apple ID"), address_);
+    form->addRow(tr("Phone or e-mail"), address_);
     body_ = new QLineEdit(kDefaultBody, this);
     body_->setMinimumWidth(fieldWidth);
     body_->setObjectName(QStringLiteral("tarvo.hub.imessage.test_body"));
     body_->setMaxLength(kBodyLimit);
-    form->addRow(QStringLiteral("Body"), body_);
+    form->addRow(tr("Body"), body_);
     auto* counter = new QLabel(this);
     counter->setAlignment(Qt::AlignRight);
     const auto count = [this, counter] {
@@ -48,8 +48,8 @@ IMessageTestDialog::IMessageTestDialog(QWidget* parent)
     form->addRow(QString(), counter);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    QPushButton* send = buttons->addButton(QStringLiteral("Send"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* send = buttons->addButton(tr("Send"), QDialogButtonBox::AcceptRole);
     send->setObjectName(QStringLiteral("tarvo.hub.imessage.test_send_button"));
     send->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -81,7 +81,8 @@ NativeHubPage::NativeHubPage(NativeHubConfig config, DaypartController* daypart,
     layout->addWidget(developerCard(daypart, config_.store, config_.onDeveloperModeChanged, body));
     layout->addWidget(morvenaCard(daypart, config_.openUrl, status, body));
     layout->addWidget(catalogCard(daypart, config_.openUrl, body));
-    imessage_ = new IMessageHubCard(daypart, config_.messenger, status, config_.copyText, body);
+    imessage_ = new IMessageHubCard(daypart, config_.messenger, status, config_.copyText,
+                                    config_.chooseMessagesDatabase, body);
     layout->addWidget(imessage_->card());
     media_ = new MediaCard(daypart, config_.messenger, status, body);
     layout->addWidget(media_->card());

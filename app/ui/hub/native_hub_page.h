@@ -2,6 +2,7 @@
 
 #include "native/hermes/hermes_bridge.h"
 #include "native/native_capabilities.h"
+#include "ui/hub/messages_database_chooser.h"
 #include "ui/sub_page.h"
 
 #include <QPointer>
@@ -42,6 +43,8 @@ struct NativeHubConfig {
     std::function<QCoro::Task<QString>()> shareWorkspace;
     std::function<bool(const QUrl& url)> openUrl;
     std::function<void(const QString& text)> copyText;
+    // Picks the Messages database for the iMessage host; empty: the desktop's file dialog.
+    MessagesDatabaseChooser chooseMessagesDatabase;
     std::function<void(const HermesBridgeStatus& status)> onHermesStatus;
     std::function<void()> onDeveloperModeChanged;
     const Clock* clock = nullptr;
