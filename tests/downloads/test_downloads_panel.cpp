@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -182,29 +184,51 @@ private Q_SLOTS:
         ask = true;
         const QString chosen = dir_.filePath(QStringLiteral("kept.pdf"));
         QString shown;
+        QString trouble;
+        // Answers the dialog on every tick until it closes: a dialog still reading its folder or
+        // getting focus may ignore a single selectFile() or accept().
         const auto answer = [&](bool accept) {
             auto* poll = new QTimer(this);
-            connect(poll, &QTimer::timeout, this, [&shown, poll, accept, chosen] {
-                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                if (!dialog)
+            connect(poll, &QTimer::timeout, this, [&shown, &trouble, accept, chosen] {
+                QWidget* modal = QApplication::activeModalWidget();
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                if (modal && !dialog) {
+                    trouble = QStringLiteral("unexpected dialog: ") + modal->windowTitle();
+                    if (auto* other = qobject_cast<QDialog*>(modal))
+                        other->reject();
+                    else
+                        modal->close();
                     return;
-                poll->deleteLater();
-                const QStringList selected = dialog->selectedFiles();
-                shown = selected.value(0);
+                }
+                if (!dialog || !dialog->isVisible())
+                    return;
+                if (shown.isEmpty())
+                    shown = dialog->selectedFiles().value(0);
                 if (!accept) {
                     dialog->reject();
                     return;
                 }
-                dialog->selectFile(chosen);
+                if (dialog->selectedFiles().value(0) != chosen) {
+                    // selectFile() leaves the name field alone while it has focus.
+                    dialog->selectFile(chosen);
+                    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                        name->setText(QFileInfo(chosen).fileName());
+                    return;
+                }
                 QMetaObject::invokeMethod(dialog, "accept");
             });
             poll->start(20);
+            return poll;
         };
-        answer(true);
+        QTimer* poll = answer(true);
         QCOMPARE(choose(proposed), std::optional(chosen));
+        delete poll;
+        QCOMPARE(trouble, QString());
         QCOMPARE(shown, proposed);
-        answer(false);
+        poll = answer(false);
         QCOMPARE(choose(proposed), std::optional<QString>());
+        delete poll;
+        QCOMPARE(trouble, QString());
     }
 };
 
