@@ -45,9 +45,14 @@ void ColorSchemeWatcher::start() {
         set(ColorScheme::noPreference);
         return;
     }
+    // The slot's variant argument must be a known type before the connection is made: unknown,
+    // QtDBus refuses the connection and later changes of the desktop would never arrive.
+    qRegisterMetaType<QDBusVariant>();
     // Only the portal's own name: another peer's signal of the same name changes nothing.
-    bus_.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                 SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    if (!bus_.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+                      SLOT(onSettingChanged(QString, QString, QDBusVariant))))
+        qWarning("tarvo: the desktop's colour scheme changes cannot be followed: %s",
+                 qPrintable(bus_.lastError().message()));
     QDBusMessage request =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     request << kGroup << kKey;

@@ -3,11 +3,14 @@
 // private session bus. Each test checks what the user would see.
 
 #include "config/tarvo_config.h"
+#include "desktop/desktop_integration.h"
 #include "desktop/settings_file_notice.h"
+#include "engine/binary_messenger.h"
 #include "home/escalation_watch.h"
 #include "home/home_page.h"
 #include "home_test_support.h"
 #include "native/notifications/desktop_notification_service.h"
+#include "native/notifications/do_not_disturb.h"
 #include "native/push/push_bootstrap.h"
 #include "native/push/push_handlers.h"
 #include "native/signin/native_login_gate.h"
@@ -22,23 +25,30 @@
 #include "support/standin_namespace.h"
 #include "theme/daypart_controller.h"
 #include "theme/tarvo_snack.h"
+#include "tray/tray_channel.h"
 #include "ui/escalation/escalation_inbox_sheet.h"
 #include "ui/navigator.h"
 #include "ui/onboarding/google_workspace_onboarding.h"
+#include "ui/web/site_settings_store.h"
 #include "ui/web/web_storage.h"
 #include "ui/workspace/web_view.h"
 #include "ui/workspace/workspace_shell_page.h"
+#include "web/web_notifications.h"
+#include "web/web_profile.h"
 #include "web/web_view_factory.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -131,6 +141,25 @@ OnboardingState signedInAda(std::optional<WorkspaceTarget> space = std::nullopt)
 
 WorkspaceTarget halvern() {
     return WorkspaceTarget::org(kOrgHost, QStringLiteral("Halvern"), QStringLiteral("halvern"));
+}
+
+// Signed in to Halvern, the workspace open at ~general with a session the stand-in knows, so the
+// page is the app and not its sign-in.
+void openSignedInWorkspace(Rig& r, test::StandinFixture& standin) {
+    r.store(signedInAda(halvern()));
+    const QJsonObject code = standin
+                                 .control("POST", QStringLiteral("/control/codes"),
+                                          QJsonObject{{QStringLiteral("workspaceHost"), kOrgHost}})
+                                 .json();
+    r.home->start();
+    QTRY_COMPARE_WITH_TIMEOUT(r.navigator.topName(), QStringLiteral("workspace"), 15000);
+    r.controller().openWorkspace(
+        QStringLiteral("/~general"),
+        QUrlQuery(QUrl(code[QStringLiteral("link")].toString())).queryItemValue(u"code"_qs),
+        kOrgHost);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        r.evaluate(QStringLiteral("document.getElementById('composer-input') ? 'yes' : 'no'")),
+        std::optional<QString>(u"yes"_qs), 30000);
 }
 
 } // namespace
@@ -304,23 +333,8 @@ private Q_SLOTS:
     void draftSurvivesGoingHome() {
         const Clock clock;
         Rig r(standin_, clock);
-        r.store(signedInAda(halvern()));
+        openSignedInWorkspace(r, standin_);
         QVERIFY(OnboardingState::load(r.prefs)->selectedWorkspace);
-        // A session the workspace knows, so the page is the app and not the sign-in.
-        const QJsonObject code =
-            standin_
-                .control("POST", QStringLiteral("/control/codes"),
-                         QJsonObject{{QStringLiteral("workspaceHost"), kOrgHost}})
-                .json();
-        r.home->start();
-        QTRY_COMPARE_WITH_TIMEOUT(r.navigator.topName(), QStringLiteral("workspace"), 15000);
-        r.controller().openWorkspace(
-            QStringLiteral("/~general"),
-            QUrlQuery(QUrl(code[QStringLiteral("link")].toString())).queryItemValue(u"code"_qs),
-            kOrgHost);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            r.evaluate(QStringLiteral("document.getElementById('composer-input') ? 'yes' : 'no'")),
-            std::optional<QString>(u"yes"_qs), 30000);
         QCOMPARE(r.evaluate(QStringLiteral("document.getElementById('composer-input').value = "
                                            "'half a thought', 'typed'")),
                  std::optional<QString>(u"typed"_qs));
@@ -344,6 +358,110 @@ private Q_SLOTS:
         QCOMPARE(r.evaluate(QStringLiteral("document.getElementById('composer-input').value")),
                  std::optional<QString>(u"half a thought"_qs));
         QCOMPARE(requests(r.shownPath()).size(), loads);
+    }
+
+    // Do not disturb chosen in the tray's menu while the workspace is open: the page's alert is
+    // held, an escalation still alerts, and once it is off again the page's next alert shows.
+    void doNotDisturbFromTheTray() {
+        test::TestNotificationServer server;
+        QVERIFY(server.serve(bus_.connect(QStringLiteral("dnd-server"))));
+        platform::LocalNotifications local(bus_.connect(QStringLiteral("dnd-alerts")));
+        platform::UnifiedPushClient push(bus_.connect(QStringLiteral("dnd-push")));
+        test::FakeTimerClock clock(QDateTime::currentDateTime());
+        PushBootstrap bootstrap(&push, nullptr);
+        PushHandlers handlers(&bootstrap, &clock, QString());
+        auto alerts =
+            std::make_unique<DesktopNotificationService>(&local, &bootstrap, &handlers, QString());
+        DesktopNotificationService* escalationAlerts = alerts.get();
+        Rig r(standin_, clock, std::move(alerts));
+        // As the app wires them: one Do not disturb for the escalations, the pages and the tray.
+        DoNotDisturb dnd(&r.prefs, clock);
+        escalationAlerts->useAlertSettings(&dnd, &r.prefs);
+        DesktopNotificationService pageAlerts(&local, nullptr, nullptr, QString());
+        pageAlerts.useAlertSettings(&dnd, &r.prefs);
+        int pageRaised = 0;
+        WebNotifications::of(WebProfile::app())
+            ->setPresenter([&](const QString& title, const QString& body, int id) {
+                ++pageRaised;
+                pageAlerts.showWorkspaceAlert(title, body, id, WebNotifications::payloadFor(id));
+            });
+        engine::ChannelBus channels;
+        host::TrayChannel tray(channels.hostEnd(), {});
+        DesktopIntegration desktop(channels.appEnd(), &r.prefs);
+        desktop.showDoNotDisturb(&dnd);
+        desktop.start();
+        QTRY_VERIFY(tray.menu());
+        auto* dndMenu = tray.menu()->findChild<QMenu*>(QStringLiteral("tarvo.tray.dnd"));
+        QVERIFY(dndMenu);
+        const auto entry = [dndMenu](const QString& text) -> QAction* {
+            for (QAction* action : dndMenu->actions()) {
+                if (action->text() == text)
+                    return action;
+            }
+            return nullptr;
+        };
+        QVERIFY(entry(u"For 1 hour"_qs) && entry(u"Off"_qs));
+
+        // The workspace is open and allowed to notify.
+        QVERIFY(SiteSettingsStore(WebProfile::siteSettingsPath(WebProfile::app()))
+                    .setPermission(kOrgHost, QStringLiteral("notifications"), true));
+        openSignedInWorkspace(r, standin_);
+        QCOMPARE(QCoro::waitFor(r.workspace()->webView()->runAsyncScript(
+                     QStringLiteral("Notification.requestPermission()"), 20000)),
+                 std::optional<QString>(u"granted"_qs));
+        QTRY_VERIFY(r.controller().bootstrapFinished());
+
+        entry(u"For 1 hour"_qs)->trigger();
+        QTRY_COMPARE(dnd.choice(), DoNotDisturbChoice::Hour);
+        QTRY_VERIFY(entry(u"For 1 hour"_qs)->isChecked());
+        r.evaluate(QStringLiteral("new Notification('Grace', {body: '@ada lunch?'}); 'ok'"));
+        QTRY_COMPARE_WITH_TIMEOUT(pageRaised, 1, 10000);
+        // Held at once, never sent to the desktop.
+        QVERIFY(server.notified.isEmpty());
+
+        addEscalation(QStringLiteral("esc-dnd"), QStringLiteral("ops"));
+        clock.run(EscalationWatch::pollIntervalMs);
+        QTRY_COMPARE_WITH_TIMEOUT(server.notified.size(), 1, 15000);
+        QCOMPARE(server.notified[0].summary, QStringLiteral("1 escalation"));
+
+        entry(u"Off"_qs)->trigger();
+        QTRY_COMPARE(dnd.choice(), DoNotDisturbChoice::Off);
+        QTRY_VERIFY(entry(u"Off"_qs)->isChecked());
+        r.evaluate(QStringLiteral("new Notification('Grace', {body: 'still there?'}); 'ok'"));
+        QTRY_COMPARE_WITH_TIMEOUT(server.notified.size(), 2, 10000);
+        QCOMPARE(server.notified[1].summary, QStringLiteral("Grace"));
+        QCOMPARE(server.notified[1].body, QStringLiteral("still there?"));
+        WebNotifications::of(WebProfile::app())->setPresenter({});
+    }
+
+    // Edit in the workspace's menu bar works on the page's own text: Select All and Cut empty the
+    // composer, Paste brings the text back, Undo takes the paste away.
+    void menuEditReachesThePage() {
+        const Clock clock;
+        Rig r(standin_, clock);
+        openSignedInWorkspace(r, standin_);
+        const QString composer = QStringLiteral("document.getElementById('composer-input')");
+        QCOMPARE(r.evaluate(composer + QStringLiteral(".focus(), ") + composer +
+                            QStringLiteral(".value = 'ship it', 'typed'")),
+                 std::optional<QString>(u"typed"_qs));
+        const auto item = [&r](const QString& text) {
+            for (QAction* action : r.workspace()->findChildren<QAction*>()) {
+                if (action->text() == text)
+                    return action;
+            }
+            return static_cast<QAction*>(nullptr);
+        };
+        const auto value = [&] { return r.evaluate(composer + QStringLiteral(".value")); };
+        r.navigator.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&r.navigator));
+        item(u"Select All"_qs)->trigger();
+        item(u"Cut"_qs)->trigger();
+        QTRY_COMPARE(value(), std::optional<QString>(QString()));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ship it"));
+        item(u"Paste"_qs)->trigger();
+        QTRY_COMPARE(value(), std::optional<QString>(u"ship it"_qs));
+        item(u"Undo"_qs)->trigger();
+        QTRY_COMPARE(value(), std::optional<QString>(QString()));
     }
 
     // TARVO is closed when a push comes: the bus starts it for the distributor, in the
