@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
@@ -66,7 +67,7 @@ void EngineDownloads::take(QWebEngineDownloadRequest* request) {
         Q_EMIT started(id);
         return;
     }
-    requests_.append({id, request->id(), request, request->page()});
+    requests_.append({id, request->id(), request});
     Q_EMIT started(id);
     follow(id, request, folder, fileName);
 }
@@ -84,12 +85,12 @@ bool EngineDownloads::takeRetry(QWebEngineDownloadRequest* request) {
         bool known = false;
         for (Tracked& tracked : requests_) {
             if (tracked.id == id) {
-                tracked = {id, request->id(), request, request->page()};
+                tracked = {id, request->id(), request};
                 known = true;
             }
         }
         if (!known)
-            requests_.append({id, request->id(), request, request->page()});
+            requests_.append({id, request->id(), request});
         // The failed attempt may have left a part of the file; the new one starts it afresh.
         QFile::remove(path);
         follow(id, request, QFileInfo(path).absolutePath(), fileName);
@@ -102,24 +103,45 @@ void EngineDownloads::retry(int id) {
     Entry* e = find(id);
     if (!e || e->state != State::failed || !e->url.isValid())
         return;
-    QWebEnginePage* page = nullptr;
-    for (const Tracked& tracked : std::as_const(requests_)) {
-        if (tracked.id == id)
-            page = tracked.page;
-    }
-    if (!page) {
-        // A page without a view downloads as well, with the profile's cookies and the app's
-        // certificate rules.
-        if (!retryPage_)
-            retryPage_ = new WebPage(profile_, this);
-        page = retryPage_;
-    }
     e->state = State::inProgress;
     e->received = 0;
     e->error.clear();
     retries_.append({id, e->url});
     Q_EMIT changed(id);
-    page->download(e->url, e->fileName);
+    // Fetched as a page load in a page of its own, as the first attempt was: the engine asks
+    // the page about a certificate only for page loads (a direct download of the developer
+    // stand-in's files fails on its certificate), and a server that now answers with a page
+    // leaves the user's page where it is.
+    auto* fetch = new WebPage(profile_, this);
+    fetches_.insert(id, fetch);
+    connect(fetch, &QWebEnginePage::loadingChanged, this,
+            [this, id](const QWebEngineLoadingInfo& info) {
+                // Stopped is the load handed over as a download; it arrives in take().
+                if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+                    failRetry(id, tr("The server sent a page instead of the file."));
+                else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+                    failRetry(id, info.errorString());
+            });
+    fetch->load(e->url);
+}
+
+void EngineDownloads::failRetry(int id, const QString& error) {
+    const qsizetype waiting =
+        retries_.removeIf([id](const auto& retry) { return retry.first == id; });
+    endFetch(id);
+    Entry* e = find(id);
+    if (!waiting || !e)
+        return;
+    e->state = State::failed;
+    e->error = error.isEmpty() ? tr("The download was interrupted.") : error;
+    Q_EMIT changed(id);
+}
+
+void EngineDownloads::endFetch(int id) {
+    // Not before the download is over: the engine hands it over after the load stops, and
+    // drops it when its page is gone.
+    if (QPointer<QWebEnginePage> fetch = fetches_.take(id))
+        fetch->deleteLater();
 }
 
 void EngineDownloads::follow(int id, QWebEngineDownloadRequest* request, const QString& dir,
@@ -160,10 +182,21 @@ void EngineDownloads::update(int id, QWebEngineDownloadRequest* request) {
         break;
     }
     }
+    if (e->state != State::inProgress)
+        endFetch(id);
     Q_EMIT changed(id);
 }
 
 void EngineDownloads::cancel(int id) {
+    // A retry whose load has not become a download yet.
+    if (retries_.removeIf([id](const auto& retry) { return retry.first == id; })) {
+        endFetch(id);
+        if (Entry* e = find(id)) {
+            e->state = State::cancelled;
+            Q_EMIT changed(id);
+        }
+        return;
+    }
     for (const Tracked& tracked : std::as_const(requests_)) {
         if (tracked.id == id && tracked.request) {
             tracked.request->cancel();

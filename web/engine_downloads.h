@@ -2,6 +2,7 @@
 
 #include "ui/downloads/download_list.h"
 
+#include <QHash>
 #include <QPointer>
 
 class QWebEngineDownloadRequest;
@@ -29,20 +30,21 @@ private:
     void follow(int id, QWebEngineDownloadRequest* request, const QString& dir,
                 const QString& fileName);
     void update(int id, QWebEngineDownloadRequest* request);
+    // The retry of `id` brought no download.
+    void failRetry(int id, const QString& error);
+    void endFetch(int id);
 
     struct Tracked {
         int id = 0;
         quint32 engineId = 0;
         QPointer<QWebEngineDownloadRequest> request;
-        // The page that started it, which starts it again on a retry.
-        QPointer<QWebEnginePage> page;
     };
     QList<Tracked> requests_;
     // Entries waiting for the download their retry asked for, by address.
     QList<QPair<int, QUrl>> retries_;
     QWebEngineProfile* profile_;
-    // Starts retries whose page is gone.
-    QPointer<QWebEnginePage> retryPage_;
+    // The pages fetching retries, by entry, until their download is over.
+    QHash<int, QPointer<QWebEnginePage>> fetches_;
 };
 
 } // namespace tarvo

@@ -283,6 +283,37 @@ private Q_SLOTS:
             QStringLiteral("tarvo.downloads.retry"));
         QTRY_VERIFY(retry->isVisible());
         QCOMPARE(retry->accessibleName(), QStringLiteral("Retry broken.bin"));
+
+        // A server that answers the retry with a page: the row says so, the page stays.
+        const auto serve = [&](const QString& body, const QString& type) {
+            standin_.control(
+                "POST", QStringLiteral("/control/routes"),
+                QJsonObject{{QStringLiteral("host"), workspaceHost},
+                            {QStringLiteral("path"), QStringLiteral("/files/broken.bin")},
+                            {QStringLiteral("body"), body},
+                            {QStringLiteral("contentType"), type}});
+        };
+        serve(QStringLiteral("<!doctype html><title>Sign in</title>"), QStringLiteral("text/html"));
+        retry->click();
+        QTRY_COMPARE_WITH_TIMEOUT(list->entries().at(0).error,
+                                  QStringLiteral("The server sent a page instead of the file."),
+                                  30000);
+        QCOMPARE(list->entries().at(0).state, DownloadList::State::failed);
+        QCOMPARE(page->webView()->url().path(), QStringLiteral("/~general"));
+
+        // Once the server sends the whole file, Retry brings it into the same row and place.
+        serve(QStringLiteral("the whole file"), QStringLiteral("application/octet-stream"));
+        QTRY_VERIFY((retry = page->downloadsPanel()->findChild<QPushButton*>(
+                         QStringLiteral("tarvo.downloads.retry"))) &&
+                    retry->isVisible());
+        retry->click();
+        QTRY_COMPARE_WITH_TIMEOUT(list->entries().at(0).state, DownloadList::State::done, 30000);
+        QCOMPARE(list->entries().size(), 1);
+        QFile file(list->entries().at(0).path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("the whole file"));
+        QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("broken.bin"));
+        QCOMPARE(page->webView()->url().path(), QStringLiteral("/~general"));
     }
 
     // With "ask where to save" on, the chosen place decides, and a refusal downloads nothing.
