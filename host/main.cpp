@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
                       QStringLiteral("Save a PNG of the window after start-up and quit."),
                       QStringLiteral("file")});
     parser.addOption({QStringLiteral("screenshot-click"),
-                      QStringLiteral("Before the screenshot, click the button of this name."),
+                      QStringLiteral("Before the screenshot, click the button of this name "
+                                     "(given again, one after the other)."),
                       QStringLiteral("name")});
     parser.addOption({QStringLiteral("screenshot-wait"),
                       QStringLiteral("Before the screenshot, wait until the widget of this name "
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
     }
 
     if (parser.isSet(QStringLiteral("screenshot-click")))
-        tarvo::host::clickWhenShown(&window, parser.value(QStringLiteral("screenshot-click")),
+        tarvo::host::clickWhenShown(&window, parser.values(QStringLiteral("screenshot-click")),
                                     parser.value(QStringLiteral("screenshot-type")));
     if (parser.isSet(QStringLiteral("screenshot")))
         tarvo::host::saveScreenshotLater(

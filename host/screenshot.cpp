@@ -1,6 +1,7 @@
 #include "screenshot.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -142,7 +143,57 @@ void typeIntoFocus(QWidget* window, const QString& text) {
 
 } // namespace
 
-void clickWhenShown(QWidget* window, const QString& objectName, const QString& text) {
+namespace {
+
+// Clicks, triggers or selects what `name` names, if it is on screen; false when it is not yet.
+bool clickNamed(const QString& name) {
+    const QString outer = name.section(u'/', 0, 0);
+    const QString key = name.section(u'/', 1);
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        if (button && button->objectName() == name && button->isVisible()) {
+            button->click();
+            return true;
+        }
+        // "list/key": the row whose data is `key` in the visible list named `list`.
+        auto* list = qobject_cast<QAbstractItemView*>(w);
+        if (list && !key.isEmpty() && list->objectName() == outer && list->isVisible() &&
+            list->model()) {
+            const QModelIndexList rows = list->model()->match(
+                list->model()->index(0, 0), Qt::UserRole, key, 1, Qt::MatchExactly);
+            if (!rows.isEmpty()) {
+                list->setCurrentIndex(rows.first());
+                return true;
+            }
+        }
+        // "menu/key": the item whose data is `key` in the menu named `menu`, which builds
+        // its items when it is about to show.
+        auto* menu = qobject_cast<QMenu*>(w);
+        // A menu of a menu bar on screen: the screen it belongs to is up.
+        if (menu && menu->parentWidget() && menu->parentWidget()->isVisible()) {
+            for (QAction* action : menu->actions()) {
+                if (action->objectName() == name && action->isEnabled()) {
+                    action->trigger();
+                    return true;
+                }
+            }
+        }
+        if (menu && !key.isEmpty() && menu->objectName() == outer) {
+            QMetaObject::invokeMethod(menu, "aboutToShow");
+            for (QAction* action : menu->actions()) {
+                if (action->data().toString() == key) {
+                    action->trigger();
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void clickWhenShown(QWidget* window, const QStringList& names, const QString& text) {
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     window->setProperty(kPendingProperty, true);
@@ -159,41 +210,19 @@ void clickWhenShown(QWidget* window, const QString& objectName, const QString& t
             window->setProperty(kPendingProperty, false);
         });
     };
-    QObject::connect(poll, &QTimer::timeout, window, [clock, objectName, done] {
-        for (QWidget* w : QApplication::allWidgets()) {
-            auto* button = qobject_cast<QAbstractButton*>(w);
-            if (button && button->objectName() == objectName && button->isVisible()) {
-                done();
-                button->click();
-                return;
-            }
-            // "menu/key": the item whose data is `key` in the menu named `menu`, which builds
-            // its items when it is about to show.
-            auto* menu = qobject_cast<QMenu*>(w);
-            // A menu of a menu bar on screen: the screen it belongs to is up.
-            if (menu && menu->parentWidget() && menu->parentWidget()->isVisible()) {
-                for (QAction* action : menu->actions()) {
-                    if (action->objectName() == objectName && action->isEnabled()) {
-                        done();
-                        action->trigger();
-                        return;
-                    }
-                }
-            }
-            const QString menuName = objectName.section(u'/', 0, 0);
-            if (menu && objectName.contains(u'/') && menu->objectName() == menuName) {
-                QMetaObject::invokeMethod(menu, "aboutToShow");
-                for (QAction* action : menu->actions()) {
-                    if (action->data().toString() == objectName.section(u'/', 1)) {
-                        done();
-                        action->trigger();
-                        return;
-                    }
-                }
-            }
+    auto left = std::make_shared<QStringList>(names);
+    QObject::connect(poll, &QTimer::timeout, window, [clock, left, done] {
+        // One click a tick: what a click opens is up by the next.
+        if (!left->isEmpty() && clickNamed(left->first())) {
+            left->removeFirst();
+            clock->restart();
+        }
+        if (left->isEmpty()) {
+            done();
+            return;
         }
         if (clock->elapsed() > 15000) {
-            qWarning("tarvo: no button %s to click", qPrintable(objectName));
+            qWarning("tarvo: no button %s to click", qPrintable(left->first()));
             done();
         }
     });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -15,9 +15,10 @@ namespace tarvo::host {
 // tray's).
 void saveScreenshotLater(QWidget* window, const QString& path, int settleMs = 1500,
                          const QString& waitFor = {}, const QString& menus = {});
-// For the demo's screenshots of inner screens: clicks the visible button named `objectName` (or
-// triggers the menu item of that name, "View/Find in Page…") as soon as it is shown (at most
-// 15 s after start), then types `text`, if any, into what has the focus.
-void clickWhenShown(QWidget* window, const QString& objectName, const QString& text = {});
+// For the demo's screenshots of inner screens: clicks each of `names` in turn as soon as it is
+// shown (at most 15 s each): a button by object name, a menu item by name ("View/Find in Page…")
+// or data ("menu/key"), a list row by its data ("list/key"); then types `text`, if any, into
+// what has the focus.
+void clickWhenShown(QWidget* window, const QStringList& names, const QString& text = {});
 
 } // namespace tarvo::host

@@ -123,6 +123,11 @@ curl -s -o /dev/null -X DELETE http://127.0.0.1:8444/control/manifest
 # home screen's button.
 shot settings "$work/home" --screenshot-click tarvo.home.settings
 shot settings-880x600 "$work/home" --screenshot-click tarvo.home.settings -geometry 880x600+0+0
+# Its Spelling and Downloads sections, chosen in the section list.
+shot settings-spelling "$work/home" --screenshot-click tarvo.home.settings \
+  --screenshot-click tarvo.settings.sections/spelling
+shot settings-downloads-880x600 "$work/home" --screenshot-click tarvo.home.settings \
+  --screenshot-click tarvo.settings.sections/downloads -geometry 880x600+0+0
 # The same user who chose Dark in Settings: home and the settings in the night palette.
 mkdir -p "$work/dark/tarvo"
 sed 's/^tarvo.appearance.preference=light$/tarvo.appearance.preference=dark/' \

@@ -18,6 +18,7 @@
 #include "platform/notifications/local_notifications.h"
 #include "platform/preferences/preference_store.h"
 #include "platform/push/unified_push_client.h"
+#include "support/bus_round_trip.h"
 #include "support/fake_timer_clock.h"
 #include "support/private_bus.h"
 #include "support/standin_browser.h"
@@ -365,7 +366,8 @@ private Q_SLOTS:
     void doNotDisturbFromTheTray() {
         test::TestNotificationServer server;
         QVERIFY(server.serve(bus_.connect(QStringLiteral("dnd-server"))));
-        platform::LocalNotifications local(bus_.connect(QStringLiteral("dnd-alerts")));
+        const QDBusConnection alertsBus = bus_.connect(QStringLiteral("dnd-alerts"));
+        platform::LocalNotifications local(alertsBus);
         platform::UnifiedPushClient push(bus_.connect(QStringLiteral("dnd-push")));
         test::FakeTimerClock clock(QDateTime::currentDateTime());
         PushBootstrap bootstrap(&push, nullptr);
@@ -432,6 +434,8 @@ private Q_SLOTS:
         QCOMPARE(server.notified[1].summary, QStringLiteral("Grace"));
         QCOMPARE(server.notified[1].body, QStringLiteral("still there?"));
         WebNotifications::of(WebProfile::app())->setPresenter({});
+        // The alert's answer is in before the alerts go.
+        QVERIFY(test::roundTrip(alertsBus, QStringLiteral("org.freedesktop.Notifications")));
     }
 
     // Edit in the workspace's menu bar works on the page's own text: Select All and Cut empty the
