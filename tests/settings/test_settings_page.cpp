@@ -136,6 +136,33 @@ private Q_SLOTS:
         // Scrolling by hand moves the mark in the list.
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         QCOMPARE(list->currentItem()->text(), QStringLiteral("Three"));
+    }
+
+    // Sections near the end that the view cannot bring to its top stay the ones chosen, and are
+    // in view.
+    void chosenSectionNearTheEndStaysMarked() {
+        const auto low = [](const QString& id) {
+            return SettingsPage::Section{id, id, [id](QWidget* parent) -> QWidget* {
+                                             auto* body = new QWidget(parent);
+                                             body->setObjectName(id);
+                                             body->setMinimumHeight(60);
+                                             return body;
+                                         }};
+        };
+        SettingsPage page({tall(QStringLiteral("one"), QStringLiteral("One")), low(u"two"_qs),
+                           low(u"three"_qs), low(u"four"_qs)},
+                          nullptr, {});
+        page.resize(880, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* list = page.findChild<QListWidget*>(QStringLiteral("tarvo.settings.sections"));
+        auto* scroll = page.findChild<QScrollArea*>();
+        list->setCurrentRow(2);
+        QCOMPARE(page.currentSection(), QStringLiteral("three"));
+        QCOMPARE(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum());
+        QVERIFY(page.section(u"three"_qs)->visibleRegion().boundingRect().height() > 0);
+        QVERIFY(page.showSection(u"two"_qs));
+        QCOMPARE(page.currentSection(), QStringLiteral("two"));
 
         // Narrow, the sections get the list's room.
         page.resize(600, 600);

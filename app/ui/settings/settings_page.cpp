@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -73,7 +74,7 @@ SettingsPage::SettingsPage(QList<Section> sections, DaypartController* daypart,
 
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row < sections_.size())
-            scroll_->verticalScrollBar()->setValue(sections_[row].second->y());
+            scrollTo(sections_[row].second);
     });
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &SettingsPage::followScroll);
@@ -90,7 +91,7 @@ bool SettingsPage::showSection(const QString& id) {
         if (sections_[row].first != id)
             continue;
         if (list_->currentRow() == row)
-            scroll_->verticalScrollBar()->setValue(sections_[row].second->y());
+            scrollTo(sections_[row].second);
         else
             list_->setCurrentRow(row);
         return true;
@@ -116,7 +117,15 @@ void SettingsPage::resizeEvent(QResizeEvent* event) {
     list_->setVisible(event->size().width() >= kListMinWindowWidth);
 }
 
+void SettingsPage::scrollTo(QWidget* section) {
+    // A section the view cannot bring to its top (one near the end) stays the one chosen.
+    const QScopedValueRollback<bool> chosen(scrollingToChoice_, true);
+    scroll_->verticalScrollBar()->setValue(section->y());
+}
+
 void SettingsPage::followScroll() {
+    if (scrollingToChoice_)
+        return;
     // The list marks the last section whose top has scrolled to the top of the view, or the last
     // one when the view is at its end.
     const QScrollBar* bar = scroll_->verticalScrollBar();

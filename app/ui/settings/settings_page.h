@@ -38,9 +38,11 @@ protected:
 
 private:
     void followScroll();
+    void scrollTo(QWidget* section);
 
     QListWidget* list_ = nullptr;
     QScrollArea* scroll_ = nullptr;
+    bool scrollingToChoice_ = false;
     QList<QPair<QString, QWidget*>> sections_;
 };
 
