@@ -311,6 +311,22 @@
             <source>The full licence texts are in /usr/share/doc of each library's package.</source>
             <translation>Die vollständigen Lizenztexte liegen im Paket jeder Bibliothek unter /usr/share/doc.</translation>
         </message>
+        <message>
+            <source>LGPL-3.0; Chromium: BSD-3-Clause and others</source>
+            <translation>LGPL-3.0; Chromium: BSD-3-Clause und weitere</translation>
+        </message>
+        <message>
+            <source>Public domain</source>
+            <translation>Gemeinfrei</translation>
+        </message>
+        <message>
+            <source>Hunspell dictionaries</source>
+            <translation>Hunspell-Wörterbücher</translation>
+        </message>
+        <message>
+            <source>As installed by the distribution</source>
+            <translation>Wie von der Distribution installiert</translation>
+        </message>
     </context>
     <context>
         <name>tarvo::AlertControlsSection</name>
@@ -478,6 +494,14 @@
             <source>Low-luminance navy — easy on the eyes.</source>
             <translation>Gedämpftes Marineblau – schont die Augen.</translation>
         </message>
+        <message>
+            <source>AM</source>
+            <translation>Früh</translation>
+        </message>
+        <message>
+            <source>PM</source>
+            <translation>Nachm.</translation>
+        </message>
     </context>
     <context>
         <name>tarvo::DaypartControl</name>
@@ -547,12 +571,12 @@
             <translation>Die lokale Entwicklungsumgebung verwenden</translation>
         </message>
         <message>
-            <source>Local Caddy · </source>
-            <translation>Lokaler Caddy · </translation>
+            <source>Local Caddy · %1</source>
+            <translation>Lokaler Caddy · %1</translation>
         </message>
         <message>
-            <source>Production · </source>
-            <translation>Produktion · </translation>
+            <source>Production · %1</source>
+            <translation>Produktion · %1</translation>
         </message>
     </context>
     <context>
@@ -2205,6 +2229,14 @@ Prüfung: serve :9119 · Nachrichten-Gateway :8642 · Rückkehr: tarvo://hermes/
         <message>
             <source>Atmosphere</source>
             <translation>Stimmung</translation>
+        </message>
+        <message>
+            <source>AM</source>
+            <translation>Früh</translation>
+        </message>
+        <message>
+            <source>PM</source>
+            <translation>Nachm.</translation>
         </message>
     </context>
     <context>

@@ -33,16 +33,16 @@ DaypartId resolveDaypart(DaypartPreference preference, const std::optional<QDate
 
 DaypartMeta daypartMeta(DaypartId id) {
     const std::array<DaypartMeta, 4> metas{{
-        {QCoreApplication::translate("tarvo::Daypart", "Morning"), QStringLiteral("AM"),
-         QStringLiteral("5:00 – 11:00"),
+        {QCoreApplication::translate("tarvo::Daypart", "Morning"),
+         QCoreApplication::translate("tarvo::Daypart", "AM"), QStringLiteral("5:00 – 11:00"),
          QCoreApplication::translate("tarvo::Daypart",
                                      "Clear light, soft contrast — ease into the day.")},
         {QCoreApplication::translate("tarvo::Daypart", "Midday"),
          QCoreApplication::translate("tarvo::Daypart", "Noon"), QStringLiteral("11:00 – 15:00"),
          QCoreApplication::translate("tarvo::Daypart",
                                      "Peak clarity — cool light, crisp structure.")},
-        {QCoreApplication::translate("tarvo::Daypart", "Afternoon"), QStringLiteral("PM"),
-         QStringLiteral("15:00 – 20:00"),
+        {QCoreApplication::translate("tarvo::Daypart", "Afternoon"),
+         QCoreApplication::translate("tarvo::Daypart", "PM"), QStringLiteral("15:00 – 20:00"),
          QCoreApplication::translate("tarvo::Daypart",
                                      "Golden hour warmth as the day slopes down.")},
         {QCoreApplication::translate("tarvo::Daypart", "Night"),

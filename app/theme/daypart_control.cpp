@@ -72,11 +72,11 @@ TarvoDaypartControl::TarvoDaypartControl(DaypartController* controller, QWidget*
 QString TarvoDaypartControl::chipText(DaypartPreference preference) {
     switch (preference) {
     case DaypartPreference::morning:
-        return QStringLiteral("AM");
+        return tr("AM");
     case DaypartPreference::midday:
         return tr("Noon");
     case DaypartPreference::afternoon:
-        return QStringLiteral("PM");
+        return tr("PM");
     case DaypartPreference::night:
         return tr("Eve");
     case DaypartPreference::auto_:

@@ -52,8 +52,9 @@ DeveloperModeTile::DeveloperModeTile(DaypartController* daypart, platform::Prefe
 }
 
 QString DeveloperModeTile::subtitle() const {
-    return TarvoConfig::isDeveloperMode() ? tr("Local Caddy · ") + TarvoConfig::developerApexHost()
-                                          : tr("Production · ") + TarvoConfig::productionApexHost();
+    return TarvoConfig::isDeveloperMode()
+               ? tr("Local Caddy · %1").arg(TarvoConfig::developerApexHost())
+               : tr("Production · %1").arg(TarvoConfig::productionApexHost());
 }
 
 void DeveloperModeTile::toggle() {
