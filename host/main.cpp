@@ -1,5 +1,6 @@
 // tarvo: the program the user starts.
 
+#include "base/ui_translations.h"
 #include "main_window.h"
 #include "platform/links/link_listener.h"
 #include "screenshot.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLocale>
 #include <QTimer>
 #include <cstdio>
 
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
     // No OpenGL context is shared up front: App makes the one the web engine needs when it
     // loads the engine, after the home screen is shown.
     QApplication app(argc, argv);
+    // Before any text is made: the app's texts come from the same catalogue.
+    tarvo::installUiTranslations(app, QLocale::system().uiLanguages());
     QApplication::setApplicationName(QStringLiteral("tarvo"));
     QApplication::setApplicationDisplayName(QStringLiteral("TARVO"));
     QApplication::setApplicationVersion(QString::fromUtf8(tarvo::build::appVersion));
@@ -35,34 +39,53 @@ int main(int argc, char** argv) {
     tarvo::host::useSystemProxy();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("TARVO desktop"));
+    parser.setApplicationDescription(
+        QCoreApplication::translate("tarvo::host::CommandLine", "TARVO desktop"));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("version"), QStringLiteral("Print the version and exit.")});
-    parser.addOption({QStringLiteral("developer-mode"),
-                      QStringLiteral("Start this run against the local development stack.")});
-    parser.addOption({QStringLiteral("background"),
-                      QStringLiteral("Start without showing the window (the push service starts "
+    parser.addOption(
+        {QStringLiteral("version"),
+         QCoreApplication::translate("tarvo::host::CommandLine", "Print the version and exit.")});
+    parser.addOption(
+        {QStringLiteral("developer-mode"),
+         QCoreApplication::translate("tarvo::host::CommandLine",
+                                     "Start this run against the local development stack.")});
+    parser.addOption(
+        {QStringLiteral("background"),
+         QCoreApplication::translate("tarvo::host::CommandLine",
+                                     "Start without showing the window (the push service starts "
                                      "TARVO this way); it shows when an alert is clicked.")});
-    parser.addOption({QStringLiteral("screenshot"),
-                      QStringLiteral("Save a PNG of the window after start-up and quit."),
-                      QStringLiteral("file")});
-    parser.addOption({QStringLiteral("screenshot-click"),
-                      QStringLiteral("Before the screenshot, click the button of this name "
+    parser.addOption(
+        {QStringLiteral("screenshot"),
+         QCoreApplication::translate("tarvo::host::CommandLine",
+                                     "Save a PNG of the window after start-up and quit."),
+         QStringLiteral("file")});
+    parser.addOption(
+        {QStringLiteral("screenshot-click"),
+         QCoreApplication::translate("tarvo::host::CommandLine",
+                                     "Before the screenshot, click the button of this name "
                                      "(given again, one after the other)."),
-                      QStringLiteral("name")});
-    parser.addOption({QStringLiteral("screenshot-wait"),
-                      QStringLiteral("Before the screenshot, wait until the widget of this name "
+         QStringLiteral("name")});
+    parser.addOption(
+        {QStringLiteral("screenshot-wait"),
+         QCoreApplication::translate("tarvo::host::CommandLine",
+                                     "Before the screenshot, wait until the widget of this name "
                                      "is shown."),
-                      QStringLiteral("name")});
-    parser.addOption({QStringLiteral("screenshot-menu"),
-                      QStringLiteral("Shoot this menu popped up instead of the window; "
+         QStringLiteral("name")});
+    parser.addOption(
+        {QStringLiteral("screenshot-menu"),
+         QCoreApplication::translate("tarvo::host::CommandLine",
+                                     "Shoot this menu popped up instead of the window; "
                                      "\"menu/submenu\" opens its submenu too."),
-                      QStringLiteral("names")});
-    parser.addOption({QStringLiteral("screenshot-type"),
-                      QStringLiteral("After the click, type this text into what has the focus."),
-                      QStringLiteral("text")});
-    parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("A tarvo:// or web link."),
-                                 QStringLiteral("[url]"));
+         QStringLiteral("names")});
+    parser.addOption(
+        {QStringLiteral("screenshot-type"),
+         QCoreApplication::translate("tarvo::host::CommandLine",
+                                     "After the click, type this text into what has the focus."),
+         QStringLiteral("text")});
+    parser.addPositionalArgument(
+        QStringLiteral("url"),
+        QCoreApplication::translate("tarvo::host::CommandLine", "A tarvo:// or web link."),
+        QStringLiteral("[url]"));
     parser.process(app);
 
     // Links the desktop hands over (`tarvo URL`, from tarvo.desktop's scheme handler).

@@ -95,7 +95,7 @@ bool MainWindow::startApp(const QStringList& arguments) {
     context.arguments = arguments;
     const int rc = loader_.run(&context);
     if (rc != 0) {
-        error_ = QStringLiteral("App entry failed with %1").arg(rc);
+        error_ = tr("App entry failed with %1").arg(rc);
         return false;
     }
     // App's entry sized and centred the window for a first run; the last run's place wins.

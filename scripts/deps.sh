@@ -14,6 +14,10 @@ packages=(
   qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev
   qt6-httpserver-dev qt6-websockets-dev qt6-multimedia-dev
   qcoro-qt6-dev qtkeychain-qt6-dev
+  # the translations: lupdate and lrelease, and the CMake functions that run them
+  qt6-l10n-tools qt6-tools-dev
+  # Qt's own texts (standard buttons, a field's menu) in the user's language
+  qt6-translations-l10n
   libsqlite3-dev libcld2-dev
   # running headless, outside programs the app uses, test servers
   xvfb xauth dbus dbus-x11 dunst openssl util-linux iproute2 xdg-utils

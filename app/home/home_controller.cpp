@@ -13,6 +13,7 @@
 #include "platform/preferences/preference_store.h"
 #include "updates/app_update_monitor.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace tarvo {
@@ -20,12 +21,20 @@ namespace tarvo {
 namespace {
 
 // Used in coroutines: GCC 12 miscompiles string literals in coroutine frames.
-const QString kProbeLimited = QStringLiteral("Native probe limited: ");
-const QString kSetupFailed = QStringLiteral("Could not finish setup. Try Continue with Google.");
+QString kProbeLimited() {
+    return QCoreApplication::translate("tarvo::HomeController", "Native probe limited: ");
+}
+QString kSetupFailed() {
+    return QCoreApplication::translate("tarvo::HomeController",
+                                       "Could not finish setup. Try Continue with Google.");
+}
 const QString kOrchestrate = QStringLiteral("orchestrate");
 const QString kHubAlertTitle = QStringLiteral("TARVO");
-const QString kHubAlertBody =
-    QStringLiteral("Notifications are on. Mentions and agent updates will land here.");
+QString kHubAlertBody() {
+    return QCoreApplication::translate(
+        "tarvo::HomeController",
+        "Notifications are on. Mentions and agent updates will land here.");
+}
 const QString kHubAlertPayload = QStringLiteral("tarvo://channel/product");
 const QString kHomePrompt = QStringLiteral("Operator opened Hermes from TARVO home. Coordinate "
                                            "with fleet @hermes and the active workspace.");
@@ -232,10 +241,10 @@ QCoro::Task<> HomeController::bootstrap() {
             });
         }
     } catch (const std::exception& e) {
-        qWarning().noquote() << kProbeLimited + QString::fromUtf8(e.what());
+        qWarning().noquote() << kProbeLimited() + QString::fromUtf8(e.what());
         if (self) {
             capabilities_.reset();
-            setStatus(kSetupFailed);
+            setStatus(kSetupFailed());
         }
     }
 }
@@ -292,7 +301,7 @@ QCoro::Task<bool> HomeController::enableHubNotifications() {
     if (!self || !granted)
         co_return granted;
     const QString title = kHubAlertTitle;
-    const QString body = kHubAlertBody;
+    const QString body = kHubAlertBody();
     const QString payload = kHubAlertPayload;
     co_await services_.notifications->showWorkspaceAlert(title, body, 1, payload);
     co_return true;
@@ -326,8 +335,7 @@ void HomeController::applyDeveloperMode() {
     }
     workspaces_->closeAll();
     const QString host = QUrl(TarvoConfig::baseUrl()).host();
-    setStatus((TarvoConfig::isDeveloperMode() ? QStringLiteral("Developer mode · ")
-                                              : QStringLiteral("Production · ")) +
+    setStatus((TarvoConfig::isDeveloperMode() ? tr("Developer mode · ") : tr("Production · ")) +
               host);
 }
 
@@ -351,10 +359,10 @@ QCoro::Task<> HomeController::openHermes() {
 }
 
 void HomeController::openExternal(const QUrl& uri) {
-    setStatus(QStringLiteral("Opening ") + uri.host() + uri.path() + QStringLiteral("…"));
+    setStatus(tr("Opening ") + uri.host() + uri.path() + QStringLiteral("…"));
     const bool opened = services_.launcher && services_.launcher->launch(uri);
     if (!opened)
-        setStatus(QStringLiteral("Could not open ") + uri.toString());
+        setStatus(tr("Could not open ") + uri.toString());
     else
         setStatus(std::nullopt);
 }
@@ -363,7 +371,7 @@ void HomeController::copyWorkspaceUrl() {
     const QString text = onboarding_.selectedWorkspace ? onboarding_.selectedWorkspace->origin()
                                                        : TarvoConfig::workspaceUrl();
     presenter_.copyToClipboard(text);
-    setStatus(QStringLiteral("Copied ") + text);
+    setStatus(tr("Copied ") + text);
 }
 
 } // namespace tarvo

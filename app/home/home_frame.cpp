@@ -9,6 +9,7 @@
 #include "ui/help/about_dialog.h"
 #include "ui/tarvo_icon.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -58,18 +59,21 @@ QWidget* buildHomeFrame(const HomeScreenContext& context, QWidget* body) {
 
     if (controller->capabilities()) {
         const bool dev = TarvoConfig::isDeveloperMode();
-        auto* badge = new QLabel(dev ? QStringLiteral("DEV") : QStringLiteral("PROD"), bar);
+        auto* badge = new QLabel(dev ? QCoreApplication::translate("tarvo::HomeFrame", "DEV")
+                                     : QCoreApplication::translate("tarvo::HomeFrame", "PROD"),
+                                 bar);
         badge->setObjectName(QStringLiteral("tarvo.home.mode_badge"));
-        badge->setToolTip(dev ? QStringLiteral("Developer mode") : QStringLiteral("Production"));
+        badge->setToolTip(dev ? QCoreApplication::translate("tarvo::HomeFrame", "Developer mode")
+                              : QCoreApplication::translate("tarvo::HomeFrame", "Production"));
         badge->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 11px; "
                                             "letter-spacing: 1px; padding: 0 8px;")
                                  .arg(color(dev ? palette.accent : palette.inkMuted).name()));
         barLayout->addWidget(badge);
     }
     const QColor ink = color(palette.ink);
-    auto* spaces =
-        iconButton(bar, TarvoIconKind::workspaces, ink, QStringLiteral("Choose workspace"),
-                   QStringLiteral("tarvo.home.spaces"));
+    auto* spaces = iconButton(bar, TarvoIconKind::workspaces, ink,
+                              QCoreApplication::translate("tarvo::HomeFrame", "Choose workspace"),
+                              QStringLiteral("tarvo.home.spaces"));
     QObject::connect(spaces, &QToolButton::clicked, controller,
                      [controller] { controller->workspaces().openPicker(); });
     barLayout->addWidget(spaces);
@@ -80,7 +84,8 @@ QWidget* buildHomeFrame(const HomeScreenContext& context, QWidget* body) {
                      [presenter] { presenter->pushSettings({}); });
     barLayout->addWidget(settings);
 
-    auto* more = iconButton(bar, TarvoIconKind::moreVertical, ink, QStringLiteral("More"),
+    auto* more = iconButton(bar, TarvoIconKind::moreVertical, ink,
+                            QCoreApplication::translate("tarvo::HomeFrame", "More"),
                             QStringLiteral("tarvo.home.more"));
     more->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(more);
@@ -93,25 +98,25 @@ QWidget* buildHomeFrame(const HomeScreenContext& context, QWidget* body) {
             a->setData(key);
             return a;
         };
-        add(QStringLiteral("Switch workspace"), QStringLiteral("spaces"),
-            [controller] { controller->workspaces().openPicker(); });
+        add(QCoreApplication::translate("tarvo::HomeFrame", "Switch workspace"),
+            QStringLiteral("spaces"), [controller] { controller->workspaces().openPicker(); });
         if (controller->capabilities())
-            add(QStringLiteral("Hermes Desktop"), QStringLiteral("hermes"),
-                [controller] { controller->openHermes(); });
-        add(QStringLiteral("Advanced · native tools"), QStringLiteral("hub"),
-            [controller] { controller->openNativeHub(); });
-        add(QStringLiteral("Copy workspace URL"), QStringLiteral("copy"),
-            [controller] { controller->copyWorkspaceUrl(); });
+            add(QCoreApplication::translate("tarvo::HomeFrame", "Hermes Desktop"),
+                QStringLiteral("hermes"), [controller] { controller->openHermes(); });
+        add(QCoreApplication::translate("tarvo::HomeFrame", "Advanced · native tools"),
+            QStringLiteral("hub"), [controller] { controller->openNativeHub(); });
+        add(QCoreApplication::translate("tarvo::HomeFrame", "Copy workspace URL"),
+            QStringLiteral("copy"), [controller] { controller->copyWorkspaceUrl(); });
         const QString platformHost = QUrl(TarvoConfig::baseUrl()).host();
-        add(QStringLiteral("Open ") + platformHost + QStringLiteral(" in browser"),
+        add(QCoreApplication::translate("tarvo::HomeFrame", "Open %1 in browser").arg(platformHost),
             QStringLiteral("browser"),
             [controller] { controller->openExternal(TarvoConfig::entryUri()); });
         if (controller->capabilities()) {
             add(TarvoConfig::isDeveloperMode()
-                    ? QStringLiteral("Use production (") + TarvoConfig::productionApexHost() +
-                          QStringLiteral(")")
-                    : QStringLiteral("Developer mode (") + TarvoConfig::localDevDomain() +
-                          QStringLiteral(")"),
+                    ? QCoreApplication::translate("tarvo::HomeFrame", "Use production (%1)")
+                          .arg(TarvoConfig::productionApexHost())
+                    : QCoreApplication::translate("tarvo::HomeFrame", "Developer mode (%1)")
+                          .arg(TarvoConfig::localDevDomain()),
                 QStringLiteral("developer"), [controller] { controller->toggleDeveloperMode(); });
         }
         // What the workspace's TARVO and Help menus hold, for a window without a workspace.

@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -36,8 +37,12 @@
 namespace tarvo {
 
 namespace {
-const QString kJoinText = QStringLiteral("Join me on TARVO");
-const QString kWorkspaceSubject = QStringLiteral("TARVO workspace");
+QString kJoinText() {
+    return QCoreApplication::translate("tarvo::HomePage", "Join me on TARVO");
+}
+QString kWorkspaceSubject() {
+    return QCoreApplication::translate("tarvo::HomePage", "TARVO workspace");
+}
 } // namespace
 
 HomePage::HomePage(HomeServices services, Navigator* navigator, DaypartController* daypart,
@@ -241,8 +246,8 @@ void HomePage::pushNativeHub(bool focusHermes) {
     config.shareWorkspace = [sheet = QPointer<platform::ShareSheet>(shellServices_.shareSheet),
                              window = QPointer<QWidget>(window())]() -> QCoro::Task<QString> {
         const SharingService sharing(sheet, window);
-        const QString text = kJoinText;
-        const QString subject = kWorkspaceSubject;
+        const QString text = kJoinText();
+        const QString subject = kWorkspaceSubject();
         const std::optional<QUrl> link = TarvoConfig::workspaceUri();
         const platform::ShareResult result = co_await sharing.shareWorkspace(text, subject, link);
         co_return QString(result.status);
@@ -279,15 +284,14 @@ void HomePage::popToFirst() {
 }
 
 QMessageBox* HomePage::notificationPrompt() {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Stay on top of escalations"),
-                                QStringLiteral("When someone writes ^yourhandle, TARVO needs "
-                                               "permission to interrupt you — louder than a soft "
-                                               "@mention. Enable notifications?"),
+    auto* box = new QMessageBox(QMessageBox::NoIcon, tr("Stay on top of escalations"),
+                                tr("When someone writes ^yourhandle, TARVO needs "
+                                   "permission to interrupt you — louder than a soft "
+                                   "@mention. Enable notifications?"),
                                 QMessageBox::NoButton, window());
     box->setObjectName(QStringLiteral("tarvo.home.notificationPrompt"));
-    box->addButton(QStringLiteral("Not now"), QMessageBox::RejectRole)
-        ->setObjectName(QStringLiteral("notNow"));
-    QPushButton* enable = box->addButton(QStringLiteral("Enable"), QMessageBox::AcceptRole);
+    box->addButton(tr("Not now"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("notNow"));
+    QPushButton* enable = box->addButton(tr("Enable"), QMessageBox::AcceptRole);
     enable->setObjectName(QStringLiteral("enable"));
     box->setDefaultButton(enable);
     box->setEscapeButton(static_cast<QAbstractButton*>(nullptr));

@@ -9,6 +9,7 @@
 #include "platform/links/link_listener.h"
 #include "workspace/target_for_host.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace tarvo {
@@ -55,9 +56,12 @@ void LinkRouter::onDeepLink(const QUrl& uri) {
     } else if (action.kind == TarvoDeepLinkAction::hermesReturn) {
         const QString status = action.status.value_or(QStringLiteral("done"));
         const QString summary = action.summary.value_or(QString());
-        home_.setStatus(summary.isEmpty() ? QString(QStringLiteral("Hermes returned: ") + status)
-                                          : QString(QStringLiteral("Hermes returned (") + status +
-                                                    QStringLiteral("): ") + summary));
+        home_.setStatus(
+            summary.isEmpty()
+                ? QString(QCoreApplication::translate("tarvo::LinkRouter", "Hermes returned: ") +
+                          status)
+                : QString(QCoreApplication::translate("tarvo::LinkRouter", "Hermes returned (") +
+                          status + QStringLiteral("): ") + summary));
         const QString channel = action.channel.value_or(QString());
         home_.openWorkspace(channel.isEmpty() ? action.path
                                               : QString(QStringLiteral("/~") + channel.toLower()),

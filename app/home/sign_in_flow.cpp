@@ -8,6 +8,7 @@
 #include "native/signin/session_bridge.h"
 #include "workspace/target_for_host.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace tarvo {
@@ -16,20 +17,43 @@ namespace {
 
 // Kept out of the coroutines: GCC 12 miscompiles string literals in coroutine frames.
 const QString kGeneral = QStringLiteral("/~general");
-const QString kContinuing = QStringLiteral("Continue with Google…");
-const QString kBrowserOpened =
-    QStringLiteral("Finish Google Workspace in the browser — we will bring you back.");
-const QString kBrowserRefused = QStringLiteral("Could not open Google sign-in");
-const QString kCancelled = QStringLiteral("Sign-in cancelled");
-const QString kSignedInAs = QStringLiteral("Signed in as ");
-const QString kNativeFailed = QStringLiteral("Native Google sign-in failed: ");
-const QString kFallingBack =
-    QStringLiteral("Native Google sign-in failed — falling back to system browser…");
-const QString kFallbackOpened =
-    QStringLiteral("Finish Google in the browser, then we will return you to the app.");
-const QString kFallbackRefused = QStringLiteral("Could not open sign-in");
-const QString kPlanting = QStringLiteral("Signed in — planting workspace session…");
-const QString kOpening = QStringLiteral("Signed in — opening workspace…");
+QString kContinuing() {
+    return QCoreApplication::translate("tarvo::SignInFlow", "Continue with Google…");
+}
+QString kBrowserOpened() {
+    return QCoreApplication::translate(
+        "tarvo::SignInFlow", "Finish Google Workspace in the browser — we will bring you back.");
+}
+QString kBrowserRefused() {
+    return QCoreApplication::translate("tarvo::SignInFlow", "Could not open Google sign-in");
+}
+QString kCancelled() {
+    return QCoreApplication::translate("tarvo::SignInFlow", "Sign-in cancelled");
+}
+QString kSignedInAs() {
+    return QCoreApplication::translate("tarvo::SignInFlow", "Signed in as ");
+}
+QString kNativeFailed() {
+    return QCoreApplication::translate("tarvo::SignInFlow", "Native Google sign-in failed: ");
+}
+QString kFallingBack() {
+    return QCoreApplication::translate(
+        "tarvo::SignInFlow", "Native Google sign-in failed — falling back to system browser…");
+}
+QString kFallbackOpened() {
+    return QCoreApplication::translate(
+        "tarvo::SignInFlow", "Finish Google in the browser, then we will return you to the app.");
+}
+QString kFallbackRefused() {
+    return QCoreApplication::translate("tarvo::SignInFlow", "Could not open sign-in");
+}
+QString kPlanting() {
+    return QCoreApplication::translate("tarvo::SignInFlow",
+                                       "Signed in — planting workspace session…");
+}
+QString kOpening() {
+    return QCoreApplication::translate("tarvo::SignInFlow", "Signed in — opening workspace…");
+}
 const QString kHostIgnored = QStringLiteral("Sign-in completion: workspace host ignored: ");
 
 bool isBlankPath(const QString& path) {
@@ -45,14 +69,14 @@ SignInFlow::SignInFlow(HomeMoves& home, Services services, QObject* parent)
 
 QCoro::Task<> SignInFlow::continueWithGoogle() {
     QPointer<SignInFlow> self(this);
-    home_.setStatus(kContinuing);
+    home_.setStatus(kContinuing());
     OAuthBrowser browser(*services_.launcher, *services_.gate);
     // The sign-in finishes in the space the user is in.
     const auto& selected = home_.onboarding().selectedWorkspace;
     const QString signInHost = selected ? selected->host : QString();
     if (!services_.googleAuth->hasIosClientConfigured()) {
         const bool opened = browser.openSystemLogin(signInHost);
-        home_.setStatus(opened ? kBrowserOpened : kBrowserRefused);
+        home_.setStatus(opened ? kBrowserOpened() : kBrowserRefused());
         if (opened)
             home_.setSignInWaiting(true);
         co_return;
@@ -70,19 +94,19 @@ QCoro::Task<> SignInFlow::continueWithGoogle() {
         co_return;
     if (outcome.error.isEmpty()) {
         if (!outcome.result) {
-            home_.setStatus(kCancelled);
+            home_.setStatus(kCancelled());
             co_return;
         }
         const GoogleNativeAuthResult& r = *outcome.result;
-        home_.setStatus(kSignedInAs + r.email);
+        home_.setStatus(kSignedInAs() + r.email);
         co_await onAuthComplete(r.callbackPath, r.email, r.code, r.userId.value_or(QString()),
                                 r.name.value_or(QString()), r.host);
         co_return;
     }
-    qWarning().noquote() << kNativeFailed + outcome.error;
-    home_.setStatus(kFallingBack);
+    qWarning().noquote() << kNativeFailed() + outcome.error;
+    home_.setStatus(kFallingBack());
     const bool opened = browser.openSystemLogin(signInHost);
-    home_.setStatus(opened ? kFallbackOpened : kFallbackRefused);
+    home_.setStatus(opened ? kFallbackOpened() : kFallbackRefused());
     if (opened)
         home_.setSignInWaiting(true);
 }
@@ -108,7 +132,7 @@ bool SignInFlow::reopenBrowser() {
 void SignInFlow::cancel() {
     services_.gate->cancelBrowserSignIn();
     home_.setSignInWaiting(false);
-    home_.setStatus(kCancelled);
+    home_.setStatus(kCancelled());
 }
 
 void SignInFlow::onCompletionLink(const TarvoDeepLinkAction& action) {
@@ -119,8 +143,8 @@ void SignInFlow::onCompletionLink(const TarvoDeepLinkAction& action) {
     if (!services_.gate->consumeBrowserSignIn()) {
         qWarning("Sign-in completion dropped: this app started no sign-in in the last 15 "
                  "minutes");
-        home_.setStatus(QStringLiteral("That sign-in link was not started from this app. Use "
-                                       "Continue with Google to sign in."));
+        home_.setStatus(tr("That sign-in link was not started from this app. Use "
+                           "Continue with Google to sign in."));
         return;
     }
     lastCompletionAt_ = now;
@@ -156,7 +180,7 @@ QCoro::Task<> SignInFlow::onAuthComplete(QString path, QString email, std::optio
     if (!home_.commitOnboarding(home_.onboarding().copyWith(changes)))
         co_return;
     const bool hasCode = code && !code->isEmpty();
-    home_.setStatus(hasCode ? kPlanting : kOpening);
+    home_.setStatus(hasCode ? kPlanting() : kOpening());
 
     const QString host = workspaceHost.trimmed().toLower();
     // The inbox's request goes out first; the web engine gets ready while its answer travels,

@@ -14,6 +14,7 @@
 #include "ui/tarvo_icon.h"
 #include "ui/transparent_scroll_area.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -74,12 +75,15 @@ QWidget* buildSignedInHome(const HomeScreenContext& context) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
 
-    auto* headline = new QLabel(QStringLiteral("Your spaces"), column);
+    auto* headline =
+        new QLabel(QCoreApplication::translate("tarvo::SignedInHome", "Your spaces"), column);
     setTextRole(headline, TarvoTextRole::headlineLarge);
     layout->addWidget(headline);
-    auto* mood = new QLabel(daypart ? daypart->meta().mood
-                                    : QStringLiteral("Pick Private or a product workspace."),
-                            column);
+    auto* mood =
+        new QLabel(daypart ? daypart->meta().mood
+                           : QCoreApplication::translate("tarvo::SignedInHome",
+                                                         "Pick Private or a product workspace."),
+                   column);
     mood->setWordWrap(true);
     setTextRole(mood, TarvoTextRole::bodyLarge);
     layout->addWidget(mood);
@@ -106,9 +110,11 @@ QWidget* buildSignedInHome(const HomeScreenContext& context) {
         layout->addWidget(selected);
     }
 
-    const QString mainText = s.selectedWorkspace
-                                 ? QStringLiteral("Continue to ") + s.selectedWorkspace->name
-                                 : QStringLiteral("Choose workspace");
+    const QString mainText =
+        s.selectedWorkspace
+            ? QCoreApplication::translate("tarvo::SignedInHome", "Continue to %1")
+                  .arg(s.selectedWorkspace->name)
+            : QCoreApplication::translate("tarvo::SignedInHome", "Choose workspace");
     auto* main = new QPushButton(
         tarvoIcon(s.selectedWorkspace ? TarvoIconKind::conversation : TarvoIconKind::workspaces,
                   color(palette.canvas)),
@@ -128,8 +134,9 @@ QWidget* buildSignedInHome(const HomeScreenContext& context) {
 
     // Before a space is chosen the main button already opens the picker: one button for it.
     if (hasSpace) {
-        auto* switchButton = new QPushButton(tarvoIcon(TarvoIconKind::swap, color(palette.ink)),
-                                             QStringLiteral("Switch workspace"), column);
+        auto* switchButton = new QPushButton(
+            tarvoIcon(TarvoIconKind::swap, color(palette.ink)),
+            QCoreApplication::translate("tarvo::SignedInHome", "Switch workspace"), column);
         switchButton->setObjectName(QStringLiteral("tarvo.home.switch_workspace"));
         setButtonKind(switchButton, TarvoButtonKind::outlined);
         QObject::connect(switchButton, &QPushButton::clicked, controller,
@@ -137,8 +144,9 @@ QWidget* buildSignedInHome(const HomeScreenContext& context) {
         layout->addWidget(switchButton);
     }
 
-    auto* reauth = new QPushButton(tarvoIcon(TarvoIconKind::signIn, color(palette.accent)),
-                                   QStringLiteral("Re-authenticate"), column);
+    auto* reauth = new QPushButton(
+        tarvoIcon(TarvoIconKind::signIn, color(palette.accent)),
+        QCoreApplication::translate("tarvo::SignedInHome", "Re-authenticate"), column);
     reauth->setObjectName(QStringLiteral("tarvo.home.reauthenticate"));
     setButtonKind(reauth, TarvoButtonKind::text);
     QObject::connect(reauth, &QPushButton::clicked, controller,
@@ -154,10 +162,14 @@ QWidget* buildSignedInHome(const HomeScreenContext& context) {
 
     auto* modeText = new QLabel(
         TarvoConfig::isDeveloperMode()
-            ? QStringLiteral("Developer mode uses ") + TarvoConfig::developerApexHost() +
-                  QStringLiteral(". Private and orgs stay on local Caddy.")
-            : QStringLiteral("Private is ") + TarvoConfig::productionApexHost() +
-                  QStringLiteral(" agents. Orgs are product hosts. Console stays on the web."),
+            ? QCoreApplication::translate("tarvo::SignedInHome",
+                                          "Developer mode uses %1. Private and orgs stay on local "
+                                          "Caddy.")
+                  .arg(TarvoConfig::developerApexHost())
+            : QCoreApplication::translate("tarvo::SignedInHome",
+                                          "Private is %1 agents. Orgs are product hosts. Console "
+                                          "stays on the web.")
+                  .arg(TarvoConfig::productionApexHost()),
         column);
     modeText->setObjectName(QStringLiteral("tarvo.home.mode_text"));
     modeText->setWordWrap(true);
@@ -166,9 +178,10 @@ QWidget* buildSignedInHome(const HomeScreenContext& context) {
 
     if (controller->capabilities() && controller->hermesStatus()) {
         const auto& hermes = *controller->hermesStatus();
-        auto* hermesCard = card(column, daypart,
-                                hermes.serveOnline ? TarvoIconKind::check : TarvoIconKind::sparkle,
-                                QStringLiteral("Hermes Desktop"), hermes.summary(), false);
+        auto* hermesCard = card(
+            column, daypart, hermes.serveOnline ? TarvoIconKind::check : TarvoIconKind::sparkle,
+            QCoreApplication::translate("tarvo::SignedInHome", "Hermes Desktop"), hermes.summary(),
+            false);
         hermesCard->setObjectName(QStringLiteral("tarvo.home.hermes"));
         QObject::connect(hermesCard, &TarvoHairlineCard::clicked, controller,
                          [controller] { controller->openNativeHub(true); });

@@ -13,6 +13,7 @@
 #include "ui/settings/developer_mode_tile.h"
 #include "ui/tarvo_icon.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -57,39 +58,49 @@ QWidget* buildWelcomePanel(const HomeScreenContext& context) {
         authPanelColumn(content, QStringLiteral("tarvo.home.welcome"), context.daypart);
     layout->addWidget(new TarvoWordmark(TarvoWordmark::Size::lg, context.daypart, content), 0,
                       Qt::AlignHCenter);
-    auto* headline = new QLabel(QStringLiteral("Channels for humans and agents"), content);
+    auto* headline = new QLabel(
+        QCoreApplication::translate("tarvo::WelcomePanel", "Channels for humans and agents"),
+        content);
     headline->setAlignment(Qt::AlignCenter);
     headline->setWordWrap(true);
     setTextRole(headline, TarvoTextRole::headlineSmall);
     layout->addWidget(headline);
     // The browser road is known to be this app's only once the capabilities are in.
-    auto* text = new QLabel(controller->capabilities()
-                                ? QStringLiteral("Sign in with Google Workspace in the browser, "
-                                                 "then choose Private or a workspace.")
-                                : QStringLiteral("Sign in with Google Workspace, then choose "
-                                                 "Private or an org."),
-                            content);
+    auto* text =
+        new QLabel(controller->capabilities()
+                       ? QCoreApplication::translate(
+                             "tarvo::WelcomePanel", "Sign in with Google Workspace in the browser, "
+                                                    "then choose Private or a workspace.")
+                       : QCoreApplication::translate("tarvo::WelcomePanel",
+                                                     "Sign in with Google Workspace, then choose "
+                                                     "Private or an org."),
+                   content);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     setTextRole(text, TarvoTextRole::bodyMedium);
     layout->addWidget(text);
     layout->addSpacing(6);
 
-    auto* google = new QPushButton(tarvoIcon(TarvoIconKind::signIn, color(palette.canvas)),
-                                   QStringLiteral("Continue with Google"), content);
+    auto* google = new QPushButton(
+        tarvoIcon(TarvoIconKind::signIn, color(palette.canvas)),
+        QCoreApplication::translate("tarvo::WelcomePanel", "Continue with Google"), content);
     google->setObjectName(QStringLiteral("tarvo.home.continue_google"));
-    google->setAccessibleName(QStringLiteral("Continue with Google"));
-    google->setToolTip(QStringLiteral("Sign in through your browser"));
+    google->setAccessibleName(
+        QCoreApplication::translate("tarvo::WelcomePanel", "Continue with Google"));
+    google->setToolTip(
+        QCoreApplication::translate("tarvo::WelcomePanel", "Sign in through your browser"));
     google->setDefault(true);
     setButtonKind(google, TarvoButtonKind::filled);
     QObject::connect(google, &QPushButton::clicked, controller,
                      [controller] { controller->signIn().continueWithGoogle(); });
     layout->addWidget(google);
 
-    auto* choose = new QPushButton(tarvoIcon(TarvoIconKind::workspaces, color(palette.ink)),
-                                   QStringLiteral("Choose workspace"), content);
+    auto* choose = new QPushButton(
+        tarvoIcon(TarvoIconKind::workspaces, color(palette.ink)),
+        QCoreApplication::translate("tarvo::WelcomePanel", "Choose workspace"), content);
     choose->setObjectName(QStringLiteral("tarvo.home.open_workspace"));
-    choose->setAccessibleName(QStringLiteral("Choose workspace"));
+    choose->setAccessibleName(
+        QCoreApplication::translate("tarvo::WelcomePanel", "Choose workspace"));
     setButtonKind(choose, TarvoButtonKind::outlined);
     QObject::connect(choose, &QPushButton::clicked, controller,
                      [controller] { controller->workspaces().openPicker(); });

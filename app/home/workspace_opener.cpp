@@ -6,6 +6,7 @@
 #include "native/notifications/notification_service.h"
 #include "native/signin/session_bridge.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <qcorotimer.h>
 
@@ -14,7 +15,9 @@ namespace tarvo {
 namespace {
 
 // Used in coroutines: GCC 12 miscompiles string literals in coroutine frames.
-const QString kOpening = QStringLiteral("Opening ");
+QString kOpening() {
+    return QCoreApplication::translate("tarvo::WorkspaceOpener", "Opening ");
+}
 const QString kEllipsis = QStringLiteral("…");
 
 // "" and "/" pick the caller's default.
@@ -135,8 +138,8 @@ void WorkspaceOpener::onSessionResolved(bool healthy, const QString& email,
         changes.completedGoogleSignIn = true;
     if (!home_.commitOnboarding(home_.onboarding().copyWith(changes)))
         return;
-    home_.setStatus(healthy ? QStringLiteral("Session ready · ") + spaceName
-                            : QStringLiteral("Needs sign-in — use the login button if stuck"));
+    home_.setStatus(healthy ? tr("Session ready · ") + spaceName
+                            : tr("Needs sign-in — use the login button if stuck"));
     if (healthy) {
         const auto id = home_.onboarding().pushIdentity(email);
         notifications_.syncPushToken(id);
@@ -176,7 +179,7 @@ QCoro::Task<> WorkspaceOpener::selectAndOpen(WorkspaceTarget target) {
     if (!home_.commitOnboarding(home_.onboarding().copyWith(
             {.lastWorkspacePath = target.homePath, .selectedWorkspace = target})))
         co_return;
-    home_.setStatus(kOpening + target.name + kEllipsis);
+    home_.setStatus(kOpening() + target.name + kEllipsis);
     if (open_ && presenter_.canPop()) {
         presenter_.closeTopPage();
         co_await QCoro::sleepFor(std::chrono::milliseconds(80));

@@ -1,11 +1,14 @@
 #include "sharing_service.h"
 
+#include <QCoreApplication>
+
 namespace tarvo {
 
 namespace {
 
 platform::ShareResult noSheet() {
-    return {QStringLiteral("unavailable"), QStringLiteral("no share sheet")};
+    return {QStringLiteral("unavailable"),
+            QCoreApplication::translate("tarvo::SharingService", "no share sheet")};
 }
 
 } // namespace

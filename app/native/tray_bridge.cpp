@@ -2,6 +2,8 @@
 
 #include "base/channel_names.h"
 
+#include <QCoreApplication>
+
 namespace tarvo {
 
 TrayBridge::TrayBridge(engine::BinaryMessenger* messenger)
@@ -28,9 +30,10 @@ TrayBridge::~TrayBridge() {
 QString TrayBridge::tooltipFor(int count) {
     if (count <= 0)
         return QStringLiteral("TARVO");
-    return QStringLiteral("TARVO — %1 escalation%2")
-        .arg(count)
-        .arg(count == 1 ? QString() : QStringLiteral("s"));
+    // Two texts, so English reads right without a catalogue and a language's plurals apply.
+    return count == 1 ? QCoreApplication::translate("tarvo::TrayBridge", "TARVO — 1 escalation")
+                      : QCoreApplication::translate("tarvo::TrayBridge", "TARVO — %n escalations",
+                                                    nullptr, count);
 }
 
 void TrayBridge::setEscalationCount(int count) {

@@ -1,5 +1,7 @@
 #include "theme/daypart.h"
 
+#include <QCoreApplication>
+
 namespace tarvo {
 
 DaypartId daypartForHour(int hour) {
@@ -29,16 +31,23 @@ DaypartId resolveDaypart(DaypartPreference preference, const std::optional<QDate
     return daypartForHour(local.time().hour());
 }
 
-const DaypartMeta& daypartMeta(DaypartId id) {
-    static const std::array<DaypartMeta, 4> metas{{
-        {QStringLiteral("Morning"), QStringLiteral("AM"), QStringLiteral("5:00 – 11:00"),
-         QStringLiteral("Clear light, soft contrast — ease into the day.")},
-        {QStringLiteral("Midday"), QStringLiteral("Noon"), QStringLiteral("11:00 – 15:00"),
-         QStringLiteral("Peak clarity — cool light, crisp structure.")},
-        {QStringLiteral("Afternoon"), QStringLiteral("PM"), QStringLiteral("15:00 – 20:00"),
-         QStringLiteral("Golden hour warmth as the day slopes down.")},
-        {QStringLiteral("Night"), QStringLiteral("Eve"), QStringLiteral("20:00 – 5:00"),
-         QStringLiteral("Low-luminance navy — easy on the eyes.")},
+DaypartMeta daypartMeta(DaypartId id) {
+    const std::array<DaypartMeta, 4> metas{{
+        {QCoreApplication::translate("tarvo::Daypart", "Morning"),
+         QCoreApplication::translate("tarvo::Daypart", "AM"), QStringLiteral("5:00 – 11:00"),
+         QCoreApplication::translate("tarvo::Daypart",
+                                     "Clear light, soft contrast — ease into the day.")},
+        {QCoreApplication::translate("tarvo::Daypart", "Midday"),
+         QCoreApplication::translate("tarvo::Daypart", "Noon"), QStringLiteral("11:00 – 15:00"),
+         QCoreApplication::translate("tarvo::Daypart",
+                                     "Peak clarity — cool light, crisp structure.")},
+        {QCoreApplication::translate("tarvo::Daypart", "Afternoon"),
+         QCoreApplication::translate("tarvo::Daypart", "PM"), QStringLiteral("15:00 – 20:00"),
+         QCoreApplication::translate("tarvo::Daypart",
+                                     "Golden hour warmth as the day slopes down.")},
+        {QCoreApplication::translate("tarvo::Daypart", "Night"),
+         QCoreApplication::translate("tarvo::Daypart", "Eve"), QStringLiteral("20:00 – 5:00"),
+         QCoreApplication::translate("tarvo::Daypart", "Low-luminance navy — easy on the eyes.")},
     }};
     return metas[static_cast<std::size_t>(id)];
 }

@@ -30,7 +30,8 @@ DaypartId daypartForHour(int hour);
 DaypartId resolveDaypart(DaypartPreference preference,
                          const std::optional<QDateTime>& now = std::nullopt);
 
-const DaypartMeta& daypartMeta(DaypartId id);
+// Made at each call, so the texts are in the language installed by then.
+DaypartMeta daypartMeta(DaypartId id);
 
 // The stored form: "auto", "morning", "midday", "afternoon", "night".
 QString preferenceName(DaypartPreference preference);

@@ -3,6 +3,7 @@
 #include "theme/daypart_controller.h"
 #include "theme/tarvo_text_style.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -47,7 +48,7 @@ TarvoDaypartControl::TarvoDaypartControl(DaypartController* controller, QWidget*
     : QWidget(parent)
     , controller_(controller)
     , highlight_(new QVariantAnimation(this)) {
-    setAccessibleName(QStringLiteral("Atmosphere"));
+    setAccessibleName(QCoreApplication::translate("tarvo::DaypartControl", "Atmosphere"));
     if (!controller) {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
         setFixedSize(0, 0);
@@ -71,17 +72,17 @@ TarvoDaypartControl::TarvoDaypartControl(DaypartController* controller, QWidget*
 QString TarvoDaypartControl::chipText(DaypartPreference preference) {
     switch (preference) {
     case DaypartPreference::morning:
-        return QStringLiteral("AM");
+        return tr("AM");
     case DaypartPreference::midday:
-        return QStringLiteral("Noon");
+        return tr("Noon");
     case DaypartPreference::afternoon:
-        return QStringLiteral("PM");
+        return tr("PM");
     case DaypartPreference::night:
-        return QStringLiteral("Eve");
+        return tr("Eve");
     case DaypartPreference::auto_:
         break;
     }
-    return QStringLiteral("Auto");
+    return tr("Auto");
 }
 
 QString TarvoDaypartControl::statusText() const {
@@ -169,7 +170,7 @@ void TarvoDaypartControl::paintEvent(QPaintEvent*) {
     const QFontMetricsF captionMetrics(captionFont());
     painter.setFont(captionFont());
     painter.setPen(color(p.inkMuted));
-    painter.drawText(QPointF(0, captionMetrics.ascent()), QStringLiteral("Atmosphere"));
+    painter.drawText(QPointF(0, captionMetrics.ascent()), tr("Atmosphere"));
 
     const QRectF pill = pillRect().adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(keyboardFocus_ ? withOpacity(p.accent, 0.9) : color(p.hairline), 1));

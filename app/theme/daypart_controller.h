@@ -48,7 +48,7 @@ public:
     platform::ColorScheme systemScheme() const { return systemScheme_; }
     DaypartId daypart() const { return daypart_; }
     const TarvoPalette& palette() const { return TarvoPalette::of(daypart_); }
-    const DaypartMeta& meta() const { return daypartMeta(daypart_); }
+    DaypartMeta meta() const { return daypartMeta(daypart_); }
 
     bool isTicking() const { return timer_.isActive(); }
     std::chrono::milliseconds tickInterval() const { return interval_; }

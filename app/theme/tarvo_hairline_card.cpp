@@ -22,7 +22,7 @@ TarvoHairlineCard::TarvoHairlineCard(DaypartController* controller, QWidget* par
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    setAccessibleDescription(QStringLiteral("button"));
+    setAccessibleDescription(tr("button"));
 
     rippleAnimation_->setDuration(420);
     rippleAnimation_->setStartValue(0.0);

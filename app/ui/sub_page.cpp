@@ -4,6 +4,7 @@
 #include "theme/tarvo_brand_title.h"
 #include "ui/tarvo_icon.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QToolButton>
@@ -25,8 +26,8 @@ SubPage::SubPage(const QString& title, DaypartController* daypart, std::function
     auto* back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("tarvo.page.back"));
     back->setIcon(tarvoIcon(TarvoIconKind::back, color(palette.ink)));
-    back->setToolTip(QStringLiteral("Back (Esc)"));
-    back->setAccessibleName(QStringLiteral("Back"));
+    back->setToolTip(QCoreApplication::translate("tarvo::SubPage", "Back (Esc)"));
+    back->setAccessibleName(QCoreApplication::translate("tarvo::SubPage", "Back"));
     back->setAutoRaise(true);
     connect(back, &QToolButton::clicked, this, [this] {
         if (onBack_)

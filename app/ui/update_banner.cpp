@@ -6,6 +6,7 @@
 #include "theme/tarvo_theme.h"
 #include "ui/outside_text.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -29,7 +30,7 @@ UpdateBanner::UpdateBanner(std::function<void()> onLater, std::function<void()> 
     text_->setObjectName(QStringLiteral("tarvo.updateBanner.text"));
     text_->setWordWrap(true);
     layout->addWidget(text_, 1);
-    later_ = new QPushButton(QStringLiteral("Later"), this);
+    later_ = new QPushButton(QCoreApplication::translate("tarvo::UpdateBanner", "Later"), this);
     later_->setObjectName(QStringLiteral("tarvo.updateBanner.later"));
     setButtonKind(later_, TarvoButtonKind::text);
     connect(later_, &QPushButton::clicked, this, [onLater] {
@@ -37,7 +38,7 @@ UpdateBanner::UpdateBanner(std::function<void()> onLater, std::function<void()> 
             onLater();
     });
     layout->addWidget(later_);
-    update_ = new QPushButton(QStringLiteral("Update"), this);
+    update_ = new QPushButton(QCoreApplication::translate("tarvo::UpdateBanner", "Update"), this);
     update_->setObjectName(QStringLiteral("tarvo.updateBanner.update"));
     setButtonKind(update_, TarvoButtonKind::filled);
     connect(update_, &QPushButton::clicked, this, [onUpdate] {

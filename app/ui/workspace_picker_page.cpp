@@ -11,6 +11,7 @@
 #include "ui/tarvo_icon.h"
 #include "ui/transparent_scroll_area.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,14 +24,15 @@ namespace tarvo {
 
 WorkspacePickerPage::WorkspacePickerPage(PickerConfig config, DaypartController* daypart,
                                          std::function<void()> onBack, QWidget* parent)
-    : SubPage(QStringLiteral("Choose a space"), daypart, std::move(onBack), parent)
+    : SubPage(QCoreApplication::translate("tarvo::WorkspacePickerPage", "Choose a space"), daypart,
+              std::move(onBack), parent)
     , config_(std::move(config))
     , daypart_(daypart) {
     const TarvoPalette& palette = tarvoPalette(daypart_);
     auto* refreshButton = new QToolButton(this);
     refreshButton->setObjectName(QStringLiteral("tarvo.picker.refresh"));
     refreshButton->setIcon(tarvoIcon(TarvoIconKind::refresh, color(palette.ink)));
-    refreshButton->setToolTip(QStringLiteral("Refresh"));
+    refreshButton->setToolTip(QCoreApplication::translate("tarvo::WorkspacePickerPage", "Refresh"));
     refreshButton->setAutoRaise(true);
     refreshButton->setShortcut(QKeySequence::Refresh);
     connect(refreshButton, &QToolButton::clicked, this, [this] { refresh(); });
@@ -92,7 +94,7 @@ TarvoHairlineCard* WorkspacePickerPage::spaceCard(const WorkspaceTarget& target,
     texts->addWidget(name);
     texts->addWidget(subtitle);
     card->row()->addLayout(texts, 1);
-    auto* label = new QLabel(current ? QStringLiteral("Current") : QStringLiteral("Enter"), card);
+    auto* label = new QLabel(current ? tr("Current") : tr("Enter"), card);
     label->setObjectName(QStringLiteral("state"));
     setTextRole(label, TarvoTextRole::labelLarge);
     card->row()->addWidget(label);
@@ -132,15 +134,15 @@ void WorkspacePickerPage::renderList() {
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(12);
-    columnLayout->addWidget(sectionHeading(QStringLiteral("Where do you want to go?"), column,
-                                           TarvoTextRole::headlineSmall));
+    columnLayout->addWidget(
+        sectionHeading(tr("Where do you want to go?"), column, TarvoTextRole::headlineSmall));
     const QString email = config_.email.value_or(QString()).trimmed();
-    auto* intro = new QLabel(
-        email.isEmpty() ? QStringLiteral("Private is always yours; product workspaces are org "
-                                         "memberships.")
-                        : email + QStringLiteral(" — Private is always yours; product workspaces "
-                                                 "are memberships you enter on purpose."),
-        column);
+    auto* intro =
+        new QLabel(email.isEmpty() ? tr("Private is always yours; product workspaces are org "
+                                        "memberships.")
+                                   : email + tr(" — Private is always yours; product workspaces "
+                                                "are memberships you enter on purpose."),
+                   column);
     intro->setObjectName(QStringLiteral("tarvo.picker.intro"));
     intro->setWordWrap(true);
     setTextRole(intro, TarvoTextRole::bodyMedium);
@@ -155,7 +157,7 @@ void WorkspacePickerPage::renderList() {
     }
     columnLayout->addSpacing(8);
     columnLayout->addWidget(new TarvoDaypartControl(daypart_, column), 0, Qt::AlignLeft);
-    auto* platform = new QLabel(QStringLiteral("Platform ") + TarvoConfig::baseUrl(), column);
+    auto* platform = new QLabel(tr("Platform ") + TarvoConfig::baseUrl(), column);
     platform->setObjectName(QStringLiteral("tarvo.picker.platform"));
     setTextRole(platform, TarvoTextRole::bodySmall);
     columnLayout->addWidget(platform);

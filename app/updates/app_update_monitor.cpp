@@ -6,6 +6,7 @@
 #include "platform/preferences/preference_store.h"
 #include "tarvo_build_config.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QUrlQuery>
@@ -31,12 +32,14 @@ QString releaseKey(const ReleaseManifest& m) {
 }
 
 QString alertTitle(const ReleaseManifest& m) {
-    return QStringLiteral("TARVO ") + m.label() + QStringLiteral(" is ready");
+    return QCoreApplication::translate("tarvo::AppUpdateMonitor", "TARVO ") + m.label() +
+           QCoreApplication::translate("tarvo::AppUpdateMonitor", " is ready");
 }
 
 QString alertBody(const QString& currentLabel) {
-    return QStringLiteral("You are on ") + currentLabel +
-           QStringLiteral(". Install the update to stay current.");
+    return QCoreApplication::translate("tarvo::AppUpdateMonitor", "You are on ") + currentLabel +
+           QCoreApplication::translate("tarvo::AppUpdateMonitor",
+                                       ". Install the update to stay current.");
 }
 
 } // namespace
@@ -86,8 +89,7 @@ QUrl AppUpdateMonitor::fallbackInstallerUrl() const {
 std::optional<QString> AppUpdateMonitor::bannerText() const {
     if (!available_ || dismissed_)
         return std::nullopt;
-    return QStringLiteral("TARVO ") + available_->label() +
-           QStringLiteral(" is ready. You are on ") + currentLabel_ + u'.';
+    return tr("TARVO ") + available_->label() + tr(" is ready. You are on ") + currentLabel_ + u'.';
 }
 
 QCoro::Task<> AppUpdateMonitor::start() {

@@ -2,6 +2,7 @@
 
 #include "config/tarvo_config.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 namespace tarvo {
@@ -36,10 +37,10 @@ WorkspaceTarget WorkspaceTarget::privateSpace(const std::optional<QString>& plat
     WorkspaceTarget t;
     t.kind = WorkspaceKind::Private;
     t.id = privateId;
-    t.name = QStringLiteral("Private");
+    t.name = QCoreApplication::translate("tarvo::WorkspaceTarget", "Private");
     t.host = host;
     t.homePath = QStringLiteral("/me");
-    t.subtitle = QStringLiteral("Just you and your agents");
+    t.subtitle = QCoreApplication::translate("tarvo::WorkspaceTarget", "Just you and your agents");
     return t;
 }
 
@@ -71,7 +72,8 @@ std::optional<WorkspaceTarget> WorkspaceTarget::fromPrefs(const Prefs& prefs) {
     if (kind == privateId || id == privateId) {
         t.kind = WorkspaceKind::Private;
         t.id = privateId;
-        t.name = name.isEmpty() ? QStringLiteral("Private") : name;
+        t.name = name.isEmpty() ? QCoreApplication::translate("tarvo::WorkspaceTarget", "Private")
+                                : name;
         t.homePath = valueOr(prefs, QStringLiteral("homePath"), QStringLiteral("/me"));
         return t;
     }

@@ -77,12 +77,12 @@ void TrayChannel::ensureIcon() {
         return;
     menu_ = std::make_unique<QMenu>();
     menu_->setObjectName(QStringLiteral("tarvo.tray.menu"));
-    QAction* open = menu_->addAction(QStringLiteral("Open TARVO"));
+    QAction* open = menu_->addAction(tr("Open TARVO"));
     connect(open, &QAction::triggered, this, [this] {
         if (openWindow_)
             openWindow_();
     });
-    QAction* escalations = menu_->addAction(QStringLiteral("Escalations"));
+    QAction* escalations = menu_->addAction(tr("Escalations"));
     connect(escalations, &QAction::triggered, this, [this] {
         if (openWindow_)
             openWindow_();
@@ -91,7 +91,7 @@ void TrayChannel::ensureIcon() {
     });
     addDoNotDisturbMenu();
     menu_->addSeparator();
-    QAction* quit = menu_->addAction(QStringLiteral("Quit"));
+    QAction* quit = menu_->addAction(tr("Quit"));
     connect(quit, &QAction::triggered, this, [] { QCoreApplication::quit(); });
 
     icon_ = std::make_unique<QSystemTrayIcon>();

@@ -6,6 +6,7 @@
 #include "native/hermes/hermes_quoting.h"
 #include "native/http/http_client.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -23,31 +24,37 @@ const QString kLaunch = QStringLiteral("launch");
 const QString kCwdFlag = QStringLiteral("--cwd");
 const QString kCwdVariable = QStringLiteral("HERMES_DESKTOP_CWD");
 const QString kDefaultSkills = QStringLiteral("tarvo-workspace");
-const QString kNotInstalled =
-    QStringLiteral("Hermes not installed; docs opened + handoff on clipboard");
-const QString kCouldNotLaunch =
-    QStringLiteral("Could not launch Hermes; handoff on clipboard. Try: hermes desktop  or  hermes "
-                   "-s tarvo-workspace");
+const QString kNotInstalled = QCoreApplication::translate(
+    "tarvo::HermesBridge", "Hermes not installed; docs opened + handoff on clipboard");
+const QString kCouldNotLaunch = QCoreApplication::translate(
+    "tarvo::HermesBridge",
+    "Could not launch Hermes; handoff on clipboard. Try: hermes desktop  or  hermes "
+    "-s tarvo-workspace");
 const QString kServeStatusPath = QStringLiteral("/api/status");
 const QString kServeRootPath = QStringLiteral("/");
 const QString kGatewayPath = QStringLiteral("/health");
 
-const QString kEntryMessage =
-    QStringLiteral("Opened Hermes via com.nousresearch.hermes; handoff on clipboard");
+const QString kEntryMessage = QCoreApplication::translate(
+    "tarvo::HermesBridge", "Opened Hermes via com.nousresearch.hermes; handoff on clipboard");
 
 // Messages are built outside the coroutines: GCC 12 mishandles string literals in their frames.
 QString cliDesktopMessage(const std::optional<QString>& cwd, const QString& mode) {
     if (cwd)
-        return QStringLiteral("Opened hermes desktop --cwd ") + *cwd +
-               QStringLiteral(" (handoff on clipboard)");
-    return QStringLiteral("Opened hermes desktop (handoff on clipboard, mode=") + mode + u')';
+        return QCoreApplication::translate("tarvo::HermesBridge", "Opened hermes desktop --cwd ") +
+               *cwd + QCoreApplication::translate("tarvo::HermesBridge", " (handoff on clipboard)");
+    return QCoreApplication::translate("tarvo::HermesBridge",
+                                       "Opened hermes desktop (handoff on clipboard, mode=") +
+           mode + u')';
 }
 
 QString appMessage(const std::optional<QString>& cwd, const QString& mode) {
     if (cwd)
-        return QStringLiteral("Opened Hermes.app with HERMES_DESKTOP_CWD=") + *cwd +
-               QStringLiteral("; handoff on clipboard");
-    return QStringLiteral("Opened Hermes.app with handoff on clipboard (") + mode + u')';
+        return QCoreApplication::translate("tarvo::HermesBridge",
+                                           "Opened Hermes.app with HERMES_DESKTOP_CWD=") +
+               *cwd + QCoreApplication::translate("tarvo::HermesBridge", "; handoff on clipboard");
+    return QCoreApplication::translate("tarvo::HermesBridge",
+                                       "Opened Hermes.app with handoff on clipboard (") +
+           mode + u')';
 }
 
 const Clock& systemClock() {
@@ -215,20 +222,29 @@ std::optional<QString> HermesBridge::terminalLaunch(const HermesHandoffV1& hando
             {QStringLiteral("-s"), skills, QStringLiteral("chat"), QStringLiteral("-q"), prompt},
             cwd);
         if (runner_.startDetached(query)) {
-            return QStringLiteral("Started hermes chat -q with -s ") + skills +
-                   (cwd ? QString(QStringLiteral(" (cwd ") + *cwd + u')') : QString()) +
-                   QStringLiteral("; handoff on clipboard");
+            return QCoreApplication::translate("tarvo::HermesBridge",
+                                               "Started hermes chat -q with -s ") +
+                   skills +
+                   (cwd ? QString(QCoreApplication::translate("tarvo::HermesBridge", " (cwd ") +
+                                  *cwd + u')')
+                        : QString()) +
+                   QCoreApplication::translate("tarvo::HermesBridge", "; handoff on clipboard");
         }
     }
     if (const std::optional<Command> terminal = terminalCommand(cli, skills, cwd);
         terminal && runner_.startDetached(*terminal)) {
-        return QStringLiteral("Opened Terminal with hermes -s ") + skills +
-               QStringLiteral("; handoff on clipboard. Paste or run /tarvo-workspace skill. Resume "
-                              "later: hermes -c");
+        return QCoreApplication::translate("tarvo::HermesBridge",
+                                           "Opened Terminal with hermes -s ") +
+               skills +
+               QCoreApplication::translate(
+                   "tarvo::HermesBridge",
+                   "; handoff on clipboard. Paste or run /tarvo-workspace skill. Resume "
+                   "later: hermes -c");
     }
     if (runner_.startDetached(command(cli, {QStringLiteral("-s"), skills}, cwd)))
-        return QStringLiteral("Started hermes -s ") + skills +
-               QStringLiteral(" (detached); handoff on clipboard");
+        return QCoreApplication::translate("tarvo::HermesBridge", "Started hermes -s ") + skills +
+               QCoreApplication::translate("tarvo::HermesBridge",
+                                           " (detached); handoff on clipboard");
     return std::nullopt;
 }
 

@@ -8,10 +8,6 @@ namespace tarvo {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("HermesLaunchCheck", text);
-}
-
 bool looksLikeOption(const QString& value) {
     return value.trimmed().startsWith(u'-');
 }
@@ -22,21 +18,25 @@ std::optional<QString> hermesLaunchProblem(const HermesHandoffV1& handoff,
                                            const HermesEnvironment& environment) {
     for (const QString& skill : handoff.skills) {
         if (looksLikeOption(skill))
-            return tr("Refused: a skill may not start with \"-\".");
+            return QCoreApplication::translate("HermesLaunchCheck",
+                                               "Refused: a skill may not start with \"-\".");
     }
     if (handoff.prompt && looksLikeOption(*handoff.prompt))
-        return tr("Refused: the prompt may not start with \"-\".");
+        return QCoreApplication::translate("HermesLaunchCheck",
+                                           "Refused: the prompt may not start with \"-\".");
     if (!handoff.projectPath || handoff.projectPath->isEmpty())
         return std::nullopt;
     const QFileInfo folder(*handoff.projectPath);
     if (!folder.isAbsolute() || !folder.isDir())
-        return tr("Refused: the folder does not exist.");
+        return QCoreApplication::translate("HermesLaunchCheck",
+                                           "Refused: the folder does not exist.");
     // Compared after links are resolved, so a link inside home cannot lead out of it.
     const QString home = QFileInfo(environment.home()).canonicalFilePath();
     const QString path = folder.canonicalFilePath();
     if (home.isEmpty() || home == QLatin1String("/") ||
         !(path == home || path.startsWith(home + u'/')))
-        return tr("Refused: the folder is outside your home folder.");
+        return QCoreApplication::translate("HermesLaunchCheck",
+                                           "Refused: the folder is outside your home folder.");
     return std::nullopt;
 }
 

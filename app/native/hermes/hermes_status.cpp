@@ -1,5 +1,6 @@
 #include "hermes_status.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace tarvo {
@@ -16,21 +17,22 @@ QString HermesBridgeStatus::summary() const {
     QStringList parts;
     switch (presence) {
     case HermesPresence::missing:
-        parts << QStringLiteral("Hermes not found");
+        parts << QCoreApplication::translate("tarvo::HermesStatus", "Hermes not found");
         break;
     case HermesPresence::appOnly:
-        parts << QStringLiteral("Hermes.app found");
+        parts << QCoreApplication::translate("tarvo::HermesStatus", "Hermes.app found");
         break;
     case HermesPresence::cliOnly:
-        parts << QStringLiteral("hermes CLI found");
+        parts << QCoreApplication::translate("tarvo::HermesStatus", "hermes CLI found");
         break;
     case HermesPresence::appAndCli:
-        parts << QStringLiteral("Hermes.app + CLI");
+        parts << QCoreApplication::translate("tarvo::HermesStatus", "Hermes.app + CLI");
         break;
     }
-    parts << (serveOnline ? QStringLiteral("serve online") : QStringLiteral("serve offline"));
+    parts << (serveOnline ? QCoreApplication::translate("tarvo::HermesStatus", "serve online")
+                          : QCoreApplication::translate("tarvo::HermesStatus", "serve offline"));
     if (gatewayOnline)
-        parts << QStringLiteral("messaging gateway");
+        parts << QCoreApplication::translate("tarvo::HermesStatus", "messaging gateway");
     return parts.join(QStringLiteral(" · "));
 }
 

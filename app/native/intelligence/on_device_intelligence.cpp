@@ -3,6 +3,8 @@
 #include "base/channel_names.h"
 #include "engine/method_channel.h"
 
+#include <QCoreApplication>
+
 namespace tarvo {
 
 namespace {
@@ -17,7 +19,8 @@ QString summarizeMethod() {
 
 QString failureText(const engine::MethodReply& reply) {
     if (reply.isNotImplemented())
-        return QStringLiteral("On-device intelligence is not available in this app.");
+        return QCoreApplication::translate("tarvo::OnDeviceIntelligence",
+                                           "On-device intelligence is not available in this app.");
     const QString message = reply.errorMessage.trimmed();
     return message.isEmpty()
                ? reply.errorCode

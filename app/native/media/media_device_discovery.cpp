@@ -2,6 +2,8 @@
 
 #include "base/channel_names.h"
 
+#include <QCoreApplication>
+
 namespace tarvo {
 
 namespace {
@@ -20,8 +22,9 @@ MediaDeviceDiscovery::MediaDeviceDiscovery(engine::BinaryMessenger* messenger)
 
 MediaDeviceInventory MediaDeviceDiscovery::inventoryOf(const engine::MethodReply& reply) {
     if (reply.isNotImplemented())
-        return MediaDeviceInventory::failure(
-            QStringLiteral("Native media channel not registered — rebuild the Silicon app"));
+        return MediaDeviceInventory::failure(QCoreApplication::translate(
+            "tarvo::MediaDeviceDiscovery",
+            "Native media channel not registered — rebuild the Silicon app"));
     if (!reply.isSuccess()) {
         const QString message = reply.errorMessage.trimmed();
         return MediaDeviceInventory::failure(message.isEmpty() ? reply.errorCode : message);

@@ -1,5 +1,6 @@
 #include "media_device_inventory.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -69,14 +70,18 @@ QString TarvoMediaDevice::toJson() const {
 QString MediaDeviceInventory::summary() const {
     if (error)
         return *error;
-    return QString::number(microphones.size()) + QStringLiteral(" mic · ") +
-           QString::number(speakers.size()) + QStringLiteral(" speaker · ") +
-           QString::number(cameras.size()) + QStringLiteral(" camera");
+    return QString::number(microphones.size()) +
+           QCoreApplication::translate("tarvo::MediaDeviceInventory", " mic · ") +
+           QString::number(speakers.size()) +
+           QCoreApplication::translate("tarvo::MediaDeviceInventory", " speaker · ") +
+           QString::number(cameras.size()) +
+           QCoreApplication::translate("tarvo::MediaDeviceInventory", " camera");
 }
 
 MediaDeviceInventory MediaDeviceInventory::fromReply(const Value& reply) {
     if (!reply.isMap())
-        return failure(QStringLiteral("Unexpected discovery payload"));
+        return failure(QCoreApplication::translate("tarvo::MediaDeviceInventory",
+                                                   "Unexpected discovery payload"));
     MediaDeviceInventory inventory;
     inventory.microphones = devicesOf(reply[QStringLiteral("microphones")]);
     inventory.speakers = devicesOf(reply[QStringLiteral("speakers")]);

@@ -2,6 +2,7 @@
 
 #include "engine/value.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -10,7 +11,7 @@ namespace tarvo {
 
 struct TarvoMediaDevice {
     QString id;
-    QString label = QStringLiteral("Unknown device");
+    QString label = QCoreApplication::translate("tarvo::MediaDeviceInventory", "Unknown device");
     QString kind = QStringLiteral("audioinput");
     bool isDefault = false;
 

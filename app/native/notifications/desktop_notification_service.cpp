@@ -5,6 +5,7 @@
 #include "platform/notifications/local_notifications.h"
 #include "platform/preferences/preference_store.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 namespace tarvo {
@@ -28,7 +29,10 @@ const QString kUrgencyHint = QStringLiteral("urgency");
 const QString kTarvoCategoryHint = QStringLiteral("x-tarvo-category");
 const QString kMessageCategory = QStringLiteral("TARVO_MESSAGE");
 const QString kEscalationCategory = QStringLiteral("TARVO_ESCALATION");
-const QString kNoServer = QStringLiteral("No notification service answered on the session bus");
+QString kNoServer() {
+    return QCoreApplication::translate("tarvo::DesktopNotificationService",
+                                       "No notification service answered on the session bus");
+}
 const QString kShowFailed = QStringLiteral("NotificationService: the alert was not shown: ");
 
 const QString kShownKey = QStringLiteral("tarvo.notifications.shown");
@@ -81,14 +85,14 @@ QCoro::Task<std::optional<QString>> DesktopNotificationService::consumeLaunchPay
 
 QCoro::Task<bool> DesktopNotificationService::requestPermission() {
     if (!server_) {
-        unavailableReason_ = kNoServer;
+        unavailableReason_ = kNoServer();
         co_return false;
     }
     const QPointer<DesktopNotificationService> self(this);
     const std::optional<QString> name = co_await server_->serverName();
     if (!self)
         co_return false;
-    unavailableReason_ = name ? QString() : kNoServer;
+    unavailableReason_ = name ? QString() : kNoServer();
     co_return name.has_value();
 }
 

@@ -4,6 +4,7 @@
 #include "config/tarvo_config.h"
 #include "tarvo_build_config.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -21,7 +22,9 @@ GoogleNativeAuthOutcome nativeAuthResultFromBody(const QByteArray& bytes,
     const QString email = body.contains(QLatin1String("email")) ? text("email") : account.email;
     if (code.isEmpty() || email.isEmpty())
         return GoogleNativeAuthOutcome{
-            std::nullopt, QStringLiteral("Server returned incomplete handoff payload")};
+            std::nullopt,
+            QCoreApplication::translate("tarvo::GoogleNativeAuth",
+                                        "Server returned incomplete handoff payload")};
     GoogleNativeAuthResult result;
     result.email = email;
     result.code = code;
@@ -83,9 +86,11 @@ QCoro::Task<GoogleNativeAuthOutcome> GoogleNativeAuth::signIn(QString callbackPa
     if (account->idToken.isEmpty()) {
         co_return GoogleNativeAuthOutcome{
             std::nullopt,
-            QStringLiteral("Google Sign-In returned no ID token. Check that serverClientId is the "
-                           "WEB OAuth client and the platform client is type iOS/Android (not "
-                           "WEB).")};
+            QCoreApplication::translate(
+                "tarvo::GoogleNativeAuth",
+                "Google Sign-In returned no ID token. Check that serverClientId is the "
+                "WEB OAuth client and the platform client is type iOS/Android (not "
+                "WEB).")};
     }
     QJsonObject payload{{QStringLiteral("idToken"), account->idToken},
                         {QStringLiteral("accessToken"), account->accessToken.isEmpty()
@@ -102,10 +107,11 @@ QCoro::Task<GoogleNativeAuthOutcome> GoogleNativeAuth::signIn(QString callbackPa
     if (!response.error.isEmpty() && response.status == 0)
         co_return GoogleNativeAuthOutcome{std::nullopt, response.error};
     if (response.status < 200 || response.status > 299) {
-        co_return GoogleNativeAuthOutcome{std::nullopt,
-                                          QStringLiteral("Native Google login failed (%1): %2")
-                                              .arg(response.status)
-                                              .arg(QString::fromUtf8(response.body))};
+        co_return GoogleNativeAuthOutcome{
+            std::nullopt, QCoreApplication::translate("tarvo::GoogleNativeAuth",
+                                                      "Native Google login failed (%1): %2")
+                              .arg(response.status)
+                              .arg(QString::fromUtf8(response.body))};
     }
     co_return nativeAuthResultFromBody(response.body, *account, callbackPath, host);
 }

@@ -15,7 +15,7 @@ QString DownloadList::directory() const {
 
 QString DownloadList::defaultDirectory() {
     const QString xdg = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    return xdg.isEmpty() ? QDir::home().filePath(QStringLiteral("Downloads")) : xdg;
+    return xdg.isEmpty() ? QDir::home().filePath(tr("Downloads")) : xdg;
 }
 
 const DownloadList::Entry* DownloadList::entry(int id) const {

@@ -1,5 +1,6 @@
 #include "ui/downloads/download_names.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>

@@ -6,6 +6,7 @@
 #include "theme/tarvo_theme.h"
 #include "ui/transparent_scroll_area.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFrame>
@@ -84,7 +85,7 @@ QString EscalationInboxSheet::acknowledgedText() {
 }
 
 QString EscalationInboxSheet::countLine(int count) {
-    return QString::number(count) + QStringLiteral(" need you — louder than a soft mention");
+    return QString::number(count) + tr(" need you — louder than a soft mention");
 }
 
 QString EscalationInboxSheet::placeLine(const EscalationItem& item) {
@@ -123,7 +124,8 @@ EscalationInboxSheet::EscalationInboxSheet(QWidget* host, const QList<Escalation
     header->addWidget(mark, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* title = new QLabel(QStringLiteral("Escalations"), panel_);
+    auto* title = new QLabel(
+        QCoreApplication::translate("tarvo::EscalationInboxSheet", "Escalations"), panel_);
     title->setObjectName(QStringLiteral("tarvo.escalations.title"));
     setTextRole(title, TarvoTextRole::titleLarge);
     count_ = new QLabel(countLine(waiting_), panel_);
@@ -133,7 +135,8 @@ EscalationInboxSheet::EscalationInboxSheet(QWidget* host, const QList<Escalation
     titles->addWidget(title);
     titles->addWidget(count_);
     header->addLayout(titles, 1);
-    auto* later = new QPushButton(QStringLiteral("Later"), panel_);
+    auto* later = new QPushButton(
+        QCoreApplication::translate("tarvo::EscalationInboxSheet", "Later"), panel_);
     later->setObjectName(QStringLiteral("tarvo.escalations.later"));
     setButtonKind(later, TarvoButtonKind::text);
     connect(later, &QPushButton::clicked, this, &EscalationInboxSheet::dismiss);
@@ -204,10 +207,10 @@ QWidget* EscalationInboxSheet::card(const EscalationItem& item, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    auto* open = new QPushButton(QStringLiteral("Open"), card);
+    auto* open = new QPushButton(tr("Open"), card);
     open->setObjectName(QStringLiteral("tarvo.escalations.open"));
     setButtonKind(open, TarvoButtonKind::filled);
-    auto* ack = new QPushButton(QStringLiteral("Ack"), card);
+    auto* ack = new QPushButton(tr("Ack"), card);
     ack->setObjectName(QStringLiteral("tarvo.escalations.ack"));
     setButtonKind(ack, TarvoButtonKind::outlined);
     connect(open, &QPushButton::clicked, this, [this, item] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <optional>
 
@@ -8,7 +9,7 @@ namespace tarvo {
 // One escalation (a "^escalation" message) that asks the user to act.
 struct EscalationItem {
     QString id;
-    QString actorLabel = QStringLiteral("Someone");
+    QString actorLabel = QCoreApplication::translate("tarvo::EscalationItem", "Someone");
     QString bodyPreview;
     std::optional<QString> channelSlug;
     std::optional<QString> ackedAt;

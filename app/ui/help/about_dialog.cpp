@@ -22,12 +22,14 @@ struct Component {
 // What the program links and loads, from the distribution's packages.
 constexpr Component kComponents[] = {
     {"Qt", "LGPL-3.0"},
-    {"Qt WebEngine (Chromium)", "LGPL-3.0; Chromium: BSD-3-Clause and others"},
+    {"Qt WebEngine (Chromium)",
+     QT_TRANSLATE_NOOP("tarvo::AboutDialog", "LGPL-3.0; Chromium: BSD-3-Clause and others")},
     {"QCoro", "MIT"},
     {"QtKeychain", "BSD-3-Clause"},
     {"CLD2", "Apache-2.0"},
-    {"SQLite", "Public domain"},
-    {"Hunspell dictionaries", "As installed by the distribution"},
+    {"SQLite", QT_TRANSLATE_NOOP("tarvo::AboutDialog", "Public domain")},
+    {QT_TRANSLATE_NOOP("tarvo::AboutDialog", "Hunspell dictionaries"),
+     QT_TRANSLATE_NOOP("tarvo::AboutDialog", "As installed by the distribution")},
 };
 
 } // namespace
@@ -73,8 +75,7 @@ AboutDialog::AboutDialog(const QString& version, QWidget* parent)
     layout->addWidget(heading);
     QStringList lines;
     for (const Component& component : kComponents)
-        lines << QStringLiteral("%1 \u2014 %2")
-                     .arg(QString::fromUtf8(component.name), QString::fromUtf8(component.licence));
+        lines << QStringLiteral("%1 \u2014 %2").arg(tr(component.name), tr(component.licence));
     auto* list = new QLabel(lines.join(u'\n'), this);
     list->setObjectName(QStringLiteral("tarvo.help.about.licences"));
     list->setTextFormat(Qt::PlainText);

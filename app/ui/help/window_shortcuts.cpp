@@ -9,21 +9,23 @@
 
 namespace tarvo {
 
-namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("tarvo::WindowShortcuts", text);
-}
-
-} // namespace
-
 QList<ShortcutEntry> windowShortcuts() {
     QList<ShortcutEntry> entries{
-        {tr("Every page"), tr("Settings"), {windowKeys::settings()}},
-        {tr("Every page"), tr("Keyboard Shortcuts"), {windowKeys::shortcuts()}},
-        {tr("Every page"), tr("Close the window"), {windowKeys::closeWindow()}},
-        {tr("Every page"), tr("Full Screen"), {windowKeys::fullScreen()}},
-        {tr("Every page"), tr("Back to the page before"), {QKeySequence(Qt::Key_Escape)}},
+        {QCoreApplication::translate("tarvo::WindowShortcuts", "Every page"),
+         QCoreApplication::translate("tarvo::WindowShortcuts", "Settings"),
+         {windowKeys::settings()}},
+        {QCoreApplication::translate("tarvo::WindowShortcuts", "Every page"),
+         QCoreApplication::translate("tarvo::WindowShortcuts", "Keyboard Shortcuts"),
+         {windowKeys::shortcuts()}},
+        {QCoreApplication::translate("tarvo::WindowShortcuts", "Every page"),
+         QCoreApplication::translate("tarvo::WindowShortcuts", "Close the window"),
+         {windowKeys::closeWindow()}},
+        {QCoreApplication::translate("tarvo::WindowShortcuts", "Every page"),
+         QCoreApplication::translate("tarvo::WindowShortcuts", "Full Screen"),
+         {windowKeys::fullScreen()}},
+        {QCoreApplication::translate("tarvo::WindowShortcuts", "Every page"),
+         QCoreApplication::translate("tarvo::WindowShortcuts", "Back to the page before"),
+         {QKeySequence(Qt::Key_Escape)}},
     };
     const auto listed = [&entries](const QKeySequence& key) {
         for (const ShortcutEntry& entry : std::as_const(entries)) {
@@ -35,13 +37,17 @@ QList<ShortcutEntry> windowShortcuts() {
     // The workspace's menus, as built for a page (its commands are not needed to read keys).
     const std::unique_ptr<QMenuBar> bar(shell::buildShellMenuBar({}, nullptr));
     for (ShortcutEntry entry : shortcutsOf(bar.get())) {
-        entry.group = tr("Workspace: %1").arg(entry.group);
+        entry.group =
+            QCoreApplication::translate("tarvo::WindowShortcuts", "Workspace: %1").arg(entry.group);
         if (!listed(entry.keys.constFirst()))
             entries.append(entry);
     }
     for (const shell::ShellShortcut& binding : shell::shellShortcutMap()) {
         if (!binding.path.isEmpty() && !listed(binding.key))
-            entries.append({tr("Workspace: Go"), tr("Open %1").arg(binding.path), {binding.key}});
+            entries.append(
+                {QCoreApplication::translate("tarvo::WindowShortcuts", "Workspace: Go"),
+                 QCoreApplication::translate("tarvo::WindowShortcuts", "Open %1").arg(binding.path),
+                 {binding.key}});
     }
     return entries;
 }

@@ -6,6 +6,7 @@
 #include "theme/tarvo_theme.h"
 #include "ui/hub/hub_cards.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -15,8 +16,10 @@ namespace tarvo {
 
 namespace {
 
-const QString kNotProbed =
-    QStringLiteral("Not probed yet — detect Hermes.app, CLI, and local gateway.");
+QString kNotProbed() {
+    return QCoreApplication::translate(
+        "tarvo::HermesCard", "Not probed yet — detect Hermes.app, CLI, and local gateway.");
+}
 
 struct LaunchButton {
     const char* text;
@@ -32,7 +35,8 @@ HermesCard::HermesCard(DaypartController* daypart, Actions actions, QWidget* par
     , actions_(std::move(actions)) {
     setObjectName(QStringLiteral("tarvo.hub.hermes_card"));
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("Hermes Desktop connection"));
+    setAccessibleName(
+        QCoreApplication::translate("tarvo::HermesCard", "Hermes Desktop connection"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     QWidget* card = hubCardFrame(daypart, QStringLiteral("tarvo.hub.hermes_frame"), this);
@@ -40,7 +44,8 @@ HermesCard::HermesCard(DaypartController* daypart, Actions actions, QWidget* par
     auto* layout = static_cast<QVBoxLayout*>(card->layout());
 
     QHBoxLayout* header =
-        hubCardHeader(daypart, card, TarvoIconKind::sparkle, QStringLiteral("Hermes Desktop"));
+        hubCardHeader(daypart, card, TarvoIconKind::sparkle,
+                      QCoreApplication::translate("tarvo::HermesCard", "Hermes Desktop"));
     servePill_ = statusChip(daypart, QStringLiteral("serve"), true, card);
     servePill_->setObjectName(QStringLiteral("tarvo.hub.hermes.serve"));
     header->addWidget(servePill_);
@@ -91,7 +96,8 @@ HermesCard::HermesCard(DaypartController* daypart, Actions actions, QWidget* par
     layout->addLayout(row);
 
     auto* note = new QLabel(
-        QStringLiteral(
+        QCoreApplication::translate(
+            "tarvo::HermesCard",
             "Desktop: hermes desktop --cwd · App: com.nousresearch.hermes\n"
             "CLI: hermes -s tarvo-workspace (Terminal) · chat -q for one shot\n"
             "Shared state: ~/.hermes · Resume: hermes -c · Skill slash: /tarvo-workspace\n"
@@ -106,12 +112,11 @@ HermesCard::HermesCard(DaypartController* daypart, Actions actions, QWidget* par
 
 void HermesCard::show(const std::optional<HermesBridgeStatus>& status) {
     servePill_->setVisible(status && status->serveOnline);
-    summary_->setText(status ? status->summary() : kNotProbed);
+    summary_->setText(status ? status->summary() : kNotProbed());
     appPath_->setVisible(status && status->appPath);
     appPath_->setText(status ? status->appPath.value_or(QString()) : QString());
     cliPath_->setVisible(status && status->cliPath);
-    cliPath_->setText(status && status->cliPath ? QStringLiteral("CLI: ") + *status->cliPath
-                                                : QString());
+    cliPath_->setText(status && status->cliPath ? tr("CLI: ") + *status->cliPath : QString());
 }
 
 } // namespace tarvo

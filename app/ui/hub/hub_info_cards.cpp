@@ -4,6 +4,7 @@
 #include "ui/hub/hub_cards.h"
 #include "ui/settings/developer_mode_tile.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -14,17 +15,19 @@ namespace {
 
 QString healthTitle(const NativeCapabilities& caps) {
     if (caps.healthKit)
-        return QStringLiteral("Apple HealthKit");
-    return caps.healthConnect ? QStringLiteral("Google Health Connect")
-                              : QStringLiteral("Health APIs");
+        return QCoreApplication::translate("tarvo::HubInfoCards", "Apple HealthKit");
+    return caps.healthConnect
+               ? QCoreApplication::translate("tarvo::HubInfoCards", "Google Health Connect")
+               : QCoreApplication::translate("tarvo::HubInfoCards", "Health APIs");
 }
 
 } // namespace
 
 QString healthWord(const NativeCapabilities& caps) {
     if (caps.healthKit)
-        return QStringLiteral("Apple HealthKit");
-    return caps.healthConnect ? QStringLiteral("Health Connect") : QStringLiteral("Health");
+        return QCoreApplication::translate("tarvo::HubInfoCards", "Apple HealthKit");
+    return caps.healthConnect ? QCoreApplication::translate("tarvo::HubInfoCards", "Health Connect")
+                              : QCoreApplication::translate("tarvo::HubInfoCards", "Health");
 }
 
 QWidget* developerCard(DaypartController* daypart, platform::PreferenceStore* store,
@@ -45,30 +48,35 @@ QWidget* morvenaCard(DaypartController* daypart, HubOpenUrl openUrl, HubStatus s
                      QWidget* parent) {
     ActionCard morvena = actionCard(
         daypart, QStringLiteral("tarvo.hub.morvena"), TarvoIconKind::globe,
-        QStringLiteral("Morvena Extensions"),
-        QStringLiteral("Remote marketing and product payloads arrive through the analytics "
-                       "service's page snippet and app SDK, without an app-store release for each "
-                       "campaign."),
-        QStringLiteral("Open settings"), true, parent);
+        QCoreApplication::translate("tarvo::HubInfoCards", "Morvena Extensions"),
+        QCoreApplication::translate(
+            "tarvo::HubInfoCards",
+            "Remote marketing and product payloads arrive through the analytics "
+            "service's page snippet and app SDK, without an app-store release for each "
+            "campaign."),
+        QCoreApplication::translate("tarvo::HubInfoCards", "Open settings"), true, parent);
     morvena.badge->setText(QStringLiteral("site_id=tarvo"));
     morvena.badge->show();
-    QObject::connect(morvena.button, &QPushButton::clicked, morvena.card,
-                     [openUrl = std::move(openUrl), status = std::move(status)] {
-                         const QString url = TarvoConfig::morvenaSettingsUrl();
-                         if (openUrl && openUrl(QUrl(url)))
-                             status(QStringLiteral("Opened Morvena Extensions settings"));
-                         else
-                             status(QStringLiteral("Could not open ") + url);
-                     });
+    QObject::connect(
+        morvena.button, &QPushButton::clicked, morvena.card,
+        [openUrl = std::move(openUrl), status = std::move(status)] {
+            const QString url = TarvoConfig::morvenaSettingsUrl();
+            if (openUrl && openUrl(QUrl(url)))
+                status(QCoreApplication::translate("tarvo::HubInfoCards",
+                                                   "Opened Morvena Extensions settings"));
+            else
+                status(QCoreApplication::translate("tarvo::HubInfoCards", "Could not open ") + url);
+        });
     return morvena.card;
 }
 
 QWidget* catalogCard(DaypartController* daypart, HubOpenUrl openUrl, QWidget* parent) {
-    ActionCard catalog =
-        actionCard(daypart, QStringLiteral("tarvo.hub.catalog"), TarvoIconKind::workspaces,
-                   QStringLiteral("Morvena admin catalog"),
-                   QStringLiteral("Create or enable extension payloads for partner sites."),
-                   QStringLiteral("Open catalog"), true, parent);
+    ActionCard catalog = actionCard(
+        daypart, QStringLiteral("tarvo.hub.catalog"), TarvoIconKind::workspaces,
+        QCoreApplication::translate("tarvo::HubInfoCards", "Morvena admin catalog"),
+        QCoreApplication::translate("tarvo::HubInfoCards",
+                                    "Create or enable extension payloads for partner sites."),
+        QCoreApplication::translate("tarvo::HubInfoCards", "Open catalog"), true, parent);
     QObject::connect(catalog.button, &QPushButton::clicked, catalog.card,
                      [openUrl = std::move(openUrl)] {
                          if (openUrl)
@@ -117,33 +125,41 @@ QWidget* healthCard(DaypartController* daypart, const NativeCapabilities& caps, 
 
 QWidget* deepLinksCard(DaypartController* daypart, const QString& channelRoute, QWidget* parent) {
     return capabilityCard(daypart, QStringLiteral("tarvo.hub.deep_links"),
-                          TarvoIconKind::chevronRight, QStringLiteral("Deep links"),
-                          {QStringLiteral("Custom scheme: tarvo://channel/{id}"),
-                           QStringLiteral("Hermes: tarvo://hermes/open|return|status"),
-                           QStringLiteral("Universal / App Links: workspace hosts"),
-                           QStringLiteral("Route helper: ") + channelRoute},
+                          TarvoIconKind::chevronRight,
+                          QCoreApplication::translate("tarvo::HubInfoCards", "Deep links"),
+                          {QCoreApplication::translate("tarvo::HubInfoCards",
+                                                       "Custom scheme: tarvo://channel/{id}"),
+                           QCoreApplication::translate("tarvo::HubInfoCards",
+                                                       "Hermes: tarvo://hermes/open|return|status"),
+                           QCoreApplication::translate("tarvo::HubInfoCards",
+                                                       "Universal / App Links: workspace hosts"),
+                           QCoreApplication::translate("tarvo::HubInfoCards", "Route helper: ") +
+                               channelRoute},
                           parent)
         .card;
 }
 
 QWidget* standardsCard(DaypartController* daypart, QWidget* parent) {
-    return capabilityCard(daypart, QStringLiteral("tarvo.hub.standards"), TarvoIconKind::check,
-                          QStringLiteral("Platform standards"),
-                          {QObject::tr("Desktop entry and hicolor icons, from 16 to 512 px"),
-                           QStringLiteral("Privacy usage strings (Health, Notifications)"),
-                           QObject::tr("Follows the desktop's light or dark preference"),
-                           QStringLiteral("App Links / associated domains (configure in store)")},
-                          parent)
+    return capabilityCard(
+               daypart, QStringLiteral("tarvo.hub.standards"), TarvoIconKind::check,
+               QCoreApplication::translate("tarvo::HubInfoCards", "Platform standards"),
+               {QObject::tr("Desktop entry and hicolor icons, from 16 to 512 px"),
+                QCoreApplication::translate("tarvo::HubInfoCards",
+                                            "Privacy usage strings (Health, Notifications)"),
+                QObject::tr("Follows the desktop's light or dark preference"),
+                QCoreApplication::translate("tarvo::HubInfoCards",
+                                            "App Links / associated domains (configure in store)")},
+               parent)
         .card;
 }
 
 QWidget* shareCard(DaypartController* daypart, std::function<void()> onShare, QWidget* parent) {
     ActionCard share = actionCard(
         daypart, QStringLiteral("tarvo.hub.share"), TarvoIconKind::swap,
-        QStringLiteral("System share"),
+        QCoreApplication::translate("tarvo::HubInfoCards", "System share"),
         QObject::tr("The share dialog (copy link, e-mail) for invites, channel links, and agent "
                     "transcripts"),
-        QStringLiteral("Share workspace"), true, parent);
+        QCoreApplication::translate("tarvo::HubInfoCards", "Share workspace"), true, parent);
     QObject::connect(share.button, &QPushButton::clicked, share.card, std::move(onShare));
     return share.card;
 }

@@ -2,6 +2,7 @@
 
 #include "theme/tarvo_theme.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -13,7 +14,9 @@ namespace tarvo {
 
 namespace {
 constexpr int kBodyLimit = 1500;
-const QString kDefaultBody = QStringLiteral("TARVO iMessage host test");
+QString kDefaultBody() {
+    return QCoreApplication::translate("tarvo::ImessageTestDialog", "TARVO iMessage host test");
+}
 } // namespace
 
 IMessageTestDialog::IMessageTestDialog(QWidget* parent)
@@ -26,13 +29,13 @@ IMessageTestDialog::IMessageTestDialog(QWidget* parent)
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     // Wide enough for a full address and the default body, whatever the font.
     const int fieldWidth = qMax(fontMetrics().horizontalAdvance(QString(30, u'M')) * 2 / 3,
-                                fontMetrics().horizontalAdvance(kDefaultBody) + 48);
+                                fontMetrics().horizontalAdvance(kDefaultBody()) + 48);
     address_ = new QLineEdit(this);
     address_->setMinimumWidth(fieldWidth);
     address_->setObjectName(QStringLiteral("tarvo.hub.imessage.test_address"));
     address_->setPlaceholderText(QStringLiteral("+15551234567"));
     form->addRow(tr("Phone or e-mail"), address_);
-    body_ = new QLineEdit(kDefaultBody, this);
+    body_ = new QLineEdit(kDefaultBody(), this);
     body_->setMinimumWidth(fieldWidth);
     body_->setObjectName(QStringLiteral("tarvo.hub.imessage.test_body"));
     body_->setMaxLength(kBodyLimit);

@@ -1,5 +1,6 @@
 #include "media_card.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -9,12 +10,16 @@ namespace tarvo {
 namespace {
 
 // Used in coroutines: GCC 12 mishandles string literals in their frames.
-const QString kScanning = QStringLiteral("Requesting mic access + scanning devices…");
+QString kScanning() {
+    return QCoreApplication::translate("tarvo::MediaCard",
+                                       "Requesting mic access + scanning devices…");
+}
 
 QString mediaLine(const MediaDeviceInventory& inventory) {
     if (inventory.error)
         return *inventory.error;
-    QString line = QStringLiteral("Huddle-ready: ") + inventory.summary();
+    QString line =
+        QCoreApplication::translate("tarvo::MediaCard", "Huddle-ready: ") + inventory.summary();
     if (!inventory.microphones.isEmpty()) {
         const TarvoMediaDevice* chosen = &inventory.microphones.first();
         for (const TarvoMediaDevice& mic : inventory.microphones) {
@@ -23,7 +28,7 @@ QString mediaLine(const MediaDeviceInventory& inventory) {
                 break;
             }
         }
-        line += QStringLiteral(" · default mic: ") + chosen->label;
+        line += QCoreApplication::translate("tarvo::MediaCard", " · default mic: ") + chosen->label;
     }
     return line;
 }
@@ -36,9 +41,9 @@ QStringList mediaLines(const MediaDeviceInventory& inventory) {
             lines << name + (device.isDefault ? QStringLiteral(" *") : QString()) +
                          QStringLiteral(": ") + device.label;
     };
-    add(inventory.microphones, 4, QStringLiteral("Mic"));
-    add(inventory.speakers, 3, QStringLiteral("Out"));
-    add(inventory.cameras, 3, QStringLiteral("Cam"));
+    add(inventory.microphones, 4, QCoreApplication::translate("tarvo::MediaCard", "Mic"));
+    add(inventory.speakers, 3, QCoreApplication::translate("tarvo::MediaCard", "Out"));
+    add(inventory.cameras, 3, QCoreApplication::translate("tarvo::MediaCard", "Cam"));
     return lines;
 }
 
@@ -51,21 +56,21 @@ MediaCard::MediaCard(DaypartController* daypart, engine::BinaryMessenger* messen
     , status_(std::move(status)) {
     card_ = actionCard(
         daypart, QStringLiteral("tarvo.hub.media"), TarvoIconKind::conversation,
-        QStringLiteral("Audio huddles · device discovery"),
+        QCoreApplication::translate("tarvo::MediaCard", "Audio huddles · device discovery"),
         tr("Scan PipeWire or PulseAudio and Video4Linux, through Qt Multimedia, for mics, "
            "speakers, and cameras. Native discovery is the prerequisite for reliable huddles "
            "(browser install cannot do this cleanly)."),
-        QStringLiteral("Discover devices"), true, parent);
+        QCoreApplication::translate("tarvo::MediaCard", "Discover devices"), true, parent);
     connect(card_.button, &QPushButton::clicked, this, [this] { discover(); });
-    discovered_ =
-        capabilityCard(daypart, QStringLiteral("tarvo.hub.discovered"), TarvoIconKind::check,
-                       QStringLiteral("Discovered media"), {}, parent);
+    discovered_ = capabilityCard(
+        daypart, QStringLiteral("tarvo.hub.discovered"), TarvoIconKind::check,
+        QCoreApplication::translate("tarvo::MediaCard", "Discovered media"), {}, parent);
     discovered_.card->hide();
 }
 
 QCoro::Task<> MediaCard::discover() {
     const QPointer<MediaCard> self(this);
-    status_(kScanning);
+    status_(kScanning());
     co_await media_.requestAccess();
     if (!self)
         co_return;
@@ -79,7 +84,7 @@ QCoro::Task<> MediaCard::discover() {
 void MediaCard::show(const MediaDeviceInventory& inventory) {
     card_.badge->setText(inventory.summary());
     card_.badge->show();
-    card_.button->setText(QStringLiteral("Re-scan devices"));
+    card_.button->setText(tr("Re-scan devices"));
     discovered_.card->setVisible(!inventory.isEmpty());
     setCapabilityLines(discovered_, mediaLines(inventory));
 }

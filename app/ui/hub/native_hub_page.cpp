@@ -17,6 +17,7 @@
 #include "ui/outside_text.h"
 #include "ui/transparent_scroll_area.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -50,14 +51,15 @@ std::optional<QString> tenantOf(const QString& baseUrl) {
 }
 
 QString shareLine(const QString& outcome) {
-    return QStringLiteral("Share: ") + outcome;
+    return QCoreApplication::translate("tarvo::NativeHubPage", "Share: ") + outcome;
 }
 
 } // namespace
 
 NativeHubPage::NativeHubPage(NativeHubConfig config, DaypartController* daypart,
                              std::function<void()> onBack, QWidget* parent)
-    : SubPage(QStringLiteral("Native integrations"), daypart, std::move(onBack), parent)
+    : SubPage(QCoreApplication::translate("tarvo::NativeHubPage", "Native integrations"), daypart,
+              std::move(onBack), parent)
     , config_(std::move(config))
     , hermesStatus_(config_.hermesStatus) {
     setObjectName(QStringLiteral("tarvo.hub.page"));
@@ -70,13 +72,16 @@ NativeHubPage::NativeHubPage(NativeHubConfig config, DaypartController* daypart,
     layout->setSpacing(14);
     const auto status = [this](const QString& text) { setStatus(text); };
 
-    layout->addWidget(hubLabel(QStringLiteral("Deep OS integration"), TarvoTextRole::headlineSmall,
-                               body, QStringLiteral("tarvo.hub.heading")));
+    layout->addWidget(
+        hubLabel(QCoreApplication::translate("tarvo::NativeHubPage", "Deep OS integration"),
+                 TarvoTextRole::headlineSmall, body, QStringLiteral("tarvo.hub.heading")));
     layout->addWidget(hubLabel(
-        QStringLiteral("Sharing, ") + healthWord(caps) +
-            QStringLiteral(", notifications, Hermes Desktop, optional iMessage / SMS hosts, media "
-                           "device discovery, deep links — computer integration the browser "
-                           "install cannot match."),
+        QCoreApplication::translate("tarvo::NativeHubPage", "Sharing, ") + healthWord(caps) +
+            QCoreApplication::translate(
+                "tarvo::NativeHubPage",
+                ", notifications, Hermes Desktop, optional iMessage / SMS hosts, media "
+                "device discovery, deep links — computer integration the browser "
+                "install cannot match."),
         TarvoTextRole::bodyLarge, body, QStringLiteral("tarvo.hub.intro")));
     layout->addWidget(developerCard(daypart, config_.store, config_.onDeveloperModeChanged, body));
     layout->addWidget(morvenaCard(daypart, config_.openUrl, status, body));
@@ -112,9 +117,9 @@ NativeHubPage::NativeHubPage(NativeHubConfig config, DaypartController* daypart,
     status_->hide();
     layout->addWidget(status_);
 
-    auto* docs =
-        new QPushButton(tarvoIcon(TarvoIconKind::workspaces, color(tarvoPalette(daypart).accent)),
-                        QStringLiteral("Native integrations docs"), body);
+    auto* docs = new QPushButton(
+        tarvoIcon(TarvoIconKind::workspaces, color(tarvoPalette(daypart).accent)),
+        QCoreApplication::translate("tarvo::NativeHubPage", "Native integrations docs"), body);
     docs->setObjectName(QStringLiteral("tarvo.hub.docs"));
     setButtonKind(docs, TarvoButtonKind::text);
     connect(docs, &QPushButton::clicked, this, [this] { copyDocs(); });
@@ -217,7 +222,7 @@ QCoro::Task<> NativeHubPage::share() {
 void NativeHubPage::copyDocs() {
     if (config_.copyText)
         config_.copyText(TarvoConfig::nativeDocsUrl());
-    setStatus(QStringLiteral("Docs path copied"));
+    setStatus(tr("Docs path copied"));
 }
 
 } // namespace tarvo

@@ -1,5 +1,6 @@
 #include "notifications_card.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
 
@@ -8,8 +9,13 @@ namespace tarvo {
 namespace {
 
 // Used in coroutines: GCC 12 mishandles string literals in their frames.
-const QString kAuthorised = QStringLiteral("Notifications authorized");
-const QString kDenied = QStringLiteral("Notification permission denied");
+QString kAuthorised() {
+    return QCoreApplication::translate("tarvo::NotificationsCard", "Notifications authorized");
+}
+QString kDenied() {
+    return QCoreApplication::translate("tarvo::NotificationsCard",
+                                       "Notification permission denied");
+}
 
 } // namespace
 
@@ -21,10 +27,11 @@ NotificationsCard::NotificationsCard(DaypartController* daypart,
     , status_(std::move(status)) {
     card_ = actionCard(
         daypart, QStringLiteral("tarvo.hub.notifications"), TarvoIconKind::bell,
-        QStringLiteral("Notifications"),
+        QCoreApplication::translate("tarvo::NotificationsCard", "Notifications"),
         tr("Desktop notifications now; escalations reach a closed app through UnifiedPush "
            "when a distributor is chosen in Settings"),
-        QStringLiteral("Enable notifications"), true, parent);
+        QCoreApplication::translate("tarvo::NotificationsCard", "Enable notifications"), true,
+        parent);
     connect(card_.button, &QPushButton::clicked, this, [this] { enable(); });
 }
 
@@ -35,9 +42,8 @@ QCoro::Task<> NotificationsCard::enable() {
     const bool granted = co_await ask_();
     if (!self)
         co_return;
-    card_.button->setText(granted ? QStringLiteral("Send test alert")
-                                  : QStringLiteral("Enable notifications"));
-    status_(granted ? kAuthorised : kDenied);
+    card_.button->setText(granted ? tr("Send test alert") : tr("Enable notifications"));
+    status_(granted ? kAuthorised() : kDenied());
 }
 
 } // namespace tarvo

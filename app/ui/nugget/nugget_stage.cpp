@@ -5,6 +5,7 @@
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,7 +81,8 @@ NuggetStage::NuggetStage(TarvoNugget nugget, std::function<void()> onClose,
     headerLayout->addWidget(
         smallCaps(nugget_.source + QStringLiteral(" · ") + nuggetScaleName(nugget_.scale), header_),
         1);
-    auto* close = new QPushButton(QStringLiteral("Close"), header_);
+    auto* close =
+        new QPushButton(QCoreApplication::translate("tarvo::NuggetStage", "Close"), header_);
     close->setObjectName(QStringLiteral("tarvo.nugget.close"));
     setButtonKind(close, TarvoButtonKind::text);
     // Queued: the close action deletes this stage.
@@ -142,14 +144,16 @@ NuggetStage::NuggetStage(TarvoNugget nugget, std::function<void()> onClose,
         col->addWidget(wrapped(section.body, column_));
     }
     if (!nugget_.related.isEmpty()) {
-        auto* heading = new QLabel(QStringLiteral("Related"), column_);
+        auto* heading =
+            new QLabel(QCoreApplication::translate("tarvo::NuggetStage", "Related"), column_);
         heading->setObjectName(QStringLiteral("tarvo.nugget.related"));
         setTextRole(heading, TarvoTextRole::titleMedium);
         col->addWidget(heading);
         for (const TarvoNugget& related : nugget_.related) {
-            auto* entry = new QPushButton(QStringLiteral("Open ") + nuggetScaleName(related.scale) +
-                                              QStringLiteral(": ") + related.title,
-                                          column_);
+            auto* entry = new QPushButton(
+                QCoreApplication::translate("tarvo::NuggetStage", "Open ") +
+                    nuggetScaleName(related.scale) + QStringLiteral(": ") + related.title,
+                column_);
             entry->setObjectName(QStringLiteral("tarvo.nugget.openRelated"));
             setButtonKind(entry, TarvoButtonKind::text);
             connect(

@@ -10,6 +10,7 @@
 #include "ui/tarvo_icon.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,23 +28,32 @@ struct StepCopy {
     TarvoIconKind icon;
 };
 
-const StepCopy& stepCopy(int index) {
-    static const StepCopy steps[GoogleWorkspaceOnboarding::stepCount] = {
-        {QStringLiteral("Welcome to TARVO"),
-         QStringLiteral("Channels for humans and agents. @mention for a quiet timeline ping. "
-                        "^escalate when it needs the room."),
+// Made at each call, so the texts are in the language installed by then.
+StepCopy stepCopy(int index) {
+    const StepCopy steps[GoogleWorkspaceOnboarding::stepCount] = {
+        {QCoreApplication::translate("tarvo::GoogleWorkspaceOnboarding", "Welcome to TARVO"),
+         QCoreApplication::translate(
+             "tarvo::GoogleWorkspaceOnboarding",
+             "Channels for humans and agents. @mention for a quiet timeline ping. "
+             "^escalate when it needs the room."),
          TarvoIconKind::conversation},
-        {QStringLiteral("Google Workspace"),
-         QStringLiteral("Sign in with your work Google account in the system browser — the same "
-                        "Auth.js path as the web app. We plant the session when you return."),
+        {QCoreApplication::translate("tarvo::GoogleWorkspaceOnboarding", "Google Workspace"),
+         QCoreApplication::translate(
+             "tarvo::GoogleWorkspaceOnboarding",
+             "Sign in with your work Google account in the system browser — the same "
+             "Auth.js path as the web app. We plant the session when you return."),
          TarvoIconKind::building},
-        {QStringLiteral("Your workspace"),
-         QStringLiteral("You land on your org host. Channels use ~slug. Mark the ones that matter "
-                        "as ^slug. Hermes on this computer helps when you escalate."),
+        {QCoreApplication::translate("tarvo::GoogleWorkspaceOnboarding", "Your workspace"),
+         QCoreApplication::translate(
+             "tarvo::GoogleWorkspaceOnboarding",
+             "You land on your org host. Channels use ~slug. Mark the ones that matter "
+             "as ^slug. Hermes on this computer helps when you escalate."),
          TarvoIconKind::workspaces},
-        {QStringLiteral("Stay reachable"),
-         QStringLiteral("Notifications wait until you open a workspace. Escalations are louder "
-                        "than @mentions. Change this anytime in settings."),
+        {QCoreApplication::translate("tarvo::GoogleWorkspaceOnboarding", "Stay reachable"),
+         QCoreApplication::translate(
+             "tarvo::GoogleWorkspaceOnboarding",
+             "Notifications wait until you open a workspace. Escalations are louder "
+             "than @mentions. Change this anytime in settings."),
          TarvoIconKind::bellActive},
     };
     return steps[index];
@@ -119,9 +129,11 @@ GoogleWorkspaceOnboarding::GoogleWorkspaceOnboarding(Config config, DaypartContr
     body_->setWordWrap(true);
     setTextRole(body_, TarvoTextRole::bodyLarge);
     layout->addWidget(body_);
-    note_ = new QLabel(QStringLiteral("Use your org Google account. After Google, this window "
-                                      "comes back via tarvo://auth/complete."),
-                       this);
+    note_ = new QLabel(
+        QCoreApplication::translate("tarvo::GoogleWorkspaceOnboarding",
+                                    "Use your org Google account. After Google, this window "
+                                    "comes back via tarvo://auth/complete."),
+        this);
     note_->setWordWrap(true);
     note_->setAlignment(Qt::AlignCenter);
     setTextRole(note_, TarvoTextRole::bodySmall);
@@ -148,7 +160,9 @@ GoogleWorkspaceOnboarding::GoogleWorkspaceOnboarding(Config config, DaypartContr
     });
     layout->addWidget(secondary_);
 
-    auto* settings = new QPushButton(QStringLiteral("Notification settings"), this);
+    auto* settings = new QPushButton(
+        QCoreApplication::translate("tarvo::GoogleWorkspaceOnboarding", "Notification settings"),
+        this);
     settings->setObjectName(QStringLiteral("tarvo.onboarding.notification_settings"));
     setButtonKind(settings, TarvoButtonKind::text);
     connect(settings, &QPushButton::clicked, this, [this] {
@@ -217,9 +231,9 @@ void GoogleWorkspaceOnboarding::render() {
     title_->setText(copy.title);
     body_->setText(copy.body);
     note_->setVisible(step_ == 1);
-    primary_->setText(busy_  ? QStringLiteral("Continue with Google…")
-                      : last ? QStringLiteral("Continue with Google")
-                             : QStringLiteral("Next"));
+    primary_->setText(busy_  ? tr("Continue with Google…")
+                      : last ? tr("Continue with Google")
+                             : tr("Next"));
     primary_->setIcon(last ? tarvoIcon(TarvoIconKind::signIn, color(palette.canvas)) : QIcon());
     primary_->setEnabled(!busy_);
     // The host may be longer than the card is wide: it loses its middle, not its ends.

@@ -3,6 +3,7 @@
 #include "theme/tarvo_text_style.h"
 #include "ui/settings/setting_switch.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -10,11 +11,18 @@ namespace tarvo {
 
 namespace {
 
-const QString kNotSaved = QStringLiteral("The setting could not be saved; it is unchanged.");
-const QString kTrayHelp = QStringLiteral(
-    "Alerts keep arriving, and the tray icon shows how many escalations are waiting.");
-const QString kNoTray =
-    QStringLiteral("No system tray was found on this desktop, so closing the window quits TARVO.");
+const QString kNotSaved = QCoreApplication::translate(
+    "tarvo::DesktopSettingsSection", "The setting could not be saved; it is unchanged.");
+QString kTrayHelp() {
+    return QCoreApplication::translate(
+        "tarvo::DesktopSettingsSection",
+        "Alerts keep arriving, and the tray icon shows how many escalations are waiting.");
+}
+QString kNoTray() {
+    return QCoreApplication::translate(
+        "tarvo::DesktopSettingsSection",
+        "No system tray was found on this desktop, so closing the window quits TARVO.");
+}
 
 } // namespace
 
@@ -27,15 +35,19 @@ DesktopSettingsSection::DesktopSettingsSection(DesktopSettings settings, QWidget
     layout->setSpacing(4);
 
     const bool noTray = settings_.trayAvailable == std::optional<bool>(false);
-    layout->addWidget(addRow("keep_in_tray",
-                             QStringLiteral("Keep TARVO running in the tray when the window is "
-                                            "closed"),
-                             noTray ? kNoTray : kTrayHelp, settings_.keepInTray,
-                             &DesktopSettings::keepInTray, &DesktopSettings::setKeepInTray));
-    layout->addWidget(addRow("open_at_login", QStringLiteral("Open at login"),
-                             QStringLiteral("Start TARVO when you sign in to this computer."),
-                             settings_.openAtLogin, &DesktopSettings::openAtLogin,
-                             &DesktopSettings::setOpenAtLogin));
+    layout->addWidget(
+        addRow("keep_in_tray",
+               QCoreApplication::translate("tarvo::DesktopSettingsSection",
+                                           "Keep TARVO running in the tray when the window is "
+                                           "closed"),
+               noTray ? kNoTray() : kTrayHelp(), settings_.keepInTray, &DesktopSettings::keepInTray,
+               &DesktopSettings::setKeepInTray));
+    layout->addWidget(addRow(
+        "open_at_login",
+        QCoreApplication::translate("tarvo::DesktopSettingsSection", "Open at login"),
+        QCoreApplication::translate("tarvo::DesktopSettingsSection",
+                                    "Start TARVO when you sign in to this computer."),
+        settings_.openAtLogin, &DesktopSettings::openAtLogin, &DesktopSettings::setOpenAtLogin));
     // Hidden in a tray that is not there could not be opened again.
     if (settings_.trayAvailable == std::optional<bool>(true)) {
         layout->addWidget(addRow(

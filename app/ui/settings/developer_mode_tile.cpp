@@ -7,6 +7,7 @@
 #include "ui/tarvo_icon.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -28,7 +29,8 @@ DeveloperModeTile::DeveloperModeTile(DaypartController* daypart, platform::Prefe
     row->addWidget(icon_);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = new QLabel(QStringLiteral("Developer mode"), this);
+    auto* title =
+        new QLabel(QCoreApplication::translate("tarvo::DeveloperModeTile", "Developer mode"), this);
     setTextRole(title, TarvoTextRole::titleMedium);
     subtitle_ = new QLabel(this);
     subtitle_->setObjectName(QStringLiteral("subtitle"));
@@ -36,8 +38,10 @@ DeveloperModeTile::DeveloperModeTile(DaypartController* daypart, platform::Prefe
     texts->addWidget(subtitle_);
     row->addLayout(texts, 1);
     switch_ = new QCheckBox(this);
-    switch_->setAccessibleName(QStringLiteral("Developer mode"));
-    switch_->setToolTip(QStringLiteral("Use the local development stack"));
+    switch_->setAccessibleName(
+        QCoreApplication::translate("tarvo::DeveloperModeTile", "Developer mode"));
+    switch_->setToolTip(
+        QCoreApplication::translate("tarvo::DeveloperModeTile", "Use the local development stack"));
     row->addWidget(switch_);
     connect(switch_, &QCheckBox::clicked, this, [this] { toggle(); });
     connect(&TarvoConfig::developerMode(), &DeveloperModeValue::changed, this,
@@ -49,8 +53,8 @@ DeveloperModeTile::DeveloperModeTile(DaypartController* daypart, platform::Prefe
 
 QString DeveloperModeTile::subtitle() const {
     return TarvoConfig::isDeveloperMode()
-               ? QStringLiteral("Local Caddy · ") + TarvoConfig::developerApexHost()
-               : QStringLiteral("Production · ") + TarvoConfig::productionApexHost();
+               ? tr("Local Caddy · %1").arg(TarvoConfig::developerApexHost())
+               : tr("Production · %1").arg(TarvoConfig::productionApexHost());
 }
 
 void DeveloperModeTile::toggle() {

@@ -5,6 +5,7 @@
 #include "ui/settings/setting_switch.h"
 #include "ui/tarvo_icon.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -14,8 +15,14 @@ namespace tarvo {
 
 namespace {
 
-const QString kDenied = QStringLiteral("Notifications are not available: %1.");
-const QString kDeniedPlain = QStringLiteral("Notifications were not allowed.");
+QString kDenied() {
+    return QCoreApplication::translate("tarvo::NotificationSettingsSection",
+                                       "Notifications are not available: %1.");
+}
+QString kDeniedPlain() {
+    return QCoreApplication::translate("tarvo::NotificationSettingsSection",
+                                       "Notifications were not allowed.");
+}
 
 struct SwitchRow {
     const char* id;
@@ -36,16 +43,20 @@ NotificationSettingsSection::NotificationSettingsSection(Config config, QWidget*
     layout->setSpacing(12);
     QWidget* body = this;
 
-    auto* intro = new QLabel(QStringLiteral("Escalations (^handle) are louder than soft "
-                                            "@mentions: push, login popup, and optional email."),
-                             body);
+    auto* intro =
+        new QLabel(QCoreApplication::translate("tarvo::NotificationSettingsSection",
+                                               "Escalations (^handle) are louder than soft "
+                                               "@mentions: push, login popup, and optional email."),
+                   body);
     intro->setObjectName(QStringLiteral("tarvo.notifications.intro"));
     intro->setWordWrap(true);
     setTextRole(intro, TarvoTextRole::bodyLarge);
     layout->addWidget(intro);
 
-    enable_ = new QPushButton(tarvoIcon(TarvoIconKind::bell, palette().color(QPalette::Window)),
-                              QStringLiteral("Enable notifications"), body);
+    enable_ = new QPushButton(
+        tarvoIcon(TarvoIconKind::bell, palette().color(QPalette::Window)),
+        QCoreApplication::translate("tarvo::NotificationSettingsSection", "Enable notifications"),
+        body);
     enable_->setObjectName(QStringLiteral("tarvo.notifications.enable"));
     setButtonKind(enable_, TarvoButtonKind::filled);
     connect(enable_, &QPushButton::clicked, this, [this] { enableNotifications(); });
@@ -59,14 +70,22 @@ NotificationSettingsSection::NotificationSettingsSection(Config config, QWidget*
     layout->addWidget(problem_);
 
     const SwitchRow rows[] = {
-        {"push_esc", QStringLiteral("Push on escalations (^)"),
-         QStringLiteral("High-priority channel — always recommended"),
+        {"push_esc",
+         QCoreApplication::translate("tarvo::NotificationSettingsSection",
+                                     "Push on escalations (^)"),
+         QCoreApplication::translate("tarvo::NotificationSettingsSection",
+                                     "High-priority channel — always recommended"),
          &OnboardingState::pushEscalations, &OnboardingState::Changes::pushEscalations},
-        {"push_soft", QStringLiteral("Push on soft mentions (@)"),
-         QStringLiteral("Optional — can stay quiet"), &OnboardingState::pushSoftMentions,
-         &OnboardingState::Changes::pushSoftMentions},
-        {"email_esc", QStringLiteral("Email on escalations"),
-         QStringLiteral("Via SendGrid Extension when connected"),
+        {"push_soft",
+         QCoreApplication::translate("tarvo::NotificationSettingsSection",
+                                     "Push on soft mentions (@)"),
+         QCoreApplication::translate("tarvo::NotificationSettingsSection",
+                                     "Optional — can stay quiet"),
+         &OnboardingState::pushSoftMentions, &OnboardingState::Changes::pushSoftMentions},
+        {"email_esc",
+         QCoreApplication::translate("tarvo::NotificationSettingsSection", "Email on escalations"),
+         QCoreApplication::translate("tarvo::NotificationSettingsSection",
+                                     "Via SendGrid Extension when connected"),
          &OnboardingState::emailEscalations, &OnboardingState::Changes::emailEscalations},
     };
     for (const SwitchRow& row : rows) {
@@ -133,7 +152,7 @@ QCoro::Task<> NotificationSettingsSection::enableNotifications() {
         co_return;
     }
     const QString why = config_.permissionProblem ? config_.permissionProblem() : QString();
-    problem_->setText(why.isEmpty() ? kDeniedPlain : kDenied.arg(why));
+    problem_->setText(why.isEmpty() ? kDeniedPlain() : kDenied().arg(why));
     problem_->show();
 }
 

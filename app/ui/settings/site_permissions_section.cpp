@@ -3,6 +3,7 @@
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -19,9 +20,11 @@ SitePermissionsSection::SitePermissionsSection(Actions actions, DaypartControlle
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto* intro = new QLabel(QStringLiteral("What workspace pages may use. Revoke an answer and "
-                                            "the page asks again the next time it needs it."),
-                             this);
+    auto* intro =
+        new QLabel(QCoreApplication::translate("tarvo::SitePermissionsSection",
+                                               "What workspace pages may use. Revoke an answer and "
+                                               "the page asks again the next time it needs it."),
+                   this);
     intro->setWordWrap(true);
     setTextRole(intro, TarvoTextRole::bodySmall);
     column->addWidget(intro);
@@ -38,7 +41,7 @@ void SitePermissionsSection::reload() {
     }
     const QList<Answer> answers = actions_.load ? actions_.load() : QList<Answer>();
     if (answers.isEmpty()) {
-        auto* none = new QLabel(QStringLiteral("No page has asked yet."), this);
+        auto* none = new QLabel(tr("No page has asked yet."), this);
         none->setObjectName(QStringLiteral("tarvo.settings.sitePermissions.none"));
         setTextRole(none, TarvoTextRole::bodyMedium);
         rows_->addWidget(none);
@@ -49,18 +52,17 @@ void SitePermissionsSection::reload() {
         line->setObjectName(QStringLiteral("tarvo.settings.sitePermissions.row"));
         auto* layout = new QHBoxLayout(line);
         layout->setContentsMargins(0, 2, 0, 2);
-        auto* text = new QLabel(
-            answer.title + QStringLiteral(" · ") +
-                (answer.allowed ? QStringLiteral("Allowed") : QStringLiteral("Not allowed")) +
-                QStringLiteral(" for ") + answer.host,
-            line);
+        auto* text = new QLabel(answer.title + QStringLiteral(" · ") +
+                                    (answer.allowed ? tr("Allowed") : tr("Not allowed")) +
+                                    tr(" for ") + answer.host,
+                                line);
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
         setTextRole(text, TarvoTextRole::bodyMedium);
         layout->addWidget(text, 1);
-        auto* revoke = new QPushButton(QStringLiteral("Revoke"), line);
+        auto* revoke = new QPushButton(tr("Revoke"), line);
         revoke->setObjectName(QStringLiteral("tarvo.settings.sitePermissions.revoke"));
-        revoke->setAccessibleDescription(answer.title + QStringLiteral(" for ") + answer.host);
+        revoke->setAccessibleDescription(answer.title + tr(" for ") + answer.host);
         setButtonKind(revoke, TarvoButtonKind::text);
         connect(revoke, &QPushButton::clicked, this,
                 [this, host = answer.host, feature = answer.feature] {

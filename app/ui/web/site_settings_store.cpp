@@ -3,6 +3,7 @@
 #include "platform/files/file_write.h"
 #include "ui/web/web_storage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -154,15 +155,15 @@ QList<SiteSettingsStore::Permission> SiteSettingsStore::permissions() const {
 
 QString SiteSettingsStore::featureTitle(const QString& name) {
     if (name == QLatin1String("notifications"))
-        return QStringLiteral("Notifications");
+        return QCoreApplication::translate("tarvo::SiteSettingsStore", "Notifications");
     if (name == QLatin1String("microphone"))
-        return QStringLiteral("Microphone");
+        return QCoreApplication::translate("tarvo::SiteSettingsStore", "Microphone");
     if (name == QLatin1String("camera"))
-        return QStringLiteral("Camera");
+        return QCoreApplication::translate("tarvo::SiteSettingsStore", "Camera");
     if (name == QLatin1String("microphone-camera"))
-        return QStringLiteral("Microphone and camera");
+        return QCoreApplication::translate("tarvo::SiteSettingsStore", "Microphone and camera");
     if (name == QLatin1String("screen"))
-        return QStringLiteral("Screen sharing");
+        return QCoreApplication::translate("tarvo::SiteSettingsStore", "Screen sharing");
     return name;
 }
 

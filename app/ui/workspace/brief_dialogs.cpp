@@ -2,6 +2,7 @@
 
 #include "ui/workspace/shell_spinner.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,10 +45,10 @@ QDialog* openBriefProgress(QWidget* parent) {
     auto* dialog = new ProgressDialog(parent);
     dialog->setObjectName(QStringLiteral("tarvo.brief.progress"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(kBriefTitle);
+    dialog->setWindowTitle(kBriefTitle());
     dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
     auto* layout = new QVBoxLayout(dialog);
-    auto* title = new QLabel(kBriefTitle, dialog);
+    auto* title = new QLabel(kBriefTitle(), dialog);
     layout->addWidget(title, 0, Qt::AlignHCenter);
     auto* box = new QWidget(dialog);
     box->setFixedHeight(72);
@@ -64,9 +65,9 @@ QDialog* openBriefResult(QWidget* parent, const QString& text) {
     auto* dialog = new QDialog(parent);
     dialog->setObjectName(QStringLiteral("tarvo.brief.result"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(kBriefTitle);
+    dialog->setWindowTitle(kBriefTitle());
     auto* layout = new QVBoxLayout(dialog);
-    auto* title = new QLabel(kBriefTitle, dialog);
+    auto* title = new QLabel(kBriefTitle(), dialog);
     QFont font = title->font();
     font.setBold(true);
     title->setFont(font);
@@ -89,7 +90,8 @@ QDialog* openBriefResult(QWidget* parent, const QString& text) {
     body->setProperty("plainText", text);
     scroll->setWidget(body);
     layout->addWidget(scroll, 1);
-    auto* done = new QPushButton(QStringLiteral("Done"), dialog);
+    auto* done =
+        new QPushButton(QCoreApplication::translate("tarvo::BriefDialogs", "Done"), dialog);
     QObject::connect(done, &QPushButton::clicked, dialog, &QDialog::accept);
     layout->addWidget(done, 0, Qt::AlignRight);
     dialog->setModal(true);

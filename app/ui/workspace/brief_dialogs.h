@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 class QDialog;
@@ -7,8 +8,12 @@ class QWidget;
 
 namespace tarvo::shell {
 
-inline const QString kBriefTitle = QStringLiteral("On-device brief");
-inline const QString kNothingToBrief = QStringLiteral("Nothing to brief on this page.");
+inline QString kBriefTitle() {
+    return QCoreApplication::translate("tarvo::BriefDialogs", "On-device brief");
+}
+inline QString kNothingToBrief() {
+    return QCoreApplication::translate("tarvo::BriefDialogs", "Nothing to brief on this page.");
+}
 
 // The modal "On-device brief" spinner; only the app closes it (no Escape, no close button).
 QDialog* openBriefProgress(QWidget* parent);

@@ -4,6 +4,7 @@
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,7 +28,7 @@ FindBar::FindBar(Actions actions, DaypartController* daypart, QWidget* parent)
     row->setSpacing(8);
     field_ = new QLineEdit(this);
     field_->setObjectName(QStringLiteral("tarvo.shell.findField"));
-    field_->setPlaceholderText(QStringLiteral("Find in page"));
+    field_->setPlaceholderText(QCoreApplication::translate("tarvo::FindBar", "Find in page"));
     field_->setClearButtonEnabled(true);
     field_->setMinimumWidth(220);
     field_->setMaximumWidth(360);
@@ -47,12 +48,14 @@ FindBar::FindBar(Actions actions, DaypartController* daypart, QWidget* parent)
         row->addWidget(button);
         return button;
     };
-    previous_ = addButton(QStringLiteral("Previous"), "tarvo.shell.findPrevious",
-                          QStringLiteral("Previous match (Shift+Enter)"));
-    next_ = addButton(QStringLiteral("Next"), "tarvo.shell.findNext",
-                      QStringLiteral("Next match (Enter)"));
+    previous_ = addButton(
+        QCoreApplication::translate("tarvo::FindBar", "Previous"), "tarvo.shell.findPrevious",
+        QCoreApplication::translate("tarvo::FindBar", "Previous match (Shift+Enter)"));
+    next_ = addButton(QCoreApplication::translate("tarvo::FindBar", "Next"), "tarvo.shell.findNext",
+                      QCoreApplication::translate("tarvo::FindBar", "Next match (Enter)"));
     QPushButton* done =
-        addButton(QStringLiteral("Done"), "tarvo.shell.findDone", QStringLiteral("Close (Esc)"));
+        addButton(QCoreApplication::translate("tarvo::FindBar", "Done"), "tarvo.shell.findDone",
+                  QCoreApplication::translate("tarvo::FindBar", "Close (Esc)"));
     row->addStretch(0);
 
     connect(field_, &QLineEdit::textChanged, this, [this] { find(false); });
@@ -89,9 +92,8 @@ QString FindBar::countText(const QString& text, int activeMatch, int matchCount)
     if (text.isEmpty())
         return {};
     if (matchCount <= 0)
-        return QStringLiteral("No matches");
-    return QString::number(std::max(activeMatch, 1)) + QStringLiteral(" of ") +
-           QString::number(matchCount);
+        return tr("No matches");
+    return QString::number(std::max(activeMatch, 1)) + tr(" of ") + QString::number(matchCount);
 }
 
 void FindBar::showResult(const QString& text, int activeMatch, int matchCount) {

@@ -1,5 +1,6 @@
 #include "load_error_text.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace tarvo::shell {
@@ -17,23 +18,36 @@ bool mentionsAny(const QString& text, std::initializer_list<const char*> needles
 } // namespace
 
 LoadErrorText describeLoadError(const QString& host, const QString& engineError) {
-    const QString where = host.trimmed().isEmpty() ? QStringLiteral("the workspace") : host;
+    const QString where = host.trimmed().isEmpty()
+                              ? QCoreApplication::translate("tarvo::LoadErrorText", "the workspace")
+                              : host;
     LoadErrorText text;
     static const QRegularExpression code(QStringLiteral("net::ERR_[A-Z_0-9]+"));
     const QRegularExpressionMatch match = code.match(engineError);
     text.code = match.hasMatch() ? match.captured(0) : engineError.trimmed();
     if (mentionsAny(engineError, {"CERT", "SSL", "certificate"})) {
-        text.sentence = QStringLiteral("TARVO could not make a secure connection to ") + where;
+        text.sentence =
+            QCoreApplication::translate("tarvo::LoadErrorText",
+                                        "TARVO could not make a secure connection to %1")
+                .arg(where);
     } else if (mentionsAny(engineError, {"INTERNET_DISCONNECTED", "NETWORK_CHANGED"})) {
         text.sentence =
-            QStringLiteral("This computer is offline, so TARVO could not reach ") + where;
+            QCoreApplication::translate("tarvo::LoadErrorText",
+                                        "This computer is offline, so TARVO could not reach %1")
+                .arg(where);
     } else if (mentionsAny(engineError, {"TIMED_OUT", "TIMEOUT"})) {
-        text.sentence = where + QStringLiteral(" took too long to answer");
+        text.sentence =
+            QCoreApplication::translate("tarvo::LoadErrorText", "%1 took too long to answer")
+                .arg(where);
     } else if (mentionsAny(engineError, {"CONNECTION", "NAME_NOT_RESOLVED", "ADDRESS",
                                          "UNREACHABLE", "EMPTY_RESPONSE"})) {
-        text.sentence = QStringLiteral("TARVO could not reach ") + where;
+        text.sentence =
+            QCoreApplication::translate("tarvo::LoadErrorText", "TARVO could not reach %1")
+                .arg(where);
     } else {
-        text.sentence = QStringLiteral("TARVO could not load ") + where;
+        text.sentence =
+            QCoreApplication::translate("tarvo::LoadErrorText", "TARVO could not load %1")
+                .arg(where);
     }
     return text;
 }

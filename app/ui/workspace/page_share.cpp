@@ -3,6 +3,7 @@
 #include "base/json_member.h"
 #include "config/tarvo_config.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -10,7 +11,9 @@ namespace tarvo::shell {
 
 namespace {
 
-const QString kDefaultText = QStringLiteral("Open this conversation in TARVO");
+QString kDefaultText() {
+    return QCoreApplication::translate("tarvo::PageShare", "Open this conversation in TARVO");
+}
 const QString kDefaultTitle = QStringLiteral("TARVO");
 
 // A member as text: strings as they are, numbers and booleans in their text form; absent,
@@ -27,7 +30,7 @@ QUrl fallbackLink(const std::optional<QUrl>& currentUri) {
 
 ShareDetails conversationShare(const std::optional<QString>& pageTitle,
                                const std::optional<QUrl>& currentUri) {
-    return {kDefaultText, pageTitle.value_or(kDefaultTitle), fallbackLink(currentUri)};
+    return {kDefaultText(), pageTitle.value_or(kDefaultTitle), fallbackLink(currentUri)};
 }
 
 std::optional<ShareDetails> pageShare(const QString& message,
@@ -45,7 +48,7 @@ std::optional<ShareDetails> pageShare(const QString& message,
     ShareDetails details;
     details.subject =
         memberText(object, QStringLiteral("title")).value_or(pageTitle.value_or(kDefaultTitle));
-    details.text = memberText(object, QStringLiteral("text")).value_or(kDefaultText);
+    details.text = memberText(object, QStringLiteral("text")).value_or(kDefaultText());
     if (linkText.isEmpty()) {
         details.uri = fallbackLink(currentUri);
     } else {

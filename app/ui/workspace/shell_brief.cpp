@@ -48,7 +48,7 @@ QCoro::Task<> briefPageOnDevice(QWidget* page, WebView* view, engine::BinaryMess
     if (!failure.isEmpty())
         openBriefResult(page, failure);
     else
-        openBriefResult(page, summary.isEmpty() ? kNothingToBrief : summary);
+        openBriefResult(page, summary.isEmpty() ? kNothingToBrief() : summary);
 }
 
 } // namespace tarvo::shell

@@ -122,7 +122,7 @@ void ShellErrorPane::showSignedOut(const QString& host, bool waitingForBrowser) 
             ? shell::kWaitingForBrowser
             : tr("%1 asks you to sign in again. Sign in once, then stay in the app.").arg(where));
     detail_->clear();
-    signIn_->setText(waitingForBrowser ? shell::kOpenBrowserAgain : tr("Sign in"));
+    signIn_->setText(waitingForBrowser ? shell::kOpenBrowserAgain() : tr("Sign in"));
 }
 
 void ShellErrorPane::showCrashed(WebView::RendererEnd end, int exitCode) {

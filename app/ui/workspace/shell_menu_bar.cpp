@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
@@ -106,21 +107,24 @@ QMenuBar* buildShellMenuBar(const ShellCommands& c, QWidget* parent) {
     auto* bar = new QMenuBar(parent);
     bar->setObjectName(QStringLiteral("tarvo.shell.menuBar"));
 
-    QMenu* app = bar->addMenu(QStringLiteral("&TARVO"));
-    QAction* about = addItem(app, QStringLiteral("About TARVO"), {}, c.about);
+    QMenu* app = bar->addMenu(QCoreApplication::translate("tarvo::ShellMenuBar", "&TARVO"));
+    QAction* about = addItem(app, QCoreApplication::translate("tarvo::ShellMenuBar", "About TARVO"),
+                             {}, c.about);
     about->setMenuRole(QAction::AboutRole);
     addShownItem(app, QObject::tr("Settings…"), windowKeys::settings(), c.settings)
         ->setMenuRole(QAction::PreferencesRole);
     app->addSeparator();
-    addItem(app, QStringLiteral("On-device brief"), ctrlShift(Qt::Key_B), c.brief);
-    addItem(app, QStringLiteral("Reload"), ctrl(Qt::Key_R), c.reload);
+    addItem(app, QCoreApplication::translate("tarvo::ShellMenuBar", "On-device brief"),
+            ctrlShift(Qt::Key_B), c.brief);
+    addItem(app, QCoreApplication::translate("tarvo::ShellMenuBar", "Reload"), ctrl(Qt::Key_R),
+            c.reload);
     app->addSeparator();
-    addItem(app, QStringLiteral("Hide TARVO"), {}, [parent] {
+    addItem(app, QCoreApplication::translate("tarvo::ShellMenuBar", "Hide TARVO"), {}, [parent] {
         if (parent && parent->window())
             parent->window()->showMinimized();
     });
-    QAction* quit = addItem(app, QStringLiteral("Quit TARVO"), QKeySequence::Quit,
-                            [] { QApplication::quit(); });
+    QAction* quit = addItem(app, QCoreApplication::translate("tarvo::ShellMenuBar", "Quit TARVO"),
+                            QKeySequence::Quit, [] { QApplication::quit(); });
     quit->setMenuRole(QAction::QuitRole);
 
     // The page edits its own text with these keys; from the menu they reach the focused field.
@@ -134,30 +138,37 @@ QMenuBar* buildShellMenuBar(const ShellCommands& c, QWidget* parent) {
     addShownItem(editing, QObject::tr("Select All"), QKeySequence::SelectAll,
                  edit(c, WebView::Edit::selectAll));
     editing->addSeparator();
-    addItem(editing, QStringLiteral("Find in Page…"), QKeySequence::Find, c.find);
+    addItem(editing, QCoreApplication::translate("tarvo::ShellMenuBar", "Find in Page…"),
+            QKeySequence::Find, c.find);
 
-    QMenu* go = bar->addMenu(QStringLiteral("&Go"));
+    QMenu* go = bar->addMenu(QCoreApplication::translate("tarvo::ShellMenuBar", "&Go"));
     // Alt+Left and Alt+Right, as in browsers: back and forward in the page.
     addItem(go, QObject::tr("Back"), QKeySequence(Qt::ALT | Qt::Key_Left),
             step(c, WebView::Step::back));
     addItem(go, QObject::tr("Forward"), QKeySequence(Qt::ALT | Qt::Key_Right),
             step(c, WebView::Step::forward));
     go->addSeparator();
-    addItem(go, QStringLiteral("Timeline"), ctrl(Qt::Key_T), open(c, QStringLiteral("/timeline")));
-    addItem(go, QStringLiteral("Private agents"), ctrlShift(Qt::Key_P),
-            open(c, QStringLiteral("/me")));
+    addItem(go, QCoreApplication::translate("tarvo::ShellMenuBar", "Timeline"), ctrl(Qt::Key_T),
+            open(c, QStringLiteral("/timeline")));
+    addItem(go, QCoreApplication::translate("tarvo::ShellMenuBar", "Private agents"),
+            ctrlShift(Qt::Key_P), open(c, QStringLiteral("/me")));
     addItem(go, QStringLiteral("~general"), ctrl(Qt::Key_G), open(c, QStringLiteral("/~general")));
-    addItem(go, QStringLiteral("Switch space"), {}, c.switchSpace);
+    addItem(go, QCoreApplication::translate("tarvo::ShellMenuBar", "Switch space"), {},
+            c.switchSpace);
     go->addSeparator();
     // Alt+Home, as in browsers: no key of the window's map or of the page's own editing.
-    addItem(go, QStringLiteral("Home"), QKeySequence(Qt::ALT | Qt::Key_Home), c.goHome);
+    addItem(go, QCoreApplication::translate("tarvo::ShellMenuBar", "Home"),
+            QKeySequence(Qt::ALT | Qt::Key_Home), c.goHome);
 
-    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    QMenu* view = bar->addMenu(QCoreApplication::translate("tarvo::ShellMenuBar", "&View"));
     // Ctrl+= is where Ctrl++ is on most layouts; both zoom in, as in browsers.
-    addItem(view, QStringLiteral("Zoom In"), QKeySequence::ZoomIn, c.zoomIn)
+    addItem(view, QCoreApplication::translate("tarvo::ShellMenuBar", "Zoom In"),
+            QKeySequence::ZoomIn, c.zoomIn)
         ->setShortcuts({QKeySequence::ZoomIn, ctrl(Qt::Key_Equal)});
-    addItem(view, QStringLiteral("Zoom Out"), QKeySequence::ZoomOut, c.zoomOut);
-    addItem(view, QStringLiteral("Actual Size"), ctrl(Qt::Key_0), c.zoomReset);
+    addItem(view, QCoreApplication::translate("tarvo::ShellMenuBar", "Zoom Out"),
+            QKeySequence::ZoomOut, c.zoomOut);
+    addItem(view, QCoreApplication::translate("tarvo::ShellMenuBar", "Actual Size"),
+            ctrl(Qt::Key_0), c.zoomReset);
     // The level now, read as the menu opens.
     QAction* level = view->addAction(QObject::tr("Zoom: %1").arg(zoomLevelText(1.0)));
     level->setObjectName(QStringLiteral("View/Zoom level"));
@@ -168,29 +179,38 @@ QMenuBar* buildShellMenuBar(const ShellCommands& c, QWidget* parent) {
     view->addSeparator();
     addShownItem(view, QObject::tr("Full Screen"), windowKeys::fullScreen(),
                  [parent] { toggleFullScreen(parent ? parent->window() : nullptr); });
-    addItem(view, QStringLiteral("Downloads"), ctrlShift(Qt::Key_Y), c.downloads);
+    addItem(view, QCoreApplication::translate("tarvo::ShellMenuBar", "Downloads"),
+            ctrlShift(Qt::Key_Y), c.downloads);
 
-    QMenu* agents = bar->addMenu(QStringLiteral("&Agents"));
+    QMenu* agents = bar->addMenu(QCoreApplication::translate("tarvo::ShellMenuBar", "&Agents"));
     // Ctrl+1-3 open channels from the window's map, so these items show no key.
     addItem(agents, QStringLiteral("ChatGPT"), {}, open(c, QStringLiteral("/talk/openai")));
-    addItem(agents, QStringLiteral("Claude"), {}, open(c, QStringLiteral("/talk/claude")));
-    addItem(agents, QStringLiteral("Grok"), {}, open(c, QStringLiteral("/talk/grok")));
-    addItem(agents, QStringLiteral("Hermes"), ctrl(Qt::Key_4),
+    addItem(agents, QCoreApplication::translate("tarvo::ShellMenuBar", "Claude"), {},
+            open(c, QStringLiteral("/talk/claude")));
+    addItem(agents, QCoreApplication::translate("tarvo::ShellMenuBar", "Grok"), {},
+            open(c, QStringLiteral("/talk/grok")));
+    addItem(agents, QCoreApplication::translate("tarvo::ShellMenuBar", "Hermes"), ctrl(Qt::Key_4),
             open(c, QStringLiteral("/talk/hermes")));
 
-    QMenu* conversation = bar->addMenu(QStringLiteral("&Conversation"));
-    addItem(conversation, QStringLiteral("Share conversation"), ctrlShift(Qt::Key_S), c.share);
-    addItem(conversation, QStringLiteral("On-device brief"), ctrlShift(Qt::Key_B), c.brief);
-    addItem(conversation, QStringLiteral("Reload"), ctrl(Qt::Key_R), c.reload);
+    QMenu* conversation =
+        bar->addMenu(QCoreApplication::translate("tarvo::ShellMenuBar", "&Conversation"));
+    addItem(conversation, QCoreApplication::translate("tarvo::ShellMenuBar", "Share conversation"),
+            ctrlShift(Qt::Key_S), c.share);
+    addItem(conversation, QCoreApplication::translate("tarvo::ShellMenuBar", "On-device brief"),
+            ctrlShift(Qt::Key_B), c.brief);
+    addItem(conversation, QCoreApplication::translate("tarvo::ShellMenuBar", "Reload"),
+            ctrl(Qt::Key_R), c.reload);
 
-    QMenu* window = bar->addMenu(QStringLiteral("&Window"));
+    QMenu* window = bar->addMenu(QCoreApplication::translate("tarvo::ShellMenuBar", "&Window"));
     addShownItem(window, QObject::tr("Close Window"), windowKeys::closeWindow(), [parent] {
         if (parent && parent->window())
             parent->window()->close();
     });
     window->addSeparator();
-    addItem(window, QStringLiteral("Re-authenticate"), {}, c.reauthenticate);
-    addItem(window, QStringLiteral("Open in browser"), {}, c.openExternal);
+    addItem(window, QCoreApplication::translate("tarvo::ShellMenuBar", "Re-authenticate"), {},
+            c.reauthenticate);
+    addItem(window, QCoreApplication::translate("tarvo::ShellMenuBar", "Open in browser"), {},
+            c.openExternal);
 
     QMenu* help = bar->addMenu(QObject::tr("&Help"));
     addShownItem(help, QObject::tr("Keyboard Shortcuts"), windowKeys::shortcuts(), c.shortcuts);

@@ -38,9 +38,9 @@ ShellSignInBanner::ShellSignInBanner(std::function<void()> onSignIn, DaypartCont
 
 void ShellSignInBanner::setWaitingForBrowser(bool waiting) {
     text_->setText(waiting ? shell::kWaitingForBrowser
-                           : QStringLiteral("Workspace session is not in this window yet. Sign "
-                                            "in once, then stay in the app."));
-    button_->setText(waiting ? shell::kOpenBrowserAgain : QStringLiteral("Sign in"));
+                           : tr("Workspace session is not in this window yet. Sign "
+                                "in once, then stay in the app."));
+    button_->setText(waiting ? shell::kOpenBrowserAgain() : tr("Sign in"));
 }
 
 QString ShellSignInBanner::text() const {
