@@ -17,6 +17,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
@@ -35,13 +36,21 @@ namespace {
 // only from a real windowing platform, not offscreen.
 const char* const kDisplayMark = "TARVO_A11Y_TEST_DISPLAY";
 
+// Debian's Python, which has pyatspi, ahead of any other on the path.
+QString python() {
+    const QString debian = QStringLiteral("/usr/bin/python3");
+    return QFileInfo(debian).isExecutable()
+               ? debian
+               : QStandardPaths::findExecutable(QStringLiteral("python3"));
+}
+
 // What a screen reader sees of this process: one "role<TAB>name<TAB>text" line a node.
 QString accessibleTree() {
     QProcess walker;
     walker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    walker.start(QStringLiteral("python3"), {qEnvironmentVariable("TARVO_SOURCE_DIR") +
-                                                 QStringLiteral("/tests/shell_e2e/atspi_tree.py"),
-                                             QCoreApplication::applicationName()});
+    walker.start(python(), {qEnvironmentVariable("TARVO_SOURCE_DIR") +
+                                QStringLiteral("/tests/shell_e2e/atspi_tree.py"),
+                            QCoreApplication::applicationName()});
     // The bridge answers the walker from this thread's event loop: wait by spinning it.
     if (!QTest::qWaitFor([&] { return walker.state() == QProcess::NotRunning; }, 60000)) {
         walker.kill();
@@ -71,8 +80,7 @@ class WebAccessibilityTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        if (!test::AtspiBus::available() ||
-            QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+        if (!test::AtspiBus::available() || python().isEmpty())
             TARVO_SKIP("at-spi-bus-launcher or python3 (with pyatspi) is not installed");
         TARVO_START_STANDIN(standin_);
         TarvoConfig::setLaunchDeveloperMode(true);
@@ -120,9 +128,11 @@ private Q_SLOTS:
         const bool found = QTest::qWaitFor(
             [&] {
                 tree = accessibleTree();
-                return hasNode(tree, QStringLiteral("entry"), QStringLiteral("Message")) &&
+                // The composer is an editable text named by its placeholder.
+                return hasNode(tree, QStringLiteral("text"), QStringLiteral("Message — try")) &&
                        hasNode(tree, QStringLiteral("heading"), QStringLiteral("#general")) &&
-                       tree.contains(QStringLiteral("the release train leaves at 16:00"));
+                       hasNode(tree, QStringLiteral("label"),
+                               QStringLiteral("the release train leaves at 16:00"));
             },
             90000);
         QVERIFY2(found, qPrintable(tree.right(4000)));
