@@ -23,6 +23,8 @@ packages=(
   xvfb xauth dbus dbus-x11 dunst openssl util-linux iproute2 xdg-utils
   fonts-dejavu-core fonts-noto-core libgl1-mesa-dri
   sqlite3 curl
+  # the accessibility bus and a screen reader's view of it (the accessibility tests)
+  at-spi2-core python3-pyatspi
   # spell check: hunspell dictionaries, converted for the web engine at build time
   hunspell-en-us
   # the Debian package (scripts/package.sh) and its checks

@@ -3,6 +3,7 @@
 #include "config/tarvo_config.h"
 #include "platform/spelling/spelling_dictionaries.h"
 #include "ui/web/web_storage.h"
+#include "web/engine_accessibility.h"
 #include "web/engine_downloads.h"
 #include "web/spell_check.h"
 
@@ -36,6 +37,7 @@ QWebEngineProfile* WebProfile::create(const QString& storageDir, QObject* parent
     WebStorage::restrictToOwner(storageDir);
     // The engine reads where its dictionaries are once, when it starts.
     platform::spelling::locateDictionaries();
+    prepareEngineAccessibility();
     // A storage name makes the profile disk-based; the paths below then decide where.
     auto* profile = new QWebEngineProfile(storageName, parent);
     profile->setPersistentStoragePath(storageDir + QStringLiteral("/storage"));

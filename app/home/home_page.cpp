@@ -15,6 +15,7 @@
 #include "platform/share/share_sheet.h"
 #include "theme/daypart_controller.h"
 #include "ui/escalation/escalation_inbox_sheet.h"
+#include "ui/focus_chain.h"
 #include "ui/help/window_shortcuts.h"
 #include "ui/hermes/hermes_handoff_dialog.h"
 #include "ui/hub/native_hub_page.h"
@@ -139,7 +140,7 @@ void HomePage::rebuild() {
         markWhenPainted(current_, "home");
     }
     if (hadFocus || !QApplication::focusWidget())
-        current_->setFocus(Qt::OtherFocusReason);
+        focusFirstControl(current_);
 }
 
 void HomePage::prepareWorkspace() {

@@ -1,8 +1,10 @@
 #include "theme/daypart_control.h"
 
+#include "theme/accessible_controls.h"
 #include "theme/daypart_controller.h"
 #include "theme/tarvo_text_style.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -67,6 +69,11 @@ TarvoDaypartControl::TarvoDaypartControl(DaypartController* controller, QWidget*
     highlightAt_ = selectedIndex();
     connect(controller, &DaypartController::changed, this, &TarvoDaypartControl::onChanged);
     setAccessibleDescription(statusText());
+    useAccessibleControls();
+}
+
+QString TarvoDaypartControl::valueText() const {
+    return controller_ ? chipText(controller_->preference()) : QString();
 }
 
 QString TarvoDaypartControl::chipText(DaypartPreference preference) {
@@ -109,6 +116,8 @@ int TarvoDaypartControl::selectedIndex() const {
 void TarvoDaypartControl::onChanged() {
     const int target = selectedIndex();
     setAccessibleDescription(statusText());
+    QAccessibleValueChangeEvent valueChanged(this, valueText());
+    QAccessible::updateAccessibility(&valueChanged);
     if (std::abs(highlightAt_ - target) > 1e-6 &&
         (highlight_->state() != QAbstractAnimation::Running ||
          highlight_->endValue().toInt() != target)) {
@@ -173,7 +182,7 @@ void TarvoDaypartControl::paintEvent(QPaintEvent*) {
     painter.drawText(QPointF(0, captionMetrics.ascent()), tr("Atmosphere"));
 
     const QRectF pill = pillRect().adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(keyboardFocus_ ? withOpacity(p.accent, 0.9) : color(p.hairline), 1));
+    painter.setPen(keyboardFocus_ ? QPen(color(p.accent), 2) : QPen(color(p.hairline), 1));
     painter.setBrush(color(p.surface));
     painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
 

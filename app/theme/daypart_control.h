@@ -23,6 +23,8 @@ public:
     static QString chipText(DaypartPreference preference);
     // "Night · 20:00 – 5:00"
     QString statusText() const;
+    // The chosen chip, as a screen reader reads the picker's value: "Auto", "AM".
+    QString valueText() const;
     QRectF chipRect(int index) const;
     // Chooses a chip as a tap does.
     void choose(DaypartPreference preference);

@@ -1,5 +1,6 @@
 #include "theme/tarvo_hairline_card.h"
 
+#include "theme/accessible_controls.h"
 #include "theme/daypart_controller.h"
 
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@ TarvoHairlineCard::TarvoHairlineCard(DaypartController* controller, QWidget* par
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    setAccessibleDescription(tr("button"));
+    useAccessibleControls();
 
     rippleAnimation_->setDuration(420);
     rippleAnimation_->setStartValue(0.0);
@@ -92,7 +93,7 @@ void TarvoHairlineCard::paintEvent(QPaintEvent*) {
 
     // Only keyboard focus shows a ring; a click already shows where the user is.
     const bool focusRing = keyboardFocus_ && hasFocus();
-    painter.setPen(QPen(focusRing ? withOpacity(p.accent, 0.9) : borderColor(), 1));
+    painter.setPen(focusRing ? QPen(color(p.accent), 2) : QPen(borderColor(), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(shape);
 }

@@ -86,8 +86,10 @@ QString buildStyleSheet(const TarvoPalette& p) {
                         "QPushButton:pressed { background: %4; }\n"
                         "QPushButton:disabled { color: %5; }\n")
              .arg(ink, hairline, hover, press, css(withOpacity(p.ink, 0.38)));
+    // A filled button keeps a thin margin of the surface round it: focus paints it in the
+    // accent, a ring that stands out from both the fill and the surface.
     s += QStringLiteral("QPushButton[tarvoButton=\"filled\"] { color: %1; background: %2;"
-                        " border: none; padding: 16px 20px; }\n"
+                        " border: none; margin: 2px; padding: 16px 20px; }\n"
                         "QPushButton[tarvoButton=\"filled\"]:hover { background: %3; }\n"
                         "QPushButton[tarvoButton=\"filled\"]:pressed { background: %4; }\n"
                         "QPushButton[tarvoButton=\"filled\"]:disabled { color: %5;"
@@ -100,11 +102,11 @@ QString buildStyleSheet(const TarvoPalette& p) {
                         "QPushButton[tarvoButton=\"text\"]:pressed { background: %3; }\n")
              .arg(accent, css(withOpacity(p.accent, 0.08)), css(withOpacity(p.accent, 0.14)));
     // A visible keyboard focus: a 2 px accent ring in place of the border, the padding one
-    // pixel less (two for borderless kinds) so nothing moves.
+    // pixel less (two for borderless kinds, the margin for filled ones) so nothing moves.
     s += QStringLiteral("QPushButton:focus, QToolButton:focus { outline: none; }\n"
                         "QPushButton:focus { border: 2px solid %1; padding: 13px 17px; }\n"
                         "QPushButton[tarvoButton=\"filled\"]:focus { border: 2px solid %1;"
-                        " padding: 14px 18px; }\n"
+                        " margin: 0; padding: 16px 20px; }\n"
                         "QPushButton[tarvoButton=\"text\"]:focus { border: 2px solid %1;"
                         " padding: 6px 10px; }\n")
              .arg(accent);
@@ -144,8 +146,14 @@ QString buildStyleSheet(const TarvoPalette& p) {
                         " border: 1px solid %3; border-radius: 10px; padding: 8px 10px;"
                         " selection-background-color: %4; selection-color: %5; }\n"
                         "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus"
-                        " { border: 1px solid %4; }\n")
+                        " { border: 2px solid %4; padding: 7px 9px; }\n")
              .arg(surface, ink, hairline, accent, canvas);
+    // Check boxes and radio buttons show focus round the whole row, as the switches do: a
+    // tinted indicator border alone is too faint to find.
+    s += QStringLiteral("QCheckBox, QRadioButton { border: 2px solid transparent;"
+                        " border-radius: 8px; padding: 4px 6px; }\n"
+                        "QCheckBox:focus, QRadioButton:focus { border-color: %1; }\n")
+             .arg(accent);
     s += QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 2px;"
                         " max-height: 4px; text-align: center; color: transparent; }\n"
                         "QProgressBar::chunk { background: %2; border-radius: 2px; }\n")

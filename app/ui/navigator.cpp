@@ -1,5 +1,7 @@
 #include "navigator.h"
 
+#include "ui/focus_chain.h"
+
 #include <QVariant>
 
 namespace tarvo {
@@ -18,7 +20,7 @@ void Navigator::push(QWidget* page, const QString& name, std::function<void()> o
     page->setProperty(closeProperty, QVariant::fromValue(CloseAction(std::move(onClosed))));
     addWidget(page);
     setCurrentWidget(page);
-    page->setFocus(Qt::OtherFocusReason);
+    focusFirstControl(page);
     Q_EMIT pushed(name);
 }
 
@@ -32,7 +34,7 @@ void Navigator::pop() {
     page->deleteLater();
     setCurrentIndex(count() - 1);
     if (currentWidget())
-        currentWidget()->setFocus(Qt::OtherFocusReason);
+        focusFirstControl(currentWidget());
     Q_EMIT popped(name);
     if (onClosed)
         onClosed();
@@ -57,7 +59,7 @@ bool Navigator::park(const QString& name) {
     parked_ = page;
     setCurrentIndex(count() - 1);
     if (currentWidget())
-        currentWidget()->setFocus(Qt::OtherFocusReason);
+        focusFirstControl(currentWidget());
     Q_EMIT popped(name);
     return true;
 }
@@ -68,7 +70,7 @@ bool Navigator::unpark() {
         return false;
     addWidget(page);
     setCurrentWidget(page);
-    page->setFocus(Qt::OtherFocusReason);
+    focusFirstControl(page);
     Q_EMIT pushed(page->property(nameProperty).toString());
     return true;
 }

@@ -38,7 +38,8 @@ SubPage::SubPage(const QString& title, DaypartController* daypart, std::function
     actions_ = new QHBoxLayout;
     barLayout->addLayout(actions_);
     layout_->addWidget(bar);
-    setFocusPolicy(Qt::StrongFocus);
+    // Escape reaches the page from any control on it; the page itself is no Tab stop.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 void SubPage::keyPressEvent(QKeyEvent* event) {

@@ -33,6 +33,7 @@ WorkspacePickerPage::WorkspacePickerPage(PickerConfig config, DaypartController*
     refreshButton->setObjectName(QStringLiteral("tarvo.picker.refresh"));
     refreshButton->setIcon(tarvoIcon(TarvoIconKind::refresh, color(palette.ink)));
     refreshButton->setToolTip(QCoreApplication::translate("tarvo::WorkspacePickerPage", "Refresh"));
+    refreshButton->setAccessibleName(tr("Refresh the workspace list"));
     refreshButton->setAutoRaise(true);
     refreshButton->setShortcut(QKeySequence::Refresh);
     connect(refreshButton, &QToolButton::clicked, this, [this] { refresh(); });

@@ -14,11 +14,13 @@
 #include "ui/onboarding/google_workspace_onboarding.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,6 +66,21 @@ OnboardingState signedIn(std::optional<WorkspaceTarget> ws = std::nullopt) {
                                        .userId = QStringLiteral("u-1"),
                                        .userName = QStringLiteral("Ada Lovelace"),
                                        .selectedWorkspace = ws});
+}
+
+// What is wrong with a Tab stop to a screen reader, or nothing.
+QString tabStopFault(QWidget* stop) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(stop);
+    const QString what =
+        QStringLiteral("%1 \"%2\"")
+            .arg(QLatin1String(stop->metaObject()->className()), stop->objectName());
+    if (!stop->isVisible() || stop->visibleRegion().isEmpty())
+        return what + QStringLiteral(" is not visible");
+    if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+        return what + QStringLiteral(" has no name");
+    if (accessible->role() == QAccessible::Client || accessible->role() == QAccessible::NoRole)
+        return what + QStringLiteral(" has no role");
+    return {};
 }
 
 } // namespace
@@ -195,6 +212,73 @@ private Q_SLOTS:
             QStringLiteral("tarvo.hub.hermes_card"));
         QVERIFY(flushPostedEvents()); // the focus request would be queued like the one above
         QVERIFY(!plain->hasFocus());
+    }
+
+    // Every screen starts with the focus on one of its controls, and every Tab stop on it is
+    // shown, has a name and says what it is.
+    void everyTabStopIsNamed_data() {
+        QTest::addColumn<int>("screen"); // see below
+        QTest::newRow("onboarding") << 0;
+        QTest::newRow("signed-in home") << 1;
+        QTest::newRow("workspace picker") << 2;
+        QTest::newRow("settings") << 3;
+        QTest::newRow("native hub") << 4;
+        QTest::newRow("back home from the hub") << 5;
+    }
+    void everyTabStopIsNamed() {
+        QFETCH(int, screen);
+        Screen s(screen == 0 ? OnboardingState{} : signedIn(), QSize(1280, 840));
+        s.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
+        switch (screen) {
+        case 2:
+            s.home->controller().openWorkspacePicker();
+            QTRY_VERIFY_WITH_TIMEOUT(!s.navigator->currentWidget()
+                                          ->findChildren<QWidget*>(QRegularExpression(
+                                              QStringLiteral("^tarvo\\.picker\\.space\\.")))
+                                          .isEmpty(),
+                                     20000);
+            break;
+        case 3:
+            s.home->pushSettings(QString());
+            break;
+        case 4:
+        case 5:
+            s.home->controller().openNativeHub();
+            if (screen == 5) {
+                QVERIFY(flushPostedEvents());
+                s.navigator->pop();
+            }
+            break;
+        default:
+            break;
+        }
+        QVERIFY(flushPostedEvents());
+        QWidget* page = s.navigator->currentWidget();
+        QTRY_VERIFY2(page->isAncestorOf(QApplication::focusWidget()),
+                     QApplication::focusWidget()
+                         ? QApplication::focusWidget()->metaObject()->className()
+                         : "nothing has focus");
+        // Tab round the window and back to the start, each stop checked while it has focus
+        // (a scrolled page brings it into view then).
+        QWidget* start = QApplication::focusWidget();
+        QStringList faults;
+        QWidget* at = start;
+        int stops = 0;
+        QStringList visited;
+        do {
+            visited << QLatin1String(at->metaObject()->className()) + u':' + at->objectName();
+            const QString fault = tabStopFault(at);
+            if (!fault.isEmpty())
+                faults << fault;
+            QTest::keyClick(at, Qt::Key_Tab);
+            QVERIFY2(QApplication::focusWidget() != at || at == start,
+                     qPrintable(QStringLiteral("Tab stays on ") + tabStopFault(at)));
+            at = QApplication::focusWidget();
+            QVERIFY(at);
+        } while (at != start && ++stops < 200);
+        QVERIFY2(stops < 200, qPrintable(visited.mid(0, 12).join(u' ')));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     // The welcome panel names the browser only once it is known to be the road.

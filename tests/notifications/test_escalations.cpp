@@ -5,7 +5,10 @@
 #include "support/pass_by_pass_wait.h"
 #include "theme/tarvo_palette.h"
 #include "ui/escalation/escalation_inbox_sheet.h"
+#include "ui/focus_chain.h"
+#include "ui/overlay_focus.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -182,6 +185,105 @@ private Q_SLOTS:
         QVERIFY(test::waitPassByPass([&] { return done; }));
         QTRY_VERIFY(!host.findChild<EscalationInboxSheet*>());
         QVERIFY(opened.isEmpty());
+    }
+
+    // The sheet is modal for the keyboard too: Tab never reaches the controls behind it (a
+    // banner, the title bar), Escape closes it from any of its controls, and focus goes back.
+    void sheetKeepsTheKeyboard() {
+        QWidget host;
+        host.resize(800, 600);
+        auto* behind = new QPushButton(QStringLiteral("Behind"), &host);
+        auto* titleBar = new QPushButton(QStringLiteral("Title bar"), &host);
+        titleBar->move(0, 40);
+        int behindClicks = 0;
+        for (QPushButton* button : {behind, titleBar})
+            connect(button, &QPushButton::clicked, this, [&] { ++behindClicks; });
+        host.show();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        behind->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), behind);
+
+        EscalationItem first =
+            item(QStringLiteral("a"), QStringLiteral("ops"), QStringLiteral("x"));
+        first.actorLabel = QStringLiteral("Hermes");
+        EscalationItem second = item(QStringLiteral("b"), std::nullopt, QStringLiteral("y"));
+        second.actorLabel = QStringLiteral("Ada");
+        bool done = false;
+        [](QWidget* on, QList<EscalationItem> list, bool* finished) -> QCoro::Task<> {
+            co_await EscalationInboxSheet::showIfNeeded(on, list, TarvoPalette::night(), {}, {});
+            *finished = true;
+        }(&host, {first, second}, &done);
+        auto* sheet = host.findChild<EscalationInboxSheet*>();
+        QVERIFY(sheet);
+        const auto inSheet = [sheet] { return sheet->isAncestorOf(QApplication::focusWidget()); };
+        QTRY_VERIFY(inSheet());
+
+        // Later, then Open and Ack of each card, each saying which escalation it acts on.
+        QStringList names;
+        for (QWidget* stop : tabStops(sheet))
+            names << QAccessible::queryAccessibleInterface(stop)->text(QAccessible::Name);
+        QCOMPARE(names, (QStringList{QStringLiteral("Later"),
+                                     QStringLiteral("Open escalation from Hermes in ops"),
+                                     QStringLiteral("Acknowledge escalation from Hermes in ops"),
+                                     QStringLiteral("Open escalation from Ada"),
+                                     QStringLiteral("Acknowledge escalation from Ada")}));
+
+        // Tab goes round the sheet and back to where it started; Shift+Tab the other way.
+        QWidget* start = QApplication::focusWidget();
+        QList<QWidget*> forward;
+        for (int i = 0; i < names.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(inSheet(), qPrintable(QApplication::focusWidget()->objectName()));
+            forward << QApplication::focusWidget();
+        }
+        QCOMPARE(forward.last(), start);
+        for (int i = names.size() - 2; i >= 0; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), forward.at(i));
+        }
+        // Focus put behind the sheet comes straight back; Space there never reaches behind.
+        titleBar->setFocus();
+        QVERIFY(inSheet());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(test::waitPassByPass([&] { return done; }));
+        QCOMPARE(QApplication::focusWidget(), behind);
+        QCOMPARE(behindClicks, 0);
+    }
+
+    // An overlay opened over the sheet takes the keys first: Escape closes the top one only, and
+    // focus goes back into the sheet.
+    void escapeClosesTheTopOverlay() {
+        QWidget host;
+        host.resize(800, 600);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        bool done = false;
+        [](QWidget* on, QList<EscalationItem> list, bool* finished) -> QCoro::Task<> {
+            co_await EscalationInboxSheet::showIfNeeded(on, list, TarvoPalette::midday(), {}, {});
+            *finished = true;
+        }(&host, {item(QStringLiteral("a"), std::nullopt)}, &done);
+        auto* sheet = host.findChild<EscalationInboxSheet*>();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
+        QWidget* inSheet = QApplication::focusWidget();
+
+        auto* top = new QWidget(&host);
+        top->setGeometry(100, 100, 200, 100);
+        auto* topButton = new QPushButton(QStringLiteral("Top"), top);
+        auto* topFocus = new OverlayFocus(top, [top] { top->hide(); });
+        top->show();
+        topFocus->enter();
+        QCOMPARE(QApplication::focusWidget(), topButton);
+        QTest::keyClick(topButton, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), topButton);
+
+        QTest::keyClick(topButton, Qt::Key_Escape);
+        QVERIFY(!top->isVisible());
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(QApplication::focusWidget(), inSheet);
+        QTest::keyClick(inSheet, Qt::Key_Escape);
+        QVERIFY(test::waitPassByPass([&] { return done; }));
     }
 
     // A host that goes with the sheet still open ends the wait.

@@ -54,6 +54,7 @@ DownloadsPanel::DownloadsPanel(DownloadList* list, Actions actions, DaypartContr
             .arg(cssColor(color(palette.surfaceRaised)), cssColor(color(palette.hairline))));
     setFixedWidth(kWidth);
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Downloads"));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 12, 12);

@@ -4,6 +4,7 @@
 #include "theme/tarvo_mark.h"
 #include "theme/tarvo_text_style.h"
 #include "theme/tarvo_theme.h"
+#include "ui/overlay_focus.h"
 #include "ui/transparent_scroll_area.h"
 
 #include <QCoreApplication>
@@ -88,6 +89,30 @@ QString EscalationInboxSheet::countLine(int count) {
     return QString::number(count) + tr(" need you — louder than a soft mention");
 }
 
+QString EscalationInboxSheet::actionName(CardAction action, const EscalationItem& item) {
+    const QString& actor = item.actorLabel;
+    if (item.channelSlug) {
+        const QString& channel = *item.channelSlug;
+        switch (action) {
+        case CardAction::open:
+            return tr("Open escalation from %1 in %2").arg(actor, channel);
+        case CardAction::ack:
+            return tr("Acknowledge escalation from %1 in %2").arg(actor, channel);
+        case CardAction::acked:
+            return tr("Acknowledged escalation from %1 in %2").arg(actor, channel);
+        }
+    }
+    switch (action) {
+    case CardAction::open:
+        return tr("Open escalation from %1").arg(actor);
+    case CardAction::ack:
+        return tr("Acknowledge escalation from %1").arg(actor);
+    case CardAction::acked:
+        return tr("Acknowledged escalation from %1").arg(actor);
+    }
+    return {};
+}
+
 QString EscalationInboxSheet::placeLine(const EscalationItem& item) {
     return item.channelSlug ? QStringLiteral("~") + *item.channelSlug
                             : QStringLiteral("^escalation");
@@ -104,7 +129,8 @@ EscalationInboxSheet::EscalationInboxSheet(QWidget* host, const QList<Escalation
     , waiting_(int(items.size())) {
     setObjectName(QStringLiteral("tarvo.escalations.sheet"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Escalations"));
+    focus_ = new OverlayFocus(this, [this] { dismiss(); });
 
     panel_ = new QFrame(this);
     panel_->setObjectName(QStringLiteral("tarvo.escalations.panel"));
@@ -213,6 +239,8 @@ QWidget* EscalationInboxSheet::card(const EscalationItem& item, QWidget* parent)
     auto* ack = new QPushButton(tr("Ack"), card);
     ack->setObjectName(QStringLiteral("tarvo.escalations.ack"));
     setButtonKind(ack, TarvoButtonKind::outlined);
+    open->setAccessibleName(actionName(CardAction::open, item));
+    ack->setAccessibleName(actionName(CardAction::ack, item));
     connect(open, &QPushButton::clicked, this, [this, item] {
         if (onOpen_)
             onOpen_(item);
@@ -250,7 +278,7 @@ QCoro::Task<> EscalationInboxSheet::acknowledge(EscalationItem item, QWidget* ca
         co_return;
     }
     button->setText(acknowledgedText());
-    button->setAccessibleName(acknowledgedText());
+    button->setAccessibleName(actionName(CardAction::acked, item));
     line->hide();
     waiting_ = qMax(0, waiting_ - 1);
     count_->setText(countLine(waiting_));
@@ -268,14 +296,6 @@ bool EscalationInboxSheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == host_ && event->type() == QEvent::Resize)
         place();
     return QWidget::eventFilter(watched, event);
-}
-
-void EscalationInboxSheet::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        dismiss();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void EscalationInboxSheet::paintEvent(QPaintEvent*) {
@@ -300,7 +320,7 @@ QCoro::Task<> EscalationInboxSheet::showIfNeeded(QWidget* host, QList<Escalation
     const QPointer<EscalationInboxSheet> sheet(
         new EscalationInboxSheet(host, items, palette, std::move(onAck), std::move(onOpen)));
     sheet->show();
-    sheet->setFocus(Qt::OtherFocusReason);
+    sheet->focus_->enter();
     // The sheet deletes itself on closing, right after "dismissed".
     co_await SignalOrEnd(sheet.data(), &EscalationInboxSheet::dismissed);
 }

@@ -11,6 +11,10 @@
 class QLabel;
 
 namespace tarvo {
+class OverlayFocus;
+}
+
+namespace tarvo {
 
 // The escalations waiting for the user, as a modal sheet rising from the bottom of the window
 // (72% of its height). Only "Later" (or Escape) closes it: a click beside it does not.
@@ -34,6 +38,10 @@ public:
     // "~ops", or "^escalation" without a channel.
     static QString placeLine(const EscalationItem& item);
 
+    // What a screen reader says for a card's buttons: "Open escalation from Hermes in ops".
+    enum class CardAction { open, ack, acked };
+    static QString actionName(CardAction action, const EscalationItem& item);
+
     void dismiss();
     static QString ackFailedText();
     static QString acknowledgedText();
@@ -43,7 +51,6 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -55,6 +62,7 @@ private:
     QWidget* host_;
     QWidget* panel_;
     QLabel* count_;
+    OverlayFocus* focus_;
     TarvoPalette palette_;
     AckAction onAck_;
     ItemAction onOpen_;

@@ -34,7 +34,6 @@ HermesCard::HermesCard(DaypartController* daypart, Actions actions, QWidget* par
     : QWidget(parent)
     , actions_(std::move(actions)) {
     setObjectName(QStringLiteral("tarvo.hub.hermes_card"));
-    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(
         QCoreApplication::translate("tarvo::HermesCard", "Hermes Desktop connection"));
     auto* outer = new QVBoxLayout(this);
@@ -91,6 +90,10 @@ HermesCard::HermesCard(DaypartController* daypart, Actions actions, QWidget* par
             }
         });
         row->addWidget(button);
+        // Focus sent to the card (the hub's "scroll to Hermes") lands on its first control: the
+        // card itself is no Tab stop, only a group around its buttons.
+        if (!focusProxy())
+            setFocusProxy(button);
     }
     row->addStretch(1);
     layout->addLayout(row);

@@ -43,7 +43,8 @@ WorkspaceShellPage::WorkspaceShellPage(WorkspacePageConfig config, WorkspaceShel
     , config_(std::move(config))
     , services_(std::move(services)) {
     setObjectName(QStringLiteral("tarvo.workspaceShell"));
-    setFocusPolicy(Qt::StrongFocus);
+    // Keys reach the page from its controls; the page itself is no Tab stop.
+    setFocusPolicy(Qt::ClickFocus);
     if (!services_.nativeSignIn) {
         googleAuth_ = std::make_unique<GoogleNativeAuth>();
         services_.nativeSignIn = [auth = googleAuth_.get()](QString path, QString slug,
