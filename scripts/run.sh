@@ -111,6 +111,15 @@ shot signing-in "$work/home" --screenshot-click tarvo.home.reauthenticate \
 # The same two at the smallest window the app allows.
 shot first-launch-880x600 "$work/first" -geometry 880x600+0+0
 shot signed-in-home-880x600 "$work/home" -geometry 880x600+0+0
+# In German, from the system's language; and in the pseudo-locale (every text accented and 40 %
+# longer) at the smallest window, where a clipped label would show.
+LANGUAGE=de shot signed-in-home-de "$work/home"
+LANGUAGE=en_XA shot pseudo-first-launch-880x600 "$work/first" -geometry 880x600+0+0
+LANGUAGE=en_XA shot pseudo-signed-in-home-880x600 "$work/home" -geometry 880x600+0+0
+LANGUAGE=en_XA shot pseudo-settings-880x600 "$work/home" --screenshot-click tarvo.home.settings \
+  -geometry 880x600+0+0
+LANGUAGE=en_XA shot pseudo-native-hub-880x600 "$work/home" \
+  --screenshot-click tarvo.home.more_menu/hub -geometry 880x600+0+0
 # The same home while the stand-in announces a newer release: the update banner on top.
 curl -s -o /dev/null -d "$newer_release" http://127.0.0.1:8444/control/manifest
 # No desktop notification server here: its popup of the same release would cover the banner.
