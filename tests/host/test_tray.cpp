@@ -8,6 +8,7 @@
 #include "main_window.h"
 #include "native/notifications/do_not_disturb.h"
 #include "platform/preferences/preference_store.h"
+#include "support/session_reexec.h"
 #include "tray/tray_channel.h"
 
 #include <QAction>
@@ -394,21 +395,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "xcb");
         qunsetenv("XDG_CURRENT_DESKTOP");
         qunsetenv("QT_QPA_PLATFORMTHEME");
-        QList<QByteArray> words{session.toLocal8Bit(),
-                                "--",
-                                xvfb.toLocal8Bit(),
-                                "-a",
-                                "-s",
-                                "-screen 0 1280x800x24 -nolisten tcp"};
-        for (int i = 0; i < argc; ++i)
-            words << QByteArray(argv[i]);
-        std::vector<char*> args;
-        for (QByteArray& word : words)
-            args.push_back(word.data());
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        std::perror("test_tray: exec dbus-run-session");
-        return 1;
+        return test::runAgainInSession(session, xvfb, {}, "1280x800x24", argc, argv);
     }
     QApplication app(argc, argv);
     TrayTest test;

@@ -6,6 +6,7 @@
 #include "platform/share/share_sheet.h"
 #include "support/atspi_bus.h"
 #include "support/recording_launcher.h"
+#include "support/session_reexec.h"
 #include "support/skip_or_fail.h"
 #include "support/standin_client.h"
 #include "support/standin_fixture.h"
@@ -153,23 +154,9 @@ int main(int argc, char** argv) {
         qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
         qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
         qunsetenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY");
-        QList<QByteArray> words{session.toLocal8Bit(),
-                                "--config-file=" + source +
-                                    "/tests/shell_e2e/a11y_session_bus.conf",
-                                "--",
-                                xvfb.toLocal8Bit(),
-                                "-a",
-                                "-s",
-                                "-screen 0 1280x900x24 -nolisten tcp"};
-        for (int i = 0; i < argc; ++i)
-            words << QByteArray(argv[i]);
-        std::vector<char*> args;
-        for (QByteArray& word : words)
-            args.push_back(word.data());
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        std::perror("test_web_accessibility_e2e: exec dbus-run-session");
-        return 1;
+        return test::runAgainInSession(
+            session, xvfb, {"--config-file=" + source + "/tests/shell_e2e/a11y_session_bus.conf"},
+            "1280x900x24", argc, argv);
     }
     // On the X server and the session bus now: into the stand-in's private network before
     // anything else connects.
