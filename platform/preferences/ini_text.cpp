@@ -139,17 +139,18 @@ void appendEscapedValue(const QString& value, QByteArray& out) {
                 escapeNextIfDigit = true;
             } else if (c < 0x80) {
                 out += char(c);
-            } else if (QChar::isSurrogate(c) &&
-                       !(QChar::isHighSurrogate(c) && i + 1 < text.size() &&
-                         text.at(i + 1).isLowSurrogate())) {
-                // Half a pair is no UTF-8: it is written as its code.
+            } else if (c == 0xFEFF || (QChar::isSurrogate(c) &&
+                                       !(QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                                         text.at(i + 1).isLowSurrogate()))) {
+                // Half a pair is no UTF-8, and a byte order mark would be dropped when read: each
+                // is written as its code.
                 out += "\\x" + QByteArray::number(c, 16);
                 escapeNextIfDigit = true;
             } else {
                 // A run of other characters at once, so surrogate pairs stay together.
                 qsizetype end = i + (QChar::isHighSurrogate(c) ? 2 : 1);
                 while (end < text.size() && text.at(end).unicode() >= 0x80 &&
-                       !text.at(end).isSurrogate())
+                       !text.at(end).isSurrogate() && text.at(end).unicode() != 0xFEFF)
                     ++end;
                 out += text.mid(i, end - i).toUtf8();
                 i = end - 1;
