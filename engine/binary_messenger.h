@@ -29,6 +29,7 @@ public:
     // UI thread only. An empty handler removes the channel's handler.
     void setMessageHandler(const QString& channel, MessageHandler handler);
     bool hasMessageHandler(const QString& channel) const { return handlers_.contains(channel); }
+    MessageHandler messageHandler(const QString& channel) const { return handlers_.value(channel); }
 
     static void connectPeers(BinaryMessenger* a, BinaryMessenger* b);
 

@@ -1,9 +1,8 @@
 #include "main_window.h"
 
+#include "base/channel_names.h"
 #include "engine/engine_context.h"
-#include "imessage/imessage_channel.h"
-#include "intelligence/on_device_intelligence_channel.h"
-#include "media/media_device_channel.h"
+#include "modules/channel_module.h"
 #include "platform/device/device_info.h"
 #include "platform/launcher/url_launcher.h"
 #include "platform/links/link_listener.h"
@@ -72,9 +71,19 @@ void MainWindow::registerPlugins() {
 }
 
 void MainWindow::createChannels() {
-    iMessageChannel_ = std::make_unique<IMessageChannel>(bus_.hostEnd(), *preferences_);
-    intelligenceChannel_ = std::make_unique<OnDeviceIntelligenceChannel>(bus_.hostEnd());
-    mediaChannel_ = std::make_unique<MediaDeviceChannel>(bus_.hostEnd());
+    const ChannelModuleContext context{bus_.hostEnd(), preferences_.get()};
+    iMessageModule_ = std::make_unique<ChannelModule>(
+        QStringLiteral("libtarvo_imessage.so"), "TARVO_IMESSAGE_MODULE",
+        QStringList{channels::imessage, channels::imessageEvents}, context);
+    intelligenceModule_ = std::make_unique<ChannelModule>(
+        QStringLiteral("libtarvo_intelligence.so"), "TARVO_INTELLIGENCE_MODULE",
+        QStringList{channels::onDeviceIntelligence}, context);
+    mediaModule_ =
+        std::make_unique<ChannelModule>(QStringLiteral("libtarvo_media.so"), "TARVO_MEDIA_MODULE",
+                                        QStringList{channels::mediaDevices}, context);
+    // A loopback API the user left on serves from the start, as agents expect it there.
+    if (preferences_->getBool(QStringLiteral("tarvo.imessage.enabled")).value_or(false))
+        iMessageModule_->load();
     trayChannel_ = std::make_unique<TrayChannel>(bus_.hostEnd(), [this] { bringToFront(); });
     trayChannel_->onTrayLost = [this] {
         if (isHidden())

@@ -19,9 +19,7 @@ class UrlLauncher;
 
 namespace tarvo::host {
 
-class IMessageChannel;
-class OnDeviceIntelligenceChannel;
-class MediaDeviceChannel;
+class ChannelModule;
 class TrayChannel;
 
 // The single main window: the engine's view, the platform plug-ins and the host's channels.
@@ -71,9 +69,9 @@ private:
     std::unique_ptr<platform::UrlLauncher> urlLauncher_;
     std::unique_ptr<platform::UnifiedPushClient> pushMessaging_;
     std::unique_ptr<platform::LocalNotifications> localNotifications_;
-    std::unique_ptr<IMessageChannel> iMessageChannel_;
-    std::unique_ptr<OnDeviceIntelligenceChannel> intelligenceChannel_;
-    std::unique_ptr<MediaDeviceChannel> mediaChannel_;
+    std::unique_ptr<ChannelModule> iMessageModule_;
+    std::unique_ptr<ChannelModule> intelligenceModule_;
+    std::unique_ptr<ChannelModule> mediaModule_;
     std::unique_ptr<TrayChannel> trayChannel_;
     QString error_;
     bool remembersPlacement_ = true;

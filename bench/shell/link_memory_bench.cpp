@@ -7,6 +7,7 @@
 #include "bench_standin.h"
 #include "config/tarvo_config.h"
 #include "home/home_page.h"
+#include "home/sign_in_flow.h"
 #include "native/signin/native_login_gate.h"
 #include "platform/links/link_listener.h"
 #include "platform/preferences/preference_store.h"
@@ -75,9 +76,10 @@ int main(int argc, char** argv) {
     const QJsonObject reply =
         standin.control("POST", QStringLiteral("/control/codes"), QJsonObject{}).json();
     const QString host = QStringLiteral("tarvo.halvern.localhost");
-    controller.onAuthComplete(QStringLiteral("/~general"), QStringLiteral("ada@halvern.io"),
-                              reply[QStringLiteral("code")].toString(), QStringLiteral("u-ada"),
-                              QStringLiteral("Ada"), host);
+    controller.signIn().onAuthComplete(QStringLiteral("/~general"),
+                                       QStringLiteral("ada@halvern.io"),
+                                       reply[QStringLiteral("code")].toString(),
+                                       QStringLiteral("u-ada"), QStringLiteral("Ada"), host);
     QTest::qWait(4000);
     const qint64 pid = getpid();
     const qint64 start = bench::treePssKiB(pid);
