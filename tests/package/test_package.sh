@@ -34,7 +34,7 @@ expected=(/usr/bin/tarvo /usr/share/applications/tarvo.desktop
   /usr/share/dbus-1/services/com.halvern.tarvo.service
   /usr/share/tarvo/qtwebengine_dictionaries/en-US.bdic)
 libdir="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/tarvo"
-for lib in app web engine platform analytics; do expected+=("$libdir/libtarvo_$lib.so"); done
+for lib in app web engine platform analytics imessage intelligence media; do expected+=("$libdir/libtarvo_$lib.so"); done
 for size in 16 22 24 32 48 64 128 256 512; do
   expected+=("/usr/share/icons/hicolor/${size}x$size/apps/tarvo.png")
   png="$root/usr/share/icons/hicolor/${size}x$size/apps/tarvo.png"
