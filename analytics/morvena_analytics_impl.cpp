@@ -56,7 +56,14 @@ std::optional<QString> MorvenaAnalyticsImpl::initialize() {
            QJsonObject{{kFunnel, kEngagement}, {QStringLiteral("product"), config_.product}});
     deviceContext_ = captureDevice();
     record(QStringLiteral("device_context_detected"), deviceContext_->toProperties());
-    QTimer::singleShot(0, this, [this] { startFlush(); });
+    if (services_.whenShown) {
+        services_.whenShown([self = QPointer<MorvenaAnalyticsImpl>(this)] {
+            if (self)
+                self->startFlush();
+        });
+    } else {
+        QTimer::singleShot(0, this, [this] { startFlush(); });
+    }
     return std::nullopt;
 }
 

@@ -35,14 +35,17 @@ public:
         const Clock* clock = nullptr;
         MorvenaHttpFactory http;
         MorvenaWindowMetrics* window = nullptr;
+        // Runs the first flush once the app has shown itself, so the launch's first request
+        // does not stand before the first paint; without it, as soon as the current work is done.
+        std::function<void(std::function<void()>)> whenShown;
     };
 
     MorvenaAnalyticsImpl(MorvenaConfig config, Services services, QObject* parent = nullptr);
     ~MorvenaAnalyticsImpl() override;
 
     // Loads the session and the queue, starts following the app, records the session start and
-    // the device, and flushes once the current work is done. The error when the session cannot
-    // be kept.
+    // the device, and flushes once the app was shown (see Services::whenShown). The error when the
+    // session cannot be kept.
     std::optional<QString> initialize();
 
     // Records an event; an empty name is ignored.

@@ -25,6 +25,11 @@ void startAnalytics(QWidget* window, platform::PreferenceStore& preferences, QOb
     services.preferences = &preferences;
     services.http = [] { return std::make_unique<AnalyticsHttp>(); };
     services.window = metrics;
+    // The first batch leaves once the home screen is painted, not in its way.
+    services.whenShown = [window = QPointer<QWidget>(window)](std::function<void()> flush) {
+        if (window)
+            afterFirstPaint(window, std::move(flush), kFirstPaintWaitMs);
+    };
     if (auto error = MorvenaAnalytics::configure(std::move(config), std::move(services), owner)) {
         // There is no stack to print in C++; the second line names the step that failed.
         qWarning("Morvena analytics skipped: %s\n    at MorvenaAnalytics::configure",

@@ -111,6 +111,7 @@ private Q_SLOTS:
     void touchStartsASessionAtExactlyTheTimeOut_data();
     void touchStartsASessionAtExactlyTheTimeOut();
 
+    void theFirstBatchWaitsUntilTheAppIsShown();
     void aBurstIsSentAfterTheFlushDelay();
     void aFullBatchIsSentAtOnce();
     void batchesOf25UntilOneFails_data();
@@ -329,6 +330,30 @@ void AnalyticsTest::touchStartsASessionAtExactlyTheTimeOut() {
     QCOMPARE(store.lastActiveMs(), clock_.now().toMSecsSinceEpoch());
     QCOMPARE(prefs_->getString(MorvenaSessionStore::lastActiveKey),
              QString::number(clock_.now().toMSecsSinceEpoch()));
+}
+
+// The launch's first request does not stand before the first paint: the session start leaves
+// when the app says it is shown, without waiting for the timed flush.
+void AnalyticsTest::theFirstBatchWaitsUntilTheAppIsShown() {
+    Service service;
+    MorvenaConfig config;
+    config.apiOrigin = service.origin();
+    MorvenaAnalyticsImpl::Services services;
+    services.preferences = prefs_.get();
+    services.clock = &clock_;
+    services.http = [] { return std::make_unique<AnalyticsHttp>(); };
+    std::function<void()> shown;
+    services.whenShown = [&shown](std::function<void()> flush) { shown = std::move(flush); };
+    MorvenaAnalyticsImpl c(config, services);
+    QVERIFY(!c.initialize());
+    QVERIFY(shown);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(!c.isFlushing());
+    QVERIFY(service.server.requests.isEmpty());
+    shown();
+    QTRY_COMPARE(service.sentNames(), (QStringList{QStringLiteral("session_started"),
+                                                   QStringLiteral("device_context_detected")}));
 }
 
 void AnalyticsTest::aBurstIsSentAfterTheFlushDelay() {
