@@ -33,12 +33,20 @@ MorvenaAnalyticsImpl::MorvenaAnalyticsImpl(MorvenaConfig config, Services servic
     , windowTimer_(clock_.createTimer())
     , window_(services_.window) {}
 
-MorvenaAnalyticsImpl::~MorvenaAnalyticsImpl() = default;
+MorvenaAnalyticsImpl::~MorvenaAnalyticsImpl() {
+    // A run that ends before its first paint still keeps its events for the next.
+    if (held_)
+        hold(false);
+}
 
 std::optional<QString> MorvenaAnalyticsImpl::initialize() {
     if (auto error = session_.load())
         return error;
     queue_.load();
+    // Until the app is shown, nothing goes to the disk or the network: the launch's events are
+    // written and sent together once the first paint is done.
+    if (services_.whenShown)
+        hold(true);
     if (!observing_) {
         observing_ = true;
         if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -59,7 +67,7 @@ std::optional<QString> MorvenaAnalyticsImpl::initialize() {
     if (services_.whenShown) {
         services_.whenShown([self = QPointer<MorvenaAnalyticsImpl>(this)] {
             if (self)
-                self->startFlush();
+                self->release();
         });
     } else {
         QTimer::singleShot(0, this, [this] { startFlush(); });
@@ -115,7 +123,20 @@ void MorvenaAnalyticsImpl::scheduleFlush() {
         startFlush();
 }
 
+void MorvenaAnalyticsImpl::hold(bool held) {
+    held_ = held;
+    session_.holdWrites(held);
+    queue_.holdWrites(held);
+}
+
+void MorvenaAnalyticsImpl::release() {
+    hold(false);
+    startFlush();
+}
+
 void MorvenaAnalyticsImpl::startFlush() {
+    if (held_)
+        return;
     flush();
 }
 

@@ -69,6 +69,9 @@ private:
     QJsonObject propertiesFor(const QJsonObject& own) const;
     void scheduleFlush();
     void startFlush();
+    // Holds writes and sends until the app was shown (Services::whenShown).
+    void hold(bool held);
+    void release();
     void onWindowSettled();
     MorvenaDeviceContext captureDevice() const;
 
@@ -86,6 +89,7 @@ private:
     std::unique_ptr<MorvenaNavigatorObserver> navigatorObserver_;
     QPointer<MorvenaWindowMetrics> window_;
     bool flushing_ = false;
+    bool held_ = false;
     bool observing_ = false;
 };
 

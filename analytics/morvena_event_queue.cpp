@@ -90,9 +90,20 @@ QList<MorvenaQueuedEvent> MorvenaEventQueue::head(int count, quint64* lastSequen
     return events_.mid(0, n);
 }
 
+void MorvenaEventQueue::holdWrites(bool hold) {
+    held_ = hold;
+    if (!held_ && unsaved_)
+        persist();
+}
+
 void MorvenaEventQueue::persist() {
     if (!store_)
         return;
+    if (held_) {
+        unsaved_ = true;
+        return;
+    }
+    unsaved_ = false;
     QByteArray text = "[";
     for (qsizetype i = 0; i < events_.size(); ++i) {
         if (i > 0)

@@ -33,6 +33,9 @@ public:
 
     // The first `count` events and the sequence number of the last of them.
     QList<MorvenaQueuedEvent> head(int count, quint64* lastSequence = nullptr) const;
+    // While held, changes stay in memory; releasing writes them. For the launch, whose first
+    // paint should not wait on the disk.
+    void holdWrites(bool hold);
     const QList<MorvenaQueuedEvent>& events() const { return events_; }
     int size() const { return int(events_.size()); }
     bool isEmpty() const { return events_.isEmpty(); }
@@ -47,6 +50,8 @@ private:
     platform::PreferenceStore* store_;
     const Clock& clock_;
     int maxSize_;
+    bool held_ = false;
+    bool unsaved_ = false;
     QList<MorvenaQueuedEvent> events_;
     QList<quint64> sequences_; // in step with events_, rising
     quint64 nextSequence_ = 1;

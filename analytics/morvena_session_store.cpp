@@ -56,13 +56,27 @@ void MorvenaSessionStore::touch() {
     const qint64 nowMs = now.toMSecsSinceEpoch();
     if (lastActiveMs_ > 0 && nowMs - lastActiveMs_ >= timeoutMs_) {
         sessionId_ = mintMorvenaId(QStringLiteral("s"), now);
-        if (store_)
+        if (store_ && !held_)
             store_->setString(sessionKey, *sessionId_);
     }
     lastActiveMs_ = nowMs;
+    if (held_) {
+        unsaved_ = true;
+        return;
+    }
     // A failed write here only costs the session's continuity after a restart.
     if (store_)
         store_->setString(lastActiveKey, QString::number(nowMs));
+}
+
+void MorvenaSessionStore::holdWrites(bool hold) {
+    held_ = hold;
+    if (held_ || !unsaved_ || !store_)
+        return;
+    unsaved_ = false;
+    if (sessionId_)
+        store_->setString(sessionKey, *sessionId_);
+    store_->setString(lastActiveKey, QString::number(lastActiveMs_));
 }
 
 } // namespace tarvo

@@ -26,6 +26,8 @@ public:
     std::optional<QString> load();
     // Activity now: a new session after a long enough pause.
     void touch();
+    // While held, activity is kept in memory; releasing writes it.
+    void holdWrites(bool hold);
 
     const std::optional<QString>& visitorId() const { return visitorId_; }
     const std::optional<QString>& sessionId() const { return sessionId_; }
@@ -41,6 +43,8 @@ private:
     std::optional<QString> sessionId_;
     std::optional<QString> userId_;
     qint64 lastActiveMs_ = 0;
+    bool held_ = false;
+    bool unsaved_ = false;
 };
 
 } // namespace tarvo

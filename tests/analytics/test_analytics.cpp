@@ -344,16 +344,44 @@ void AnalyticsTest::theFirstBatchWaitsUntilTheAppIsShown() {
     services.http = [] { return std::make_unique<AnalyticsHttp>(); };
     std::function<void()> shown;
     services.whenShown = [&shown](std::function<void()> flush) { shown = std::move(flush); };
-    MorvenaAnalyticsImpl c(config, services);
-    QVERIFY(!c.initialize());
-    QVERIFY(shown);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    QVERIFY(!c.isFlushing());
-    QVERIFY(service.server.requests.isEmpty());
-    shown();
-    QTRY_COMPARE(service.sentNames(), (QStringList{QStringLiteral("session_started"),
-                                                   QStringLiteral("device_context_detected")}));
+    {
+        MorvenaAnalyticsImpl c(config, services);
+        QVERIFY(!c.initialize());
+        QVERIFY(shown);
+        const QString storedBefore =
+            prefs_->getString(MorvenaEventQueue::storageKey).value_or(QString());
+        // Neither the flush delay nor the app turning active sends, nor does anything reach the
+        // disk.
+        c.onApplicationStateChanged(Qt::ApplicationActive);
+        clock_.run(5000);
+        QCoreApplication::processEvents();
+        QVERIFY(!c.isFlushing());
+        QVERIFY(service.server.requests.isEmpty());
+        QCOMPARE(prefs_->getString(MorvenaEventQueue::storageKey).value_or(QString()),
+                 storedBefore);
+        shown();
+        QTRY_COMPARE(service.sentNames(), (QStringList{QStringLiteral("session_started"),
+                                                       QStringLiteral("device_context_detected"),
+                                                       QStringLiteral("app_resumed")}));
+        QTRY_VERIFY(c.queue().isEmpty());
+    }
+    // A run that ends before it was shown keeps its events for the next.
+    service.server.requests.clear();
+    shown = {};
+    {
+        MorvenaAnalyticsImpl c(config, services);
+        QVERIFY(!c.initialize());
+        c.track(QStringLiteral("before_paint"));
+    }
+    reopenPreferences();
+    MorvenaEventQueue stored(prefs_.get(), clock_);
+    stored.load();
+    QStringList names;
+    for (const MorvenaQueuedEvent& e : stored.events())
+        names << e.name;
+    QCOMPARE(names, (QStringList{QStringLiteral("session_started"),
+                                 QStringLiteral("device_context_detected"),
+                                 QStringLiteral("before_paint")}));
 }
 
 void AnalyticsTest::aBurstIsSentAfterTheFlushDelay() {
