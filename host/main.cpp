@@ -5,6 +5,7 @@
 #include "platform/links/link_listener.h"
 #include "screenshot.h"
 #include "single_instance.h"
+#include "startup/font_config_warm_up.h"
 #include "system_proxy.h"
 #include "tarvo_build_config.h"
 #include "window/app_icon.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    const tarvo::host::FontConfigWarmUp fonts;
     // No OpenGL context is shared up front: App makes the one the web engine needs when it
     // loads the engine, after the home screen is shown.
     QApplication app(argc, argv);

@@ -18,7 +18,7 @@ packages=(
   qt6-l10n-tools qt6-tools-dev
   # Qt's own texts (standard buttons, a field's menu) in the user's language
   qt6-translations-l10n
-  libsqlite3-dev libcld2-dev
+  libsqlite3-dev libcld2-dev libfontconfig-dev
   # running headless, outside programs the app uses, test servers
   xvfb xauth dbus dbus-x11 dunst openssl util-linux iproute2 xdg-utils
   fonts-dejavu-core fonts-noto-core libgl1-mesa-dri

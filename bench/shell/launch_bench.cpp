@@ -69,6 +69,26 @@ void drain(QProcess& process, int ms) {
     }
 }
 
+// What tarvo's tree holds beyond the floor's, by mapping: the largest differences either way.
+void reportMappingDifference(const QMap<QString, qint64>& app, const QMap<QString, qint64>& floor,
+                             int lines) {
+    std::vector<std::pair<qint64, QString>> differences;
+    QStringList names = app.keys() + floor.keys();
+    names.removeDuplicates();
+    for (const QString& name : std::as_const(names)) {
+        const qint64 d = app.value(name) - floor.value(name);
+        if (d != 0)
+            differences.emplace_back(d, name);
+    }
+    std::sort(differences.begin(), differences.end(),
+              [](const auto& a, const auto& b) { return std::abs(a.first) > std::abs(b.first); });
+    std::printf("PSS by mapping, tarvo minus bare view (largest %d):\n", lines);
+    for (int i = 0; i < lines && i < int(differences.size()); ++i) {
+        std::printf("  %+9.1f MiB  %s\n", differences[size_t(i)].first / 1024.0,
+                    qPrintable(differences[size_t(i)].second));
+    }
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
@@ -144,6 +164,9 @@ public:
             if (!file.open(QIODevice::WriteOnly))
                 return std::nullopt;
             file.write(launch.config);
+            // To find what a setting costs: LAUNCH_BENCH_CONFIG="key=value" adds its lines.
+            if (const QByteArray extra = qgetenv("LAUNCH_BENCH_CONFIG"); !extra.isEmpty())
+                file.write(extra + '\n');
             file.write("tarvo.auth.browser_started_at=" +
                        QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '\n');
         }
@@ -366,16 +389,18 @@ int main(int argc, char** argv) {
             pages.ratios.push_back(*pa / *pf);
         }
     }
-    report("home painted", "minimal Qt window", homes, 1.8, load);
+    report("home painted", "minimal Qt window", homes, 1.5, load);
     report("workspace page shown", "bare QWebEngineView", pages, 1.10, load);
 
     if (memoryLinks < 0)
         return 0;
     constexpr int settleMs = 10000;
     // One arm at a time: side by side, the libraries both map would count half to each.
-    const auto settleAndIdle = [&](QProcess& process, qint64& atOpen, qint64& afterIdle) {
+    const auto settleAndIdle = [&](QProcess& process, qint64& atOpen, qint64& afterIdle,
+                                   QMap<QString, qint64>& mappings) {
         drain(process, settleMs);
         atOpen = bench::treePssKiB(process.processId());
+        mappings = bench::treePssByMappingKiB(process.processId());
         if (idleSeconds > 0) {
             drain(process, idleSeconds * 1000);
             afterIdle = bench::treePssKiB(process.processId());
@@ -383,14 +408,16 @@ int main(int argc, char** argv) {
     };
     qint64 barePss = 0;
     qint64 bareIdlePss = 0;
+    QMap<QString, qint64> bareMappings;
     launcher.run(bare(), "workspace", [&](QProcess& process, const QString&) {
-        settleAndIdle(process, barePss, bareIdlePss);
+        settleAndIdle(process, barePss, bareIdlePss, bareMappings);
     });
     qint64 openPss = 0;
     qint64 idlePss = 0;
     qint64 linkedPss = 0;
+    QMap<QString, qint64> openMappings;
     launcher.run(workspace(), "workspace", [&](QProcess& process, const QString& h) {
-        settleAndIdle(process, openPss, idlePss);
+        settleAndIdle(process, openPss, idlePss, openMappings);
         // Later starts hand their link to the running one, as the desktop's scheme handler does.
         QProcess later;
         later.setProcessEnvironment(launcher.environment(h));
@@ -407,17 +434,18 @@ int main(int argc, char** argv) {
     });
     const auto ratio = [](qint64 a, qint64 b) { return b ? double(a) / double(b) : 0.0; };
     std::printf("PSS, workspace open (%d s settled): tarvo %.1f MiB, bare QWebEngineView %.1f MiB, "
-                "ratio %.2fx (goal <= 1.05x)\n",
+                "ratio %.2fx (goal <= 1.03x)\n",
                 settleMs / 1000, openPss / 1024.0, barePss / 1024.0, ratio(openPss, barePss));
     if (idleSeconds > 0) {
         std::printf("PSS, workspace open, %d s idle: tarvo %.1f MiB, bare QWebEngineView %.1f MiB, "
-                    "ratio %.2fx (goal <= 1.05x); tarvo %.2fx its own at open\n",
+                    "ratio %.2fx (goal <= 1.03x); tarvo %.2fx its own at open\n",
                     idleSeconds, idlePss / 1024.0, bareIdlePss / 1024.0,
                     ratio(idlePss, bareIdlePss), ratio(idlePss, openPss));
     }
-    std::printf("PSS after %d links: tarvo %.1f MiB, %.1f MiB at open, ratio %.2fx (goal 0.95x to "
+    std::printf("PSS after %d links: tarvo %.1f MiB, %.1f MiB at open, ratio %.2fx (goal <= "
                 "1.05x)\n",
                 memoryLinks, linkedPss / 1024.0, (idleSeconds > 0 ? idlePss : openPss) / 1024.0,
                 ratio(linkedPss, idleSeconds > 0 ? idlePss : openPss));
+    reportMappingDifference(openMappings, bareMappings, 12);
     return 0;
 }

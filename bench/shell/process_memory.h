@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QMap>
 #include <QStringList>
 
 namespace tarvo::bench {
@@ -44,6 +45,52 @@ inline qint64 treePssKiB(qint64 pid) {
         }
     }
     return total;
+}
+
+// A process's part in the tree: "main", or the engine's --type ("renderer", "gpu-process", ...).
+inline QString processRole(qint64 pid) {
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return QStringLiteral("gone");
+    for (const QByteArray& argument : cmdline.readAll().split('\0')) {
+        if (argument.startsWith("--type="))
+            return QString::fromUtf8(argument.mid(7));
+    }
+    return QStringLiteral("main");
+}
+
+// PSS by what is mapped, over the whole tree: a library or file by its name, anonymous memory by
+// its kind and process ("[heap] main", "[anon] renderer"), so two trees can be compared line by
+// line.
+inline QMap<QString, qint64> treePssByMappingKiB(qint64 pid) {
+    QMap<QString, qint64> byMapping;
+    for (const qint64 p : processTree(pid)) {
+        QFile smaps(QStringLiteral("/proc/%1/smaps").arg(p));
+        if (!smaps.open(QIODevice::ReadOnly))
+            continue;
+        const QString role = processRole(p);
+        const QString anonymous = QStringLiteral("[anon] ") + role;
+        QString current = anonymous;
+        for (const QByteArray& line : smaps.readAll().split('\n')) {
+            if (line.startsWith("Pss:")) {
+                byMapping[current] += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+                continue;
+            }
+            // A mapping's header: address-range perms offset device inode [name].
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() < 5 || !fields[0].contains('-') || fields[1].size() != 4)
+                continue;
+            const QString name =
+                fields.size() > 5 ? QString::fromUtf8(fields.mid(5).join(' ')) : QString();
+            if (name.isEmpty())
+                current = anonymous;
+            else if (name.startsWith(QLatin1Char('/')))
+                current = name.section(QLatin1Char('/'), -1);
+            else
+                current = name.section(QLatin1Char(':'), 0, 0) + QLatin1Char(' ') + role;
+        }
+    }
+    return byMapping;
 }
 
 } // namespace tarvo::bench
