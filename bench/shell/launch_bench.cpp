@@ -192,6 +192,12 @@ public:
                 }
             }
         }
+        marks_.clear();
+        for (const QByteArray& line : seen.split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() == 3 && fields[0] == "tarvo-ready" && !marks_.contains(fields[1]))
+                marks_.insert(fields[1], (fields[2].toLongLong() - started) / 1000.0);
+        }
         if (!elapsed) {
             std::fprintf(stderr, "%s gave no %s mark; its last words:\n%s\n",
                          qPrintable(launch.program), what, seen.right(2000).constData());
@@ -210,6 +216,9 @@ public:
         }
         return elapsed;
     }
+
+    // Every mark the last launch printed, in milliseconds from its start (the first of each).
+    const QMap<QByteArray, double>& marks() const { return marks_; }
 
     QProcessEnvironment environment(const QString& home) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -244,6 +253,29 @@ private:
     }
 
     QString display_;
+    QMap<QByteArray, double> marks_;
+};
+
+// Where a launch's time went: the median of each mark over the rounds.
+class Phases {
+public:
+    void add(const QMap<QByteArray, double>& marks) {
+        for (auto it = marks.begin(); it != marks.end(); ++it)
+            byMark_[it.key()].push_back(it.value());
+    }
+    void print(const char* who) const {
+        std::vector<std::pair<double, QByteArray>> ordered;
+        for (auto it = byMark_.begin(); it != byMark_.end(); ++it)
+            ordered.emplace_back(median(it.value()), it.key());
+        std::sort(ordered.begin(), ordered.end());
+        std::printf("  %s:", who);
+        for (const auto& [ms, mark] : ordered)
+            std::printf(" %s %.0f ms;", mark.constData(), ms);
+        std::printf("\n");
+    }
+
+private:
+    QMap<QByteArray, std::vector<double>> byMark_;
 };
 
 // Two threads spinning until destroyed, to measure on a busy machine.
@@ -350,6 +382,8 @@ int main(int argc, char** argv) {
     const char* load = underLoad ? " (under load)" : "";
     Pair homes;
     Pair pages;
+    Phases appPhases;
+    Phases barePhases;
     {
         const BusyLoad busy(underLoad);
         // Round 0 warms the disk cache for every program and is not counted; the order
@@ -367,12 +401,22 @@ int main(int argc, char** argv) {
             }
             std::optional<double> pa;
             std::optional<double> pf;
+            QMap<QByteArray, double> appMarks;
+            QMap<QByteArray, double> bareMarks;
+            const auto runApp = [&] {
+                pa = launcher.run(workspace(), "workspace");
+                appMarks = launcher.marks();
+            };
+            const auto runBare = [&] {
+                pf = launcher.run(bare(), "workspace");
+                bareMarks = launcher.marks();
+            };
             if (appFirst) {
-                pa = launcher.run(workspace(), "workspace");
-                pf = launcher.run(bare(), "workspace");
+                runApp();
+                runBare();
             } else {
-                pf = launcher.run(bare(), "workspace");
-                pa = launcher.run(workspace(), "workspace");
+                runBare();
+                runApp();
             }
             if (!a || !f || !pa || !pf)
                 return 1;
@@ -387,10 +431,15 @@ int main(int argc, char** argv) {
             pages.app.push_back(*pa);
             pages.floor.push_back(*pf);
             pages.ratios.push_back(*pa / *pf);
+            appPhases.add(appMarks);
+            barePhases.add(bareMarks);
         }
     }
     report("home painted", "minimal Qt window", homes, 1.5, load);
     report("workspace page shown", "bare QWebEngineView", pages, 1.10, load);
+    std::printf("launch -> workspace page%s, marks (median ms from launch):\n", load);
+    appPhases.print("tarvo");
+    barePhases.print("bare QWebEngineView");
 
     if (memoryLinks < 0)
         return 0;

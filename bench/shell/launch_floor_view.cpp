@@ -32,9 +32,12 @@ int main(int argc, char** argv) {
             tarvo::bench::printFloorMark("workspace");
         }
     });
+    QObject::connect(page, &QWebEnginePage::loadStarted, page,
+                     [] { tarvo::bench::printFloorMark("workspace-navigating"); });
     view.setPage(page);
     view.resize(1280, 840);
     view.show();
     page->load(url);
+    tarvo::bench::printFloorMark("workspace-load");
     return app.exec();
 }

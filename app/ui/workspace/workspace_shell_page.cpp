@@ -43,6 +43,7 @@ WorkspaceShellPage::WorkspaceShellPage(WorkspacePageConfig config, WorkspaceShel
     , config_(std::move(config))
     , services_(std::move(services)) {
     setObjectName(QStringLiteral("tarvo.workspaceShell"));
+    printReadyMark("workspace-shell");
     // Keys reach the page from its controls; the page itself is no Tab stop.
     setFocusPolicy(Qt::ClickFocus);
     if (!services_.nativeSignIn) {
@@ -85,6 +86,7 @@ WorkspaceShellPage::WorkspaceShellPage(WorkspacePageConfig config, WorkspaceShel
     listenToView();
     // A plain GET of the start page.
     view_->load(start);
+    printReadyMark("workspace-load");
 }
 
 WorkspaceShellPage::~WorkspaceShellPage() = default;
@@ -315,6 +317,7 @@ void WorkspaceShellPage::openExternal() {
 // --- page events --------------------------------------------------------------------------
 
 void WorkspaceShellPage::handlePageStarted() {
+    printReadyMark("workspace-navigating");
     state_.pageStarted();
     refresh();
     markNativeChrome();
