@@ -120,6 +120,7 @@ QtWebView::QtWebView(QWebEngineProfile* profile, QWidget* parent)
     installBootstrap();
 
     connect(page_, &QWebEnginePage::loadingChanged, this, &QtWebView::onLoadingChanged);
+    connect(page_, &QWebEnginePage::loadProgress, this, &WebView::loadProgress);
     connect(page_, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
                 Q_EMIT rendererGone(rendererEnd(status), exitCode);

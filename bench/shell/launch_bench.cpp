@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -197,6 +198,14 @@ public:
             const QList<QByteArray> fields = line.split(' ');
             if (fields.size() == 3 && fields[0] == "tarvo-ready" && !marks_.contains(fields[1]))
                 marks_.insert(fields[1], (fields[2].toLongLong() - started) / 1000.0);
+        }
+        // The CPU it took to get there: less swayed by a busy machine than the wall time.
+        if (elapsed) {
+            double tree = 0;
+            for (const qint64 p : bench::processTree(process.processId()))
+                tree += bench::cpuMs(p);
+            marks_.insert("cpu-main", bench::cpuMs(process.processId()));
+            marks_.insert("cpu-all", tree);
         }
         if (!elapsed) {
             std::fprintf(stderr, "%s gave no %s mark; its last words:\n%s\n",
@@ -403,13 +412,35 @@ int main(int argc, char** argv) {
             std::optional<double> pf;
             QMap<QByteArray, double> appMarks;
             QMap<QByteArray, double> bareMarks;
+            // LAUNCH_BENCH_REQUESTS=1: what each arm asked the stand-in, and when.
+            const bool listRequests = qEnvironmentVariableIsSet("LAUNCH_BENCH_REQUESTS");
+            const auto requests = [&](const char* who) {
+                if (!listRequests)
+                    return;
+                const QJsonArray seen = standin.control("GET", QStringLiteral("/control/requests"))
+                                            .json()[QStringLiteral("requests")]
+                                            .toArray();
+                for (const QJsonValue& r : seen) {
+                    std::fprintf(stderr, "  %s %s %s %s%s %d\n", who,
+                                 qPrintable(r[QStringLiteral("at")].toString()),
+                                 qPrintable(r[QStringLiteral("method")].toString()),
+                                 qPrintable(r[QStringLiteral("host")].toString()),
+                                 qPrintable(r[QStringLiteral("path")].toString()),
+                                 r[QStringLiteral("status")].toInt());
+                }
+                standin.control("DELETE", QStringLiteral("/control/requests"));
+            };
             const auto runApp = [&] {
+                requests("before");
                 pa = launcher.run(workspace(), "workspace");
                 appMarks = launcher.marks();
+                requests("tarvo");
             };
             const auto runBare = [&] {
+                requests("before");
                 pf = launcher.run(bare(), "workspace");
                 bareMarks = launcher.marks();
+                requests("bare");
             };
             if (appFirst) {
                 runApp();

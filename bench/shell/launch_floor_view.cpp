@@ -5,8 +5,10 @@
 #include "floor_mark.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QWebEngineCertificateError>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 int main(int argc, char** argv) {
@@ -17,7 +19,18 @@ int main(int argc, char** argv) {
     const QUrl url(QString::fromUtf8(argv[1]));
     const QString landing = QString::fromUtf8(argv[2]);
     QWebEngineView view;
-    auto* page = new QWebEnginePage(&view);
+    // To weigh what keeping a session on disk costs: FLOOR_PERSISTENT_PROFILE=1 gives the view a
+    // profile stored under the cache folder, with a disk cache, as the app's.
+    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
+    if (qEnvironmentVariableIsSet("FLOOR_PERSISTENT_PROFILE")) {
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        profile = new QWebEngineProfile(QStringLiteral("floor"), &view);
+        profile->setPersistentStoragePath(dir + QStringLiteral("/storage"));
+        profile->setCachePath(dir + QStringLiteral("/cache"));
+        profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+    }
+    auto* page = new QWebEnginePage(profile, &view);
     // The stand-in's certificate, accepted as the app does in developer mode.
     QObject::connect(
         page, &QWebEnginePage::certificateError, page,

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QStringList>
+#include <unistd.h>
 
 namespace tarvo::bench {
 
@@ -57,6 +58,20 @@ inline QString processRole(qint64 pid) {
             return QString::fromUtf8(argument.mid(7));
     }
     return QStringLiteral("main");
+}
+
+// CPU time (user and system) the process `pid` has used so far, in milliseconds.
+inline double cpuMs(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    // After "pid (comm) ": state is field 3, utime 14 and stime 15.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    const double ticks = fields[11].toDouble() + fields[12].toDouble();
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
 // PSS by what is mapped, over the whole tree: a library or file by its name, anonymous memory by

@@ -200,7 +200,8 @@ void WorkspaceShellPageTest::startsAtRedeemPageWithChannels() {
 }
 
 // Each frame of the cover's spinner redraws the whole window over a web view: a quick load
-// shows none, a slow one a turning spinner until the page is there.
+// shows none, a slow one a spinner that turns with the load's progress, never on a timer of its
+// own, until the page is there.
 void WorkspaceShellPageTest::spinnerWaitsBeforeTurning() {
     Fixture f;
     f.page->resize(900, 600);
@@ -210,9 +211,15 @@ void WorkspaceShellPageTest::spinnerWaitsBeforeTurning() {
     QElapsedTimer shown;
     shown.start();
     QVERIFY(!spinner->isTurning());
+    f.web->progress(10);
+    QCOMPARE(spinner->angle(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(spinner->isTurning(), 3000);
     // Seen turning no earlier than it began: not within the first 100 ms.
     QVERIFY2(shown.elapsed() >= 100, qPrintable(QString::number(shown.elapsed())));
+    QVERIFY(!spinner->isTimed());
+    f.web->progress(40);
+    f.web->progress(70);
+    QCOMPARE(spinner->angle(), 60);
     f.web->start(f.web->loads[0]);
     f.web->finish(f.web->loads[0]);
     QVERIFY(!f.page->loadingCoverShown());

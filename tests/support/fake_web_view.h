@@ -50,6 +50,7 @@ public:
                         : NavigationDecision::allow;
     }
     void start(const QUrl& url) { Q_EMIT pageStarted(url); }
+    void progress(int percent) { Q_EMIT loadProgress(percent); }
     void finish(const QUrl& url, const QString& title = {}) {
         url_ = url;
         title_ = title;

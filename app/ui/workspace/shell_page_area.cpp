@@ -35,11 +35,12 @@ ShellPageArea::ShellPageArea(QWidget* view, DownloadList* downloads,
     loadingCover_->setAttribute(Qt::WA_TransparentForMouseEvents);
     loadingCover_->setAutoFillBackground(true);
     auto* coverLayout = new QVBoxLayout(loadingCover_);
-    // Over a web view every frame of the spinner redraws the whole window, which slows the very
-    // load it stands for: a load done within the delay shows none.
-    coverLayout->addWidget(
-        new ShellSpinner(22, QColor(0xE6, 0xE6, 0xEA), loadingCover_, kSpinnerDelayMs), 0,
-        Qt::AlignCenter);
+    // Over a web view every frame of the spinner redraws the whole window: turning on its own it
+    // took as much of the processor as the page's load it stands for. It waits, so a quick load
+    // shows none, and then moves as the load progresses.
+    spinner_ = new ShellSpinner(22, QColor(0xE6, 0xE6, 0xEA), loadingCover_, kSpinnerDelayMs,
+                                ShellSpinner::Pace::withProgress);
+    coverLayout->addWidget(spinner_, 0, Qt::AlignCenter);
     downloads_ = new ShellDownloads(downloads, std::move(focusPage), launcher, daypart, this);
     dragRegion_ = new WindowDragRegion(this);
 }
@@ -50,6 +51,10 @@ void ShellPageArea::showPane(bool paneShown) {
 
 void ShellPageArea::setCoverShown(bool shown) {
     loadingCover_->setVisible(shown);
+}
+
+void ShellPageArea::showProgress() {
+    spinner_->advance();
 }
 
 void ShellPageArea::placeOverlays() {

@@ -12,6 +12,7 @@ namespace tarvo {
 class DaypartController;
 class DownloadList;
 class ShellDownloads;
+class ShellSpinner;
 class WindowDragRegion;
 namespace platform {
 class UrlLauncher;
@@ -33,6 +34,8 @@ public:
     // The view when there is one and `paneShown` is false; the pane otherwise.
     void showPane(bool paneShown);
     void setCoverShown(bool shown);
+    // The page's load moved on: the cover's spinner turns a step.
+    void showProgress();
     // Puts the overlays in their places over the page, on top.
     void placeOverlays();
 
@@ -44,6 +47,7 @@ private:
     QStackedLayout* stack_ = nullptr;
     ShellErrorPane* errorPane_ = nullptr;
     QWidget* loadingCover_ = nullptr;
+    ShellSpinner* spinner_ = nullptr;
     WindowDragRegion* dragRegion_ = nullptr;
     ShellDownloads* downloads_ = nullptr;
 };

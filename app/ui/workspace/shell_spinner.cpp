@@ -4,27 +4,33 @@
 
 namespace tarvo {
 
-ShellSpinner::ShellSpinner(int side, QColor color, QWidget* parent, int delayMs)
+ShellSpinner::ShellSpinner(int side, QColor color, QWidget* parent, int delayMs, Pace pace)
     : QWidget(parent)
     , side_(side)
-    , color_(std::move(color)) {
+    , color_(std::move(color))
+    , pace_(pace) {
     setFixedSize(side, side);
     // While it is on screen something is under way: a screenshot of the demo waits for it.
     setProperty("tarvoBusy", true);
     // Twelve frames a second, one turn a second. Over a web view every frame redraws the whole
     // window, which at 60 frames starved the page load it stands for.
     timer_.setInterval(83);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        angle_ = (angle_ + 30) % 360;
-        update();
-    });
+    connect(&timer_, &QTimer::timeout, this, [this] { advance(); });
     delay_.setSingleShot(true);
     delay_.setInterval(delayMs);
     connect(&delay_, &QTimer::timeout, this, [this] {
         appeared_ = true;
         update();
-        timer_.start();
+        if (pace_ == Pace::byItself)
+            timer_.start();
     });
+}
+
+void ShellSpinner::advance() {
+    if (!appeared_)
+        return;
+    angle_ = (angle_ + 30) % 360;
+    update();
 }
 
 void ShellSpinner::paintEvent(QPaintEvent*) {
@@ -46,6 +52,7 @@ void ShellSpinner::showEvent(QShowEvent*) {
 }
 
 void ShellSpinner::hideEvent(QHideEvent*) {
+    appeared_ = false;
     delay_.stop();
     timer_.stop();
 }

@@ -81,6 +81,8 @@ public:
 Q_SIGNALS:
     void pageStarted(const QUrl& url);
     void pageFinished(const QUrl& url);
+    // How far the current load is, 0 to 100.
+    void loadProgress(int percent);
     // `url`: the page that could not be loaded, so it can be tried again.
     void loadError(const QUrl& url, const QString& description);
     void findResult(const QString& text, int activeMatch, int matchCount);

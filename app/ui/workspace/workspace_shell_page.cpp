@@ -105,6 +105,7 @@ void WorkspaceShellPage::listenToView() {
         return self ? self->navigation_->decide(request) : WebView::NavigationDecision::block;
     });
     connect(view_.get(), &WebView::pageStarted, this, [this] { handlePageStarted(); });
+    connect(view_.get(), &WebView::loadProgress, this, [this] { pageArea_->showProgress(); });
     connect(view_.get(), &WebView::pageFinished, this,
             [this](const QUrl& url) { handlePageFinished(url); });
     connect(
