@@ -1,5 +1,6 @@
 // tarvo: the program the user starts.
 
+#include "base/launch_marks.h"
 #include "base/ui_translations.h"
 #include "main_window.h"
 #include "platform/links/link_listener.h"
@@ -26,10 +27,12 @@ int main(int argc, char** argv) {
         }
     }
 
+    tarvo::printReadyMark("main");
     const tarvo::host::FontConfigWarmUp fonts;
     // No OpenGL context is shared up front: App makes the one the web engine needs when it
     // loads the engine, after the home screen is shown.
     QApplication app(argc, argv);
+    tarvo::printReadyMark("application");
     // Before any text is made: the app's texts come from the same catalogue.
     tarvo::installUiTranslations(app, QLocale::system().uiLanguages());
     QApplication::setApplicationName(QStringLiteral("tarvo"));
@@ -129,6 +132,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    tarvo::printReadyMark("single-instance");
     tarvo::host::MainWindow window;
     // A capture shows the window as a first run would, and leaves the user's place alone.
     window.setRemembersPlacement(!parser.isSet(QStringLiteral("screenshot")));
@@ -144,6 +148,7 @@ int main(int argc, char** argv) {
         qCritical("tarvo: could not start the app: %s", qPrintable(window.errorString()));
         return 1;
     }
+    tarvo::printReadyMark("app-started");
     // Started for a push: the alert comes first, the window when the user asks for it.
     if (!parser.isSet(QStringLiteral("background")) || !links.isEmpty()) {
         window.show();

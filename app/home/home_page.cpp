@@ -77,6 +77,8 @@ HomePage::HomePage(HomeServices services, Navigator* navigator, DaypartControlle
             return;
         rebuildQueued_ = true;
         QTimer::singleShot(0, this, [this] {
+            if (!rebuildQueued_)
+                return;
             rebuildQueued_ = false;
             rebuild();
         });
@@ -88,17 +90,28 @@ HomePage::HomePage(HomeServices services, Navigator* navigator, DaypartControlle
             if (&daypart_->palette() == shownPalette_)
                 return;
             shownPalette_ = &daypart_->palette();
-            if (!onboarding_)
+            if (current_ && !onboarding_)
                 rebuild();
         });
     }
-    rebuild();
+    // The first screen is built by start(), once the stored state is read: built here it would
+    // be the welcome panel, built for nothing (and shown for a moment) before a signed-in home.
 }
 
 HomePage::~HomePage() = default;
 
 void HomePage::start() {
+    // Reads the stored state before its first wait, and asks for a rebuild.
     controller_->bootstrap();
+    rebuildQueued_ = false;
+    rebuild();
+}
+
+void HomePage::showEvent(QShowEvent* event) {
+    // Shown without being started (a screen on its own): it still shows something.
+    if (!current_)
+        rebuild();
+    QWidget::showEvent(event);
 }
 
 void HomePage::rebuild() {

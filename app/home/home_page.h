@@ -56,6 +56,9 @@ public:
     // Help > Keyboard Shortcuts (Ctrl+?): every key of the window.
     void showShortcuts() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void rebuild();
     QMessageBox* notificationPrompt();

@@ -393,6 +393,8 @@ int main(int argc, char** argv) {
     Pair pages;
     Phases appPhases;
     Phases barePhases;
+    Phases homePhases;
+    Phases windowPhases;
     {
         const BusyLoad busy(underLoad);
         // Round 0 warms the disk cache for every program and is not counted; the order
@@ -401,12 +403,18 @@ int main(int argc, char** argv) {
             const bool appFirst = round % 2 == 1;
             std::optional<double> a;
             std::optional<double> f;
+            QMap<QByteArray, double> homeMarks;
+            QMap<QByteArray, double> windowMarks;
             if (appFirst) {
                 a = launcher.run(home, "home");
+                homeMarks = launcher.marks();
                 f = launcher.run(window, "home");
+                windowMarks = launcher.marks();
             } else {
                 f = launcher.run(window, "home");
+                windowMarks = launcher.marks();
                 a = launcher.run(home, "home");
+                homeMarks = launcher.marks();
             }
             std::optional<double> pa;
             std::optional<double> pf;
@@ -464,9 +472,14 @@ int main(int argc, char** argv) {
             pages.ratios.push_back(*pa / *pf);
             appPhases.add(appMarks);
             barePhases.add(bareMarks);
+            homePhases.add(homeMarks);
+            windowPhases.add(windowMarks);
         }
     }
     report("home painted", "minimal Qt window", homes, 1.5, load);
+    std::printf("launch -> home painted%s, marks (median ms from launch):\n", load);
+    homePhases.print("tarvo");
+    windowPhases.print("minimal Qt window");
     report("workspace page shown", "bare QWebEngineView", pages, 1.10, load);
     std::printf("launch -> workspace page%s, marks (median ms from launch):\n", load);
     appPhases.print("tarvo");

@@ -28,7 +28,9 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    tarvo::bench::printFloorMark("main");
     QApplication app(argc, argv);
+    tarvo::bench::printFloorMark("application");
     FloorWindow window;
     window.resize(1280, 840);
     window.show();

@@ -88,6 +88,36 @@ QString tabStopFault(QWidget* stop) {
 class HomeScreensTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The first screen is the one for the stored state, built once as the home starts: never a
+    // welcome panel built (and shown for a moment) before it.
+    void theFirstScreenFollowsTheStoredState_data() {
+        QTest::addColumn<bool>("signedInBefore");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("signed in") << true << QStringLiteral("tarvo.home.signed_in");
+        QTest::addRow("first launch") << false << QStringLiteral("tarvo.onboarding");
+    }
+    void theFirstScreenFollowsTheStoredState() {
+        QFETCH(bool, signedInBefore);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        platform::PreferenceStore prefs{dir.filePath(QStringLiteral("tarvo.conf"))};
+        QVERIFY((signedInBefore ? signedIn() : OnboardingState{}).save(prefs));
+        FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(12, 0))};
+        DaypartController daypart{nullptr, clock};
+        NativeLoginGate gate{clock, &prefs};
+        Navigator navigator;
+        auto* home = new HomePage(homeServices(prefs, gate, clock), &navigator, &daypart);
+        navigator.addWidget(home);
+        QVERIFY(!home->findChild<QWidget*>(QStringLiteral("tarvo.home.welcome")));
+        home->start();
+        // Before the event loop turns: what the window paints first.
+        QVERIFY(home->findChild<QWidget*>(shown));
+        QVERIFY(!home->findChild<QWidget*>(QStringLiteral("tarvo.home.welcome")));
+        navigator.show();
+        QVERIFY(flushPostedEvents());
+        QVERIFY(home->findChild<QWidget*>(shown));
+    }
+
     void textsFit_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("kind"); // 0 signed-in, 1 with a space, 2 onboarding, 3 its last step
@@ -290,6 +320,8 @@ private Q_SLOTS:
         const Clock clock;
         NativeLoginGate gate(clock, &prefs);
         HomePage home(homeServices(prefs, gate, clock), &navigator, nullptr);
+        // Shown before it was started: the capabilities are not known yet.
+        home.show();
         const auto text = [&] {
             for (QLabel* l : home.findChildren<QLabel*>()) {
                 if (l->text().startsWith(QLatin1String("Sign in with Google Workspace")))
