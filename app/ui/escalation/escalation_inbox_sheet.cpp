@@ -8,6 +8,7 @@
 #include "ui/transparent_scroll_area.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -193,16 +194,22 @@ bool EscalationInboxSheet::build(qsizetype first, qsizetype last) {
 }
 
 void EscalationInboxSheet::relayout() {
-    int laidOut = 0;
-    int heights = 0;
-    for (EscalationCard* card : std::as_const(cards_)) {
-        if (card && card->height() > 0 && card->isVisible()) {
-            ++laidOut;
-            heights += card->height();
+    // The guess is taken once, from the first cards laid out: changed later, it would move
+    // every gap and what is in view with it.
+    if (!estimateFixed_) {
+        int laidOut = 0;
+        int heights = 0;
+        for (EscalationCard* card : std::as_const(cards_)) {
+            if (card && card->height() > 0 && card->isVisible()) {
+                ++laidOut;
+                heights += card->height();
+            }
+        }
+        if (laidOut) {
+            estimate_ = heights / laidOut;
+            estimateFixed_ = true;
         }
     }
-    if (laidOut)
-        estimate_ = heights / laidOut;
     while (QLayoutItem* item = listLayout_->takeAt(0))
         delete item;
     qsizetype gap = 0;
@@ -224,12 +231,19 @@ void EscalationInboxSheet::relayout() {
 }
 
 void EscalationInboxSheet::settle() {
+    // Again while the height changes: a preview cut to its width in one pass makes its card
+    // shorter for the next.
     QWidget* viewport = scroll_->viewport();
-    const int width = viewport->width();
-    const int height =
-        list_->hasHeightForWidth() ? list_->heightForWidth(width) : list_->sizeHint().height();
-    list_->resize(width, std::max(height, viewport->height()));
-    listLayout_->activate();
+    for (int pass = 0; pass < 3; ++pass) {
+        const int width = viewport->width();
+        const int height =
+            std::max(viewport->height(), list_->hasHeightForWidth() ? list_->heightForWidth(width)
+                                                                    : list_->sizeHint().height());
+        if (pass > 0 && list_->size() == QSize(width, height))
+            break;
+        list_->resize(width, height);
+        listLayout_->activate();
+    }
 }
 
 qsizetype EscalationInboxSheet::indexAt(int y) const {
@@ -263,24 +277,26 @@ void EscalationInboxSheet::fill() {
     filling_ = true;
     settle();
     QScrollBar* bar = scroll_->verticalScrollBar();
+    // Cards built above what is in view differ from the guess at their height, at once and again
+    // once their previews are cut to width: keep the card in view where it was in the list.
+    if (anchor_ && anchor_->y() != anchorY_)
+        bar->setValue(bar->value() + anchor_->y() - anchorY_);
     const int value = bar->value();
     const int page = scroll_->viewport()->height();
     const qsizetype first = indexAt(value - page / 2);
     const qsizetype last = indexAt(value + page + page / 2);
-    // Cards built above the top edge differ from the guess at their height: keep what is in
-    // view where it is.
-    const EscalationCard* anchor = nullptr;
-    int anchorTop = 0;
-    for (qsizetype i = first; i <= last && !anchor; ++i) {
-        if (cards_[i] && cards_[i]->geometry().bottom() >= value) {
-            anchor = cards_[i];
-            anchorTop = anchor->y();
-        }
+    anchor_ = nullptr;
+    for (qsizetype i = first; i <= last && !anchor_; ++i) {
+        if (cards_[i] && cards_[i]->geometry().bottom() >= value)
+            anchor_ = cards_[i];
     }
+    anchorY_ = anchor_ ? anchor_->y() : 0;
     if (build(first, last)) {
         settle();
-        if (anchor)
-            bar->setValue(value + anchor->y() - anchorTop);
+        if (anchor_) {
+            bar->setValue(value + anchor_->y() - anchorY_);
+            anchorY_ = anchor_->y();
+        }
     }
     filling_ = false;
 }

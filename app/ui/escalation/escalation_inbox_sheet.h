@@ -5,6 +5,7 @@
 #include "ui/escalation/escalation_item.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <qcorotask.h>
@@ -99,6 +100,10 @@ private:
     QList<EscalationCard*> cards_;
     // The height a card not built yet is taken to have.
     int estimate_;
+    bool estimateFixed_ = false;
+    // The card in view when the list last grew, and where it stood in the list then.
+    QPointer<const EscalationCard> anchor_;
+    int anchorY_ = 0;
     int waiting_ = 0;
     bool filling_ = false;
     bool fillQueued_ = false;
