@@ -8,7 +8,6 @@
 #include "ui/transparent_scroll_area.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
