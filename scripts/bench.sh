@@ -11,7 +11,7 @@ quick=0
 
 "$root/scripts/deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DTARVO_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target launch_bench imessage_api_bench_server
+cmake --build "$build" --target launch_bench imessage_api_bench_server escalation_sheet_bench
 
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
@@ -19,8 +19,10 @@ chmod 700 "$XDG_RUNTIME_DIR"
 if ((quick)); then
   "$build/bench/launch_bench" 3
   "$root/bench/imessage/run_api_bench.sh" "$build" 5
+  "$build/bench/escalation_sheet_bench" 3
 else
   "$build/bench/launch_bench" 9 --memory 50 --idle 600
   "$build/bench/launch_bench" 5 --under-load
   "$root/bench/imessage/run_api_bench.sh" "$build" 15
+  "$build/bench/escalation_sheet_bench" 9
 fi

@@ -55,6 +55,10 @@ void OverlayFocus::enter() {
         overlay_->setFocus(Qt::OtherFocusReason);
 }
 
+void OverlayFocus::setBeforeStep(std::function<void(QWidget*, bool)> beforeStep) {
+    beforeStep_ = std::move(beforeStep);
+}
+
 bool OverlayFocus::inOverlay(const QWidget* widget) const {
     return widget == overlay_ || overlay_->isAncestorOf(widget);
 }
@@ -111,6 +115,8 @@ bool OverlayFocus::handleKey(QEvent* event) {
 }
 
 void OverlayFocus::step(bool forward) {
+    if (beforeStep_)
+        beforeStep_(QApplication::focusWidget(), forward);
     const QList<QWidget*> stops = tabStops(overlay_);
     if (stops.isEmpty())
         return;

@@ -21,6 +21,9 @@ public:
 
     // Focus into the overlay: its first control.
     void enter();
+    // Called before Tab or Shift+Tab moves on from `from` (the control with focus, or null), so
+    // an overlay that builds its controls as they are needed can build the next one first.
+    void setBeforeStep(std::function<void(QWidget* from, bool forward)> beforeStep);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -35,6 +38,7 @@ private:
     QWidget* overlay_;
     QPointer<QWidget> previous_;
     std::function<void()> close_;
+    std::function<void(QWidget*, bool)> beforeStep_;
 };
 
 } // namespace tarvo

@@ -12,6 +12,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <qcorotask.h>
 
@@ -35,6 +38,75 @@ EscalationItem item(QString id, std::optional<QString> slug, QString preview = {
     i.channelSlug = std::move(slug);
     i.bodyPreview = std::move(preview);
     return i;
+}
+
+// `count` escalations from "Hermes 0", "Hermes 1"… in ops; every third has four lines of
+// preview, the others one, so cards differ in height.
+QList<EscalationItem> waiting(int count) {
+    QList<EscalationItem> list;
+    for (int i = 0; i < count; ++i) {
+        list << item(QStringLiteral("e%1").arg(i), QStringLiteral("ops"),
+                     i % 3 ? QStringLiteral("The export stalled again")
+                           : QStringLiteral("The export stalled again ").repeated(20));
+        list.last().actorLabel = QStringLiteral("Hermes %1").arg(i);
+    }
+    return list;
+}
+
+// Shows the sheet with every ack taken; `acked` collects them.
+QCoro::Task<> showAcking(QWidget* on, QList<EscalationItem> list, QList<EscalationItem>* acked) {
+    const EscalationInboxSheet::AckAction onAck =
+        [acked](const EscalationItem& i) -> QCoro::Task<bool> {
+        *acked << i;
+        co_return true;
+    };
+    co_await EscalationInboxSheet::showIfNeeded(on, list, TarvoPalette::night(), onAck, {});
+}
+
+// Which escalation a card (or a control on it) is for: n of "Hermes n".
+int itemNumber(const QWidget* widget) {
+    static const QRegularExpression number(QStringLiteral("Hermes (\\d+)"));
+    const QString name =
+        widget->objectName() == QStringLiteral("tarvo.escalations.card")
+            ? widget->findChild<QLabel*>(QStringLiteral("tarvo.escalations.actor"))->text()
+            : QAccessible::queryAccessibleInterface(const_cast<QWidget*>(widget))
+                  ->text(QAccessible::Name);
+    const QRegularExpressionMatch match = number.match(name);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+QWidget* cardFor(QWidget* sheet, int number) {
+    for (QWidget* card : sheet->findChildren<QWidget*>(QStringLiteral("tarvo.escalations.card"))) {
+        if (itemNumber(card) == number)
+            return card;
+    }
+    return nullptr;
+}
+
+bool inView(QScrollArea* scroll, QWidget* widget) {
+    if (!widget || !widget->isVisible() || !scroll->viewport()->isAncestorOf(widget))
+        return false;
+    const QRect rect(widget->mapTo(scroll->viewport(), QPoint()), widget->size());
+    return scroll->viewport()->rect().contains(rect);
+}
+
+// The built cards stand in item order, top to bottom, none over another, and Tab visits them in
+// that order.
+void checkListOrder(QWidget* sheet) {
+    QList<QWidget*> cards = sheet->findChildren<QWidget*>(QStringLiteral("tarvo.escalations.card"));
+    std::sort(cards.begin(), cards.end(),
+              [](QWidget* a, QWidget* b) { return itemNumber(a) < itemNumber(b); });
+    for (qsizetype i = 1; i < cards.size(); ++i)
+        QVERIFY2(cards[i]->y() > cards[i - 1]->geometry().bottom(),
+                 qPrintable(cards[i]->findChild<QLabel*>()->text()));
+    int last = -1;
+    for (QWidget* stop : tabStops(sheet)) {
+        const int number = itemNumber(stop);
+        if (number < 0)
+            continue;
+        QVERIFY2(number >= last, qPrintable(QString::number(number)));
+        last = number;
+    }
 }
 
 } // namespace
@@ -284,6 +356,134 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), inSheet);
         QTest::keyClick(inSheet, Qt::Key_Escape);
         QVERIFY(test::waitPassByPass([&] { return done; }));
+    }
+
+    // With a thousand waiting, Tab and Shift+Tab still reach every card, from the open sheet's
+    // first control ("Later"), and scroll the one they reach into view.
+    void keyboardReachesEveryCard_data() {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("backtabs");
+        QTest::addColumn<QString>("reached");
+        QTest::newRow("Tab down past the first screenful")
+            << 81 << 0 << QStringLiteral("Open escalation from Hermes 40 in ops");
+        QTest::newRow("Shift+Tab from Later to the last card")
+            << 0 << 1 << QStringLiteral("Acknowledge escalation from Hermes 999 in ops");
+        QTest::newRow("Shift+Tab on up from the last card")
+            << 0 << 3 << QStringLiteral("Acknowledge escalation from Hermes 998 in ops");
+        QTest::newRow("Tab round from the last card to Later") << 1 << 1 << QStringLiteral("Later");
+    }
+
+    void keyboardReachesEveryCard() {
+        QFETCH(int, tabs);
+        QFETCH(int, backtabs);
+        QFETCH(QString, reached);
+        QWidget host;
+        host.resize(880, 600);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        QList<EscalationItem> acked;
+        showAcking(&host, waiting(1000), &acked);
+        auto* sheet = host.findChild<EscalationInboxSheet*>();
+        QVERIFY(sheet);
+        auto* scroll = sheet->findChild<QScrollArea*>(QStringLiteral("tarvo.escalations.list"));
+        QTRY_VERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
+
+        // Shift+Tab first where a row has both: round from Later to the last card and back.
+        for (int i = 0; i < backtabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        for (int i = 0; i < tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(sheet->isAncestorOf(focused));
+        QCOMPARE(QAccessible::queryAccessibleInterface(focused)->text(QAccessible::Name), reached);
+        QVERIFY(!scroll->isAncestorOf(focused) || inView(scroll, focused));
+        checkListOrder(sheet);
+        QTest::keyClick(focused, Qt::Key_Escape);
+        QTRY_VERIFY(!host.findChild<EscalationInboxSheet*>());
+    }
+
+    // A thousand waiting: the count says so; a card acknowledged stays so however far the list is
+    // scrolled away and back, and the count follows each ack.
+    void ackSurvivesScrolling() {
+        QWidget host;
+        host.resize(880, 600);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QList<EscalationItem> acked;
+        showAcking(&host, waiting(1000), &acked);
+        auto* sheet = host.findChild<EscalationInboxSheet*>();
+        QVERIFY(sheet);
+        auto* count = sheet->findChild<QLabel*>(QStringLiteral("tarvo.escalations.count"));
+        QCOMPARE(count->text(), QStringLiteral("1000 need you — louder than a soft mention"));
+        auto* scroll = sheet->findChild<QScrollArea*>(QStringLiteral("tarvo.escalations.list"));
+        QScrollBar* bar = scroll->verticalScrollBar();
+        const auto scrollUntilSeen = [&](int number, int value) {
+            return [&, number, value] {
+                bar->setValue(value < 0 ? bar->maximum() : value);
+                return inView(scroll, cardFor(sheet, number));
+            };
+        };
+        const auto ackOf = [&](int number) {
+            return cardFor(sheet, number)
+                ->findChild<QPushButton*>(QStringLiteral("tarvo.escalations.ack"));
+        };
+
+        QTest::mouseClick(ackOf(0), Qt::LeftButton);
+        QTRY_COMPARE(count->text(), QStringLiteral("999 need you — louder than a soft mention"));
+        QTRY_VERIFY(scrollUntilSeen(999, -1)());
+        QTest::mouseClick(ackOf(999), Qt::LeftButton);
+        QTRY_COMPARE(count->text(), QStringLiteral("998 need you — louder than a soft mention"));
+        QTRY_VERIFY(scrollUntilSeen(0, 0)());
+        QTRY_VERIFY(scrollUntilSeen(999, -1)());
+        for (int number : {0, 999}) {
+            QPushButton* ack = ackOf(number);
+            QCOMPARE(ack->text(), QStringLiteral("Acknowledged"));
+            QVERIFY(!ack->isEnabled());
+            QCOMPARE(ack->accessibleName(),
+                     QStringLiteral("Acknowledged escalation from Hermes %1 in ops").arg(number));
+        }
+        QCOMPARE(acked.size(), 2);
+        // Only what was scrolled past is built, and in its place in the list.
+        QVERIFY(sheet->findChildren<QWidget*>(QStringLiteral("tarvo.escalations.card")).size() <
+                100);
+        checkListOrder(sheet);
+        QCOMPARE(count->text(), QStringLiteral("998 need you — louder than a soft mention"));
+    }
+
+    // Scrolling up from the end into cards not built yet: they are built above what is in view,
+    // and what is in view moves by the scroll only, however their height differs from the guess.
+    void scrollingUpKeepsTheViewSteady() {
+        QWidget host;
+        host.resize(880, 600);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QList<EscalationItem> acked;
+        showAcking(&host, waiting(1000), &acked);
+        auto* sheet = host.findChild<EscalationInboxSheet*>();
+        QVERIFY(sheet);
+        auto* scroll = sheet->findChild<QScrollArea*>(QStringLiteral("tarvo.escalations.list"));
+        QScrollBar* bar = scroll->verticalScrollBar();
+        QTRY_VERIFY([&] {
+            bar->setValue(bar->maximum());
+            return inView(scroll, cardFor(sheet, 999));
+        }());
+        QWidget* last = cardFor(sheet, 999);
+        const auto top = [&] { return last->mapTo(scroll->viewport(), QPoint()).y(); };
+        const auto topCovered = [&] {
+            for (QWidget* card :
+                 sheet->findChildren<QWidget*>(QStringLiteral("tarvo.escalations.card"))) {
+                if (itemNumber(card) > 100 && card->mapTo(scroll->viewport(), QPoint()).y() <= 0)
+                    return true;
+            }
+            return false;
+        };
+        for (int step = 0; step < 8; ++step) {
+            const int before = top();
+            bar->setValue(bar->value() - 60);
+            QTRY_VERIFY(topCovered());
+            QCOMPARE(top(), before + 60);
+        }
+        checkListOrder(sheet);
     }
 
     // A host that goes with the sheet still open ends the wait.

@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,61 +17,18 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace tarvo {
 
 namespace {
 
-constexpr int kPreviewLines = 4;
-
-// The preview cut to whole lines at the label's width, the last one ending in an ellipsis.
-class PreviewLabel : public QLabel {
-public:
-    PreviewLabel(QString text, QWidget* parent)
-        : QLabel(parent)
-        , full_(std::move(text)) {
-        setWordWrap(true);
-        setTextFormat(Qt::PlainText);
-        setToolTip(full_);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        elide();
-    }
-    void changeEvent(QEvent* event) override {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            elide();
-    }
-
-private:
-    void elide() {
-        const QFontMetrics fm(font());
-        const int width = std::max(40, contentsRect().width());
-        QString shown;
-        QString rest = full_.simplified();
-        for (int line = 0; line < kPreviewLines && !rest.isEmpty(); ++line) {
-            if (line == kPreviewLines - 1 || fm.horizontalAdvance(rest) <= width) {
-                shown += (line ? QStringLiteral("\n") : QString()) +
-                         fm.elidedText(rest, Qt::ElideRight, width);
-                break;
-            }
-            int cut = rest.size();
-            while (cut > 1 && fm.horizontalAdvance(rest.left(cut)) > width)
-                cut =
-                    rest.lastIndexOf(u' ', cut - 1) > 0 ? rest.lastIndexOf(u' ', cut - 1) : cut - 1;
-            shown += (line ? QStringLiteral("\n") : QString()) + rest.left(cut);
-            rest = rest.mid(cut).trimmed();
-        }
-        if (text() != shown)
-            setText(shown);
-    }
-
-    QString full_;
-};
+constexpr int kCardSpacing = 10;
+// A card with a line of preview; the first cards built correct it.
+constexpr int kEstimatedCardHeight = 124;
+// The shortest card (no preview): enough of them to fill the sheet are built before it shows.
+constexpr int kShortestCardHeight = 90;
 
 } // namespace
 
@@ -175,111 +131,214 @@ EscalationInboxSheet::EscalationInboxSheet(QWidget* host, const QList<Escalation
         QStringLiteral("background: %1; border: none;").arg(cssColor(color(palette.hairline))));
     layout->addWidget(divider);
 
-    QScrollArea* scroll = transparentScrollArea();
-    scroll->setObjectName(QStringLiteral("tarvo.escalations.list"));
-    auto* list = new QWidget;
-    auto* listLayout = new QVBoxLayout(list);
-    listLayout->setContentsMargins(0, 0, 0, 20);
-    listLayout->setSpacing(10);
+    scroll_ = transparentScrollArea();
+    scroll_->setObjectName(QStringLiteral("tarvo.escalations.list"));
+    list_ = new QWidget;
+    listLayout_ = new QVBoxLayout(list_);
+    listLayout_->setContentsMargins(0, 0, 0, 20);
+    listLayout_->setSpacing(kCardSpacing);
+    scroll_->setWidget(list_);
+    layout->addWidget(scroll_, 1);
+
+    entries_.reserve(items.size());
     for (const EscalationItem& item : items)
-        listLayout->addWidget(card(item, list));
-    listLayout->addStretch(1);
-    scroll->setWidget(list);
-    layout->addWidget(scroll, 1);
+        entries_.append({item, AckState::waiting});
+    cards_.resize(entries_.size(), nullptr);
+    estimate_ = kEstimatedCardHeight;
+    // Enough to fill the sheet before it first paints; the rest as they come into view.
+    build(0, host_->height() / kShortestCardHeight);
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &EscalationInboxSheet::scheduleFill);
+    connect(bar, &QScrollBar::rangeChanged, this, &EscalationInboxSheet::scheduleFill);
+    scroll_->viewport()->installEventFilter(this);
+    focus_->setBeforeStep([this](QWidget* from, bool forward) { buildNextStop(from, forward); });
 
     host_->installEventFilter(this);
     place();
 }
 
-QWidget* EscalationInboxSheet::card(const EscalationItem& item, QWidget* parent) {
-    auto* card = new QFrame(parent);
-    card->setObjectName(QStringLiteral("tarvo.escalations.card"));
-    card->setStyleSheet(
-        QStringLiteral("#tarvo\\.escalations\\.card { background: %1; border: 1px solid %2;"
-                       " border-radius: 14px; }")
-            .arg(cssColor(color(palette_.surface)), cssColor(color(palette_.hairline))));
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(16, 14, 16, 14);
-    layout->setSpacing(6);
-
-    auto* top = new QHBoxLayout;
-    top->setSpacing(10);
-    auto* actor = new QLabel(item.actorLabel, card);
-    actor->setObjectName(QStringLiteral("tarvo.escalations.actor"));
-    actor->setTextFormat(Qt::PlainText);
-    setTextRole(actor, TarvoTextRole::titleMedium);
-    QFont actorFont = actor->font();
-    actorFont.setWeight(QFont::DemiBold);
-    actor->setFont(actorFont);
-    top->addWidget(actor);
-    auto* place = new QLabel(placeLine(item), card);
-    place->setObjectName(QStringLiteral("tarvo.escalations.place"));
-    place->setTextFormat(Qt::PlainText);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(12);
-    place->setFont(mono);
-    place->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                             .arg(cssColor(color(palette_.inkMuted))));
-    top->addWidget(place);
-    top->addStretch(1);
-    layout->addLayout(top);
-
-    if (!item.bodyPreview.isEmpty()) {
-        auto* preview = new PreviewLabel(item.bodyPreview, card);
-        preview->setObjectName(QStringLiteral("tarvo.escalations.preview"));
-        setTextRole(preview, TarvoTextRole::bodyMedium);
-        layout->addWidget(preview);
+bool EscalationInboxSheet::build(qsizetype first, qsizetype last) {
+    first = std::max<qsizetype>(first, 0);
+    last = std::min(last, entries_.size() - 1);
+    bool built = false;
+    for (qsizetype i = first; i <= last; ++i) {
+        if (cards_[i])
+            continue;
+        auto* card = new EscalationCard(entries_[i].item, palette_, list_);
+        card->showState(entries_[i].ack);
+        connect(card, &EscalationCard::openClicked, this, [this, i] {
+            if (onOpen_)
+                onOpen_(entries_[i].item);
+        });
+        connect(card, &EscalationCard::ackClicked, this, [this, i] { acknowledge(i); });
+        // A new widget joins the end of the focus chain; Tab goes down the list.
+        for (qsizetype before = i - 1; before >= 0; --before) {
+            if (cards_[before]) {
+                QWidget::setTabOrder(cards_[before]->lastStop(), card->firstStop());
+                QWidget::setTabOrder(card->firstStop(), card->lastStop());
+                break;
+            }
+        }
+        cards_[i] = card;
+        built = true;
     }
-
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    auto* open = new QPushButton(tr("Open"), card);
-    open->setObjectName(QStringLiteral("tarvo.escalations.open"));
-    setButtonKind(open, TarvoButtonKind::filled);
-    auto* ack = new QPushButton(tr("Ack"), card);
-    ack->setObjectName(QStringLiteral("tarvo.escalations.ack"));
-    setButtonKind(ack, TarvoButtonKind::outlined);
-    open->setAccessibleName(actionName(CardAction::open, item));
-    ack->setAccessibleName(actionName(CardAction::ack, item));
-    connect(open, &QPushButton::clicked, this, [this, item] {
-        if (onOpen_)
-            onOpen_(item);
-    });
-    auto* outcome = new QLabel(card);
-    outcome->setObjectName(QStringLiteral("tarvo.escalations.outcome"));
-    outcome->setTextFormat(Qt::PlainText);
-    setTextRole(outcome, TarvoTextRole::bodySmall);
-    outcome->hide();
-    connect(ack, &QPushButton::clicked, this, [this, item, card] { acknowledge(item, card); });
-    buttons->addWidget(open);
-    buttons->addWidget(ack);
-    buttons->addWidget(outcome);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
-    return card;
+    if (!built)
+        return false;
+    relayout();
+    if (list_->isVisible()) {
+        for (qsizetype i = first; i <= last; ++i)
+            cards_[i]->show();
+    }
+    return true;
 }
 
-QCoro::Task<> EscalationInboxSheet::acknowledge(EscalationItem item, QWidget* card) {
-    auto* ack = card->findChild<QPushButton*>(QStringLiteral("tarvo.escalations.ack"));
-    auto* outcome = card->findChild<QLabel*>(QStringLiteral("tarvo.escalations.outcome"));
-    if (!onAck_ || !ack->isEnabled())
+void EscalationInboxSheet::relayout() {
+    // The guess is taken once, from the first cards laid out: changed later, it would move
+    // every gap and what is in view with it.
+    if (!estimateFixed_) {
+        int laidOut = 0;
+        int heights = 0;
+        for (EscalationCard* card : std::as_const(cards_)) {
+            if (card && card->height() > 0 && card->isVisible()) {
+                ++laidOut;
+                heights += card->height();
+            }
+        }
+        if (laidOut) {
+            estimate_ = heights / laidOut;
+            estimateFixed_ = true;
+        }
+    }
+    while (QLayoutItem* item = listLayout_->takeAt(0))
+        delete item;
+    qsizetype gap = 0;
+    const auto addGap = [&] {
+        if (gap)
+            listLayout_->addSpacing(int(gap) * (estimate_ + kCardSpacing) - kCardSpacing);
+        gap = 0;
+    };
+    for (EscalationCard* card : std::as_const(cards_)) {
+        if (!card) {
+            ++gap;
+            continue;
+        }
+        addGap();
+        listLayout_->addWidget(card);
+    }
+    addGap();
+    listLayout_->addStretch(1);
+}
+
+void EscalationInboxSheet::settle() {
+    // Again while the height changes: a preview cut to its width in one pass makes its card
+    // shorter for the next.
+    QWidget* viewport = scroll_->viewport();
+    for (int pass = 0; pass < 3; ++pass) {
+        const int width = viewport->width();
+        const int height =
+            std::max(viewport->height(), list_->hasHeightForWidth() ? list_->heightForWidth(width)
+                                                                    : list_->sizeHint().height());
+        if (pass > 0 && list_->size() == QSize(width, height))
+            break;
+        list_->resize(width, height);
+        listLayout_->activate();
+    }
+}
+
+qsizetype EscalationInboxSheet::indexAt(int y) const {
+    int top = listLayout_->contentsMargins().top();
+    for (qsizetype i = 0; i < cards_.size(); ++i) {
+        const int bottom = cards_[i] ? cards_[i]->geometry().bottom() : top + estimate_ - 1;
+        if (y <= bottom)
+            return i;
+        top = bottom + 1 + kCardSpacing;
+    }
+    return cards_.size() - 1;
+}
+
+void EscalationInboxSheet::scheduleFill() {
+    // Queued: the scroll bar reports from inside the scroll area's own layout pass.
+    if (fillQueued_)
+        return;
+    fillQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            fillQueued_ = false;
+            fill();
+        },
+        Qt::QueuedConnection);
+}
+
+void EscalationInboxSheet::fill() {
+    if (filling_ || !isVisible() || !cards_.contains(nullptr))
+        return;
+    filling_ = true;
+    settle();
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    // Cards built above what is in view differ from the guess at their height, at once and again
+    // once their previews are cut to width: keep the card in view where it was in the list.
+    if (anchor_ && anchor_->y() != anchorY_)
+        bar->setValue(bar->value() + anchor_->y() - anchorY_);
+    const int value = bar->value();
+    const int page = scroll_->viewport()->height();
+    const qsizetype first = indexAt(value - page / 2);
+    const qsizetype last = indexAt(value + page + page / 2);
+    anchor_ = nullptr;
+    for (qsizetype i = first; i <= last && !anchor_; ++i) {
+        if (cards_[i] && cards_[i]->geometry().bottom() >= value)
+            anchor_ = cards_[i];
+    }
+    anchorY_ = anchor_ ? anchor_->y() : 0;
+    if (build(first, last)) {
+        settle();
+        if (anchor_) {
+            bar->setValue(value + anchor_->y() - anchorY_);
+            anchorY_ = anchor_->y();
+        }
+    }
+    filling_ = false;
+}
+
+qsizetype EscalationInboxSheet::cardIndexOf(const QWidget* widget) const {
+    for (const QWidget* w = widget; w && w != list_; w = w->parentWidget()) {
+        if (const auto* card = qobject_cast<const EscalationCard*>(w))
+            return cards_.indexOf(card);
+    }
+    return -1;
+}
+
+void EscalationInboxSheet::buildNextStop(QWidget* from, bool forward) {
+    const qsizetype at = cardIndexOf(from);
+    // From outside the cards (from "Later"), Tab goes to the first card and Shift+Tab to the
+    // last one.
+    const qsizetype next = at < 0 ? (forward ? 0 : entries_.size() - 1) : at + (forward ? 1 : -1);
+    if (next < 0 || next >= entries_.size() || cards_[next])
+        return;
+    build(next, next);
+    settle();
+}
+
+void EscalationInboxSheet::setAck(qsizetype index, AckState state) {
+    entries_[index].ack = state;
+    if (cards_[index])
+        cards_[index]->showState(state);
+}
+
+QCoro::Task<> EscalationInboxSheet::acknowledge(qsizetype index) {
+    const AckState state = entries_[index].ack;
+    if (!onAck_ || state == AckState::sending || state == AckState::acked)
         co_return;
     const QPointer<EscalationInboxSheet> self(this);
-    const QPointer<QPushButton> button(ack);
-    const QPointer<QLabel> line(outcome);
-    ack->setEnabled(false);
+    // A copy: the sheet may go while the server answers.
+    const EscalationItem item = entries_[index].item;
+    setAck(index, AckState::sending);
     const bool acked = co_await onAck_(item);
-    if (!self || !button || !line)
+    if (!self)
         co_return;
-    if (!acked) {
-        button->setEnabled(true);
-        line->setText(ackFailedText());
-        line->show();
+    setAck(index, acked ? AckState::acked : AckState::failed);
+    if (!acked)
         co_return;
-    }
-    button->setText(acknowledgedText());
-    button->setAccessibleName(actionName(CardAction::acked, item));
-    line->hide();
     waiting_ = qMax(0, waiting_ - 1);
     count_->setText(countLine(waiting_));
 }
@@ -295,6 +354,8 @@ void EscalationInboxSheet::place() {
 bool EscalationInboxSheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == host_ && event->type() == QEvent::Resize)
         place();
+    else if (watched == scroll_->viewport() && event->type() == QEvent::Resize)
+        scheduleFill();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "theme/tarvo_palette.h"
+#include "ui/escalation/escalation_card.h"
 #include "ui/escalation/escalation_item.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <qcorotask.h>
 
 class QLabel;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace tarvo {
 class OverlayFocus;
@@ -17,7 +21,9 @@ class OverlayFocus;
 namespace tarvo {
 
 // The escalations waiting for the user, as a modal sheet rising from the bottom of the window
-// (72% of its height). Only "Later" (or Escape) closes it: a click beside it does not.
+// (72% of its height). Only "Later" (or Escape) closes it: a click beside it does not. Its cards
+// are built as they come into view (scrolled to, or reached with Tab), so opening it costs the
+// same with a thousand escalations as with ten.
 class EscalationInboxSheet : public QWidget {
     Q_OBJECT
 public:
@@ -54,19 +60,53 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Entry {
+        EscalationItem item;
+        AckState ack = AckState::waiting;
+    };
+
     void place();
-    QWidget* card(const EscalationItem& item, QWidget* parent);
-    // Acknowledges the card's item and shows how it went on the card.
-    QCoro::Task<> acknowledge(EscalationItem item, QWidget* card);
+    // Builds the cards of `first`..`last` not built yet; true when it built any.
+    bool build(qsizetype first, qsizetype last);
+    // Puts the built cards in the list, in order, each run of unbuilt ones as a gap of about
+    // their height.
+    void relayout();
+    // Builds the cards the viewport shows and half a viewport above and below it.
+    void fill();
+    void scheduleFill();
+    // Lays out the list at once, so new cards have their places before anyone asks.
+    void settle();
+    // The item at height `y` of the list, built or not.
+    qsizetype indexAt(int y) const;
+    qsizetype cardIndexOf(const QWidget* widget) const;
+    // Builds the card Tab or Shift+Tab goes to next from `from`.
+    void buildNextStop(QWidget* from, bool forward);
+    void setAck(qsizetype index, AckState state);
+    // Acknowledges the item and shows how it went on its card.
+    QCoro::Task<> acknowledge(qsizetype index);
 
     QWidget* host_;
     QWidget* panel_;
     QLabel* count_;
+    QScrollArea* scroll_;
+    QWidget* list_;
+    QVBoxLayout* listLayout_;
     OverlayFocus* focus_;
     TarvoPalette palette_;
     AckAction onAck_;
     ItemAction onOpen_;
+    QList<Entry> entries_;
+    // cards_[i] shows entries_[i]; null until built.
+    QList<EscalationCard*> cards_;
+    // The height a card not built yet is taken to have.
+    int estimate_;
+    bool estimateFixed_ = false;
+    // The card in view when the list last grew, and where it stood in the list then.
+    QPointer<const EscalationCard> anchor_;
+    int anchorY_ = 0;
     int waiting_ = 0;
+    bool filling_ = false;
+    bool fillQueued_ = false;
 };
 
 } // namespace tarvo
