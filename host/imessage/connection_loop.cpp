@@ -135,7 +135,7 @@ struct ConnectionLoop::State {
             for (int i = 0; i < n; ++i) {
                 const int fd = events[i].data.fd;
                 if (fd == listenFd)
-                    acceptAll();
+                    acceptOne();
                 else if (fd == wakeFd)
                     collectFinished();
                 else
@@ -164,7 +164,9 @@ struct ConnectionLoop::State {
         return wait < 0 ? 0 : int(wait);
     }
 
-    void acceptAll() {
+    // One connection per wake-up: the socket stays readable while more wait, so the next one
+    // goes to whichever loop is idle instead of queueing behind this loop's work.
+    void acceptOne() {
         for (;;) {
             const int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
@@ -177,7 +179,7 @@ struct ConnectionLoop::State {
             if (openConnections->fetch_add(1) >= LoopbackListener::maxConnections) {
                 --*openConnections;
                 refuse(fd);
-                continue;
+                return;
             }
             Connection& connection = connections[fd];
             connection = Connection{};
@@ -186,6 +188,7 @@ struct ConnectionLoop::State {
             // The request mostly comes with the connection: read it now, and put the socket in
             // the epoll set, with its deadline, only when it has to be waited for.
             readRequest(connection);
+            return;
         }
     }
 
