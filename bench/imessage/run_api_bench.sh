@@ -2,7 +2,7 @@
 # Loads the iMessage API with wrk on loopback and compares it with nginx serving the same JSON
 # bytes from files, in the same run. Both close the connection after each answer, as the API does.
 # The database: 500,000 messages in 1,000 chats, a third of them stored only as typed bodies.
-# Prints one line per route with both figures and their ratio.
+# Prints one line per route with both figures, their ratio and the ratio of their p99 latencies.
 #   bench/imessage/run_api_bench.sh [build-dir] [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -63,13 +63,24 @@ measure() { # url -> "rps p99"
   echo "$rps $p99"
 }
 
+# wrk prints latencies as "850.00us", "1.23ms" or "1.02s": in microseconds.
+micros() {
+  awk -v t="$1" 'BEGIN {
+    n = t + 0
+    if (t ~ /us$/) print n; else if (t ~ /ms$/) print n * 1000
+    else if (t ~ /m$/) print n * 60000000; else print n * 1000000
+  }'
+}
+
 report() { # route, goal
-  local api_rps api_p99 ngx_rps ngx_p99 ratio
+  local api_rps api_p99 ngx_rps ngx_p99 ratio p99_ratio
   read -r api_rps api_p99 < <(measure "http://127.0.0.1:$api_port/api/v1/$1?password=$password")
   read -r ngx_rps ngx_p99 < <(measure "http://127.0.0.1:$nginx_port/api/v1/$1")
   ratio="$(awk -v a="$api_rps" -v b="$ngx_rps" 'BEGIN {printf "%.3f", a / b}')"
+  p99_ratio="$(awk -v a="$(micros "$api_p99")" -v b="$(micros "$ngx_p99")" \
+    'BEGIN {printf "%.2f", a / b}')"
   echo "loopback API GET /api/v1/$1: $api_rps req/s (p99 $api_p99), nginx on the same bytes" \
-    "$ngx_rps req/s (p99 $ngx_p99), ratio ${ratio}x (goal $2)"
+    "$ngx_rps req/s (p99 $ngx_p99), ratio ${ratio}x, p99 ratio ${p99_ratio}x (goal $2)"
 }
 report ping ">= 1.0x"
-report chat ">= 0.5x"
+report chat ">= 1.0x, p99 <= 1.5x nginx's"

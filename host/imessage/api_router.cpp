@@ -129,15 +129,9 @@ std::optional<QByteArray> ApiRouter::refusal(const HttpRequest& request) const {
     return std::nullopt;
 }
 
-bool ApiRouter::isSlow(const HttpRequest& request) const {
-    if (request.method == post && (request.path == messageTextPath || request.path == messagePath ||
-                                   request.path == chatQueryPath))
-        return true;
-    return request.method == get && request.path == chatPath;
-}
+namespace {
 
-QByteArray ApiRouter::respond(const HttpRequest& request) const {
-    QByteArray answer = route(request);
+QByteArray headOnly(const HttpRequest& request, QByteArray answer) {
     if (request.method == QLatin1String("HEAD")) {
         const qsizetype end = answer.indexOf("\r\n\r\n");
         if (end >= 0)
@@ -146,28 +140,47 @@ QByteArray ApiRouter::respond(const HttpRequest& request) const {
     return answer;
 }
 
-QByteArray ApiRouter::route(const HttpRequest& request) const {
+} // namespace
+
+QByteArray ApiRouter::respond(const HttpRequest& request) const {
+    return headOnly(request, *route(request, Wait::Allowed));
+}
+
+std::optional<QByteArray> ApiRouter::respondAtOnce(const HttpRequest& request) const {
+    std::optional<QByteArray> answer = route(request, Wait::Never);
+    if (!answer)
+        return std::nullopt;
+    return headOnly(request, std::move(*answer));
+}
+
+std::optional<QByteArray> ApiRouter::route(const HttpRequest& request, Wait wait) const {
     // Before the password: a page that learned it still cannot use it from a browser.
     if (std::optional<QByteArray> refused = refusal(request))
-        return *refused;
+        return refused;
     if (!authorized(request.query, request.headers))
         return unauthorizedAnswer_;
     if (request.path == pingPath || request.path == infoPath)
         return pingAnswer_;
     if (request.method == post && (request.path == messageTextPath || request.path == messagePath))
-        return sendMessage(request);
+        return wait == Wait::Never ? std::nullopt : std::optional(sendMessage(request));
     if (request.method == get && request.path == chatPath)
-        return chatList(defaultChatLimit);
+        return chatList(defaultChatLimit, wait);
     if (request.method == post && request.path == chatQueryPath) {
         const Value limit = decodeJson(request.body).value(QStringLiteral("limit"));
         const bool numeric = limit.isInt() || limit.isDouble();
         return chatList(numeric ? int(qBound(qint64(-1), limit.asInt(), qint64(1000)))
-                                : defaultChatLimit);
+                                : defaultChatLimit,
+                        wait);
     }
     return notFoundAnswer_;
 }
 
-QByteArray ApiRouter::chatList(int limit) const {
+std::optional<QByteArray> ApiRouter::chatList(int limit, Wait wait) const {
+    if (wait == Wait::Never) {
+        // Only an answer already rendered from the very list the store still holds.
+        const std::optional<Value::List> cached = store_.cachedRecentChats(limit);
+        return cached ? chatAnswers_->find(*cached) : std::nullopt;
+    }
     const auto chats = store_.listRecentChats(limit);
     if (!chats.ok())
         return json(500, {{QStringLiteral("status"), 500},

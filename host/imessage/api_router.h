@@ -14,9 +14,8 @@ class IMessageSender;
 class IMessageStore;
 class RenderedAnswers;
 
-// Answers the BlueBubbles-style routes. Reads only its immutable fields, its thread-safe cache of
-// rendered chat lists, and calls the store and the sender, so it may serve several threads at
-// once.
+// Answers the API's routes. Reads only its immutable fields, its thread-safe cache of rendered
+// chat lists, and calls the store and the sender, so it may serve several threads at once.
 class ApiRouter {
 public:
     ApiRouter(const IMessageStore& store, const IMessageSender& sender, QString password);
@@ -24,10 +23,12 @@ public:
     ApiRouter(const ApiRouter&) = delete;
     ApiRouter& operator=(const ApiRouter&) = delete;
 
-    // True for the routes that read the database or run a script: they go to a worker.
-    bool isSlow(const HttpRequest& request) const;
     // The whole answer; to a HEAD request only its head, with the length the body would have.
     QByteArray respond(const HttpRequest& request) const;
+    // The same answer when it is ready without reading rows, waiting for a lock or running a
+    // script (a chat list the database has not changed since is); none when a worker must
+    // compute it with respond().
+    std::optional<QByteArray> respondAtOnce(const HttpRequest& request) const;
 
     bool authorized(const QMap<QString, QString>& query,
                     const QMap<QString, QString>& headers) const;
@@ -43,9 +44,11 @@ public:
     static std::optional<QString> chatGuidAddress(const std::optional<QString>& chatGuid);
 
 private:
-    QByteArray route(const HttpRequest& request) const;
+    enum class Wait { Allowed, Never };
+    // None only when `wait` is Never and the answer needs a worker.
+    std::optional<QByteArray> route(const HttpRequest& request, Wait wait) const;
     QByteArray sendMessage(const HttpRequest& request) const;
-    QByteArray chatList(int limit) const;
+    std::optional<QByteArray> chatList(int limit, Wait wait) const;
 
     const IMessageStore& store_;
     const IMessageSender& sender_;

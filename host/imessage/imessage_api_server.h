@@ -10,7 +10,7 @@ class IMessageSender;
 class IMessageStore;
 class LoopbackListener;
 
-// The BlueBubbles-style HTTP API for agents on this machine, on 127.0.0.1 only.
+// The iMessage HTTP API for agents on this machine, on 127.0.0.1 only.
 class IMessageApiServer {
 public:
     static constexpr quint16 fallbackPorts[] = {12434, 1734};

@@ -63,6 +63,10 @@ constexpr int watchBatch = 50;
 constexpr std::size_t keptReaders = 4;
 constexpr qsizetype cachedLimits = 4;
 
+int clampedChatLimit(int limit) {
+    return limit < 2 ? 1 : (limit > 200 ? 200 : limit);
+}
+
 QString bodyOf(const MessagesStatement& row, int textColumn, int attributedColumn) {
     if (!row.isNull(textColumn)) {
         const QString text = row.text(textColumn);
@@ -146,12 +150,22 @@ Value::Map IMessageStore::probeAccess() const {
     return probe;
 }
 
+std::optional<Value::List> IMessageStore::cachedRecentChats(int limit) const {
+    const auto lease = readers_->tryAcquire();
+    if (!lease)
+        return std::nullopt;
+    const auto cached = (*lease)->chatLists.constFind(clampedChatLimit(limit));
+    if (cached == (*lease)->chatLists.cend())
+        return std::nullopt;
+    return *cached;
+}
+
 StoreResult<Value::List> IMessageStore::listRecentChats(int limit) const {
     auto lease = readers_->acquire();
     if (!lease.ok())
         return lease.error();
     MessagesReader& reader = *lease.value();
-    const int clamped = limit < 2 ? 1 : (limit > 200 ? 200 : limit);
+    const int clamped = clampedChatLimit(limit);
     const auto cached = reader.chatLists.constFind(clamped);
     if (cached != reader.chatLists.cend())
         return *cached;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -42,6 +43,9 @@ public:
     engine::Value::Map probeAccess() const;
     // Newest conversation first; the limit is clamped to 1..200.
     StoreResult<engine::Value::List> listRecentChats(int limit) const;
+    // The list listRecentChats would hand out, when it is known without reading rows or waiting
+    // for a lock: the very list read last, and the database unchanged since. None otherwise.
+    std::optional<engine::Value::List> cachedRecentChats(int limit) const;
 
     void startWatching(MessageCallback onMessage);
     void stopWatching();

@@ -7,16 +7,18 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 class QThreadPool;
 
 namespace tarvo::host {
 
 class ApiRouter;
+class ConnectionLoop;
 
-// A TCP listener on 127.0.0.1 serving one request per connection on its own I/O thread. Cheap
-// answers are written from that thread; answers that read the database or run a script are
-// computed on a worker pool so a slow send never holds up other clients.
+// A TCP listener on 127.0.0.1 serving one request per connection on a few I/O threads of its
+// own. Answers ready at once are written from those threads; answers that read the database or
+// run a script are computed on a worker pool so a slow send never holds up other clients.
 class LoopbackListener {
 public:
     static constexpr int requestDeadlineMs = 5000;
@@ -38,10 +40,12 @@ public:
     QString errorString() const { return error_; }
 
 private:
-    struct Loop;
     std::shared_ptr<const ApiRouter> router_;
-    std::unique_ptr<Loop> loop_;
-    std::thread thread_;
+    int listenFd_ = -1;
+    std::unique_ptr<QThreadPool> pool_;
+    std::atomic<std::size_t> openConnections_{0};
+    std::vector<std::unique_ptr<ConnectionLoop>> loops_;
+    std::vector<std::thread> threads_;
     quint16 port_ = 0;
     QString error_;
 };

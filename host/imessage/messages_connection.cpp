@@ -26,7 +26,7 @@ StoreResult<std::shared_ptr<MessagesConnection>> MessagesConnection::open(const 
     }
     if (!db)
         return StoreError::open(QStringLiteral("sqlite handle is nil"));
-    sqlite3_busy_timeout(db, 800);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
     return std::shared_ptr<MessagesConnection>(new MessagesConnection(db));
 }
 
@@ -49,6 +49,10 @@ QString MessagesConnection::errorMessage() const {
     return QString::fromUtf8(sqlite3_errmsg(db_));
 }
 
+void MessagesConnection::setBusyTimeout(int ms) {
+    sqlite3_busy_timeout(db_, ms);
+}
+
 MessagesStatement::~MessagesStatement() {
     sqlite3_finalize(statement_);
 }
@@ -63,6 +67,10 @@ void MessagesStatement::bindInt(int index, int value) {
 
 bool MessagesStatement::step() {
     return sqlite3_step(statement_) == SQLITE_ROW;
+}
+
+void MessagesStatement::reset() {
+    sqlite3_reset(statement_);
 }
 
 bool MessagesStatement::isNull(int column) const {

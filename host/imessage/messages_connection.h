@@ -16,7 +16,10 @@ class MessagesStatement;
 // One short-lived read-only connection to the Messages database; closed when destroyed.
 class MessagesConnection : public std::enable_shared_from_this<MessagesConnection> {
 public:
-    // Opens `path` read-only by URI, in the serialised threading mode, with an 800 ms busy timeout.
+    static constexpr int busyTimeoutMs = 800;
+
+    // Opens `path` read-only by URI, in the serialised threading mode, with a busy timeout of
+    // busyTimeoutMs.
     static StoreResult<std::shared_ptr<MessagesConnection>> open(const QString& path);
 
     ~MessagesConnection();
@@ -26,6 +29,8 @@ public:
     // Fails with StoreError::query carrying SQLite's message.
     StoreResult<std::shared_ptr<MessagesStatement>> prepare(const QByteArray& sql);
     QString errorMessage() const;
+    // How long a statement waits for a lock another connection holds before failing.
+    void setBusyTimeout(int ms);
 
 private:
     explicit MessagesConnection(sqlite3* db)
@@ -47,6 +52,8 @@ public:
     void bindInt(int index, int value);
     // True while a row came back; any other step result ends the rows.
     bool step();
+    // Back to before the first step, releasing what the last step held.
+    void reset();
 
     bool isNull(int column) const;
     qint64 int64(int column) const;

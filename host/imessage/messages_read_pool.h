@@ -7,16 +7,20 @@
 #include <QString>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace tarvo::host {
 
 class MessagesConnection;
+class MessagesStatement;
 
 // A read connection kept open between calls, with the chat lists it read while the database
 // stood at `dataVersion` (SQLite's counter of commits by other connections, per connection).
 struct MessagesReader {
     std::shared_ptr<MessagesConnection> connection;
+    // Prepared once: it runs on every lease.
+    std::shared_ptr<MessagesStatement> dataVersionQuery;
     // Device and inode the connection opened: a database replaced on disk needs a new one.
     QByteArray fileIdentity;
     qint64 dataVersion = -1;
@@ -56,8 +60,14 @@ public:
     // A reader of the database as it is now: on the file at the path today, its chat lists
     // dropped when anything was committed since they were read.
     StoreResult<Lease> acquire();
+    // The same, for a caller that must not wait: only an idle reader, and none when the file
+    // cannot be looked at or the database is locked right now.
+    std::optional<Lease> tryAcquire();
 
 private:
+    std::unique_ptr<MessagesReader> takeIdle(const QByteArray& identity);
+    // Drops the reader's chat lists when anything was committed since they were read.
+    static std::optional<StoreError> catchUp(MessagesReader& reader);
     void release(std::unique_ptr<MessagesReader> reader);
 
     QString path_;

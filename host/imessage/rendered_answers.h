@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace tarvo::host {
@@ -18,6 +19,8 @@ public:
 
     QByteArray answer(const engine::Value::List& list,
                       const std::function<QByteArray(const engine::Value::List&)>& render);
+    // The answer rendered from this very list, if one is kept.
+    std::optional<QByteArray> find(const engine::Value::List& list);
 
 private:
     struct Rendered {

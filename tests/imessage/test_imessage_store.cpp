@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <sqlite3.h>
 #include <thread>
 #include <vector>
 
@@ -156,13 +157,19 @@ private Q_SLOTS:
             }
             return guids;
         };
+        // Known without reading only once read, and then the very list the store hands out.
+        QVERIFY(!store.cachedRecentChats(40));
         QCOMPARE(lastGuids(40), QStringList({QStringLiteral("b1"), QStringLiteral("a1")}));
         QCOMPARE(lastGuids(40), QStringList({QStringLiteral("b1"), QStringLiteral("a1")}));
         QCOMPARE(lastGuids(1), QStringList({QStringLiteral("b1")}));
+        const auto cached = store.cachedRecentChats(40);
+        QVERIFY(cached && cached->isSharedWith(store.listRecentChats(40).value()));
 
         // Another connection commits: the next list has it, for every limit read before.
         fixture->addMessage(
             {QStringLiteral("a2"), QStringLiteral("third"), {}, 0, false, 300, {a}});
+        QVERIFY(!store.cachedRecentChats(40));
+        QVERIFY(!store.cachedRecentChats(1));
         QCOMPARE(lastGuids(40), QStringList({QStringLiteral("a2"), QStringLiteral("b1")}));
         QCOMPARE(lastGuids(1), QStringList({QStringLiteral("a2")}));
 
@@ -192,7 +199,20 @@ private Q_SLOTS:
         MessagesFixture replaced(dbPath());
         const qint64 c = replaced.addChat(QStringLiteral("iMessage;-;c"), QStringLiteral("c"));
         replaced.addMessage({QStringLiteral("c1"), QStringLiteral("fresh"), {}, 0, false, 50, {c}});
+        QVERIFY(!store.cachedRecentChats(40));
         QCOMPARE(lastGuids(40), QStringList({QStringLiteral("c1")}));
+
+        // A writer holds the file locked: the cached list is not vouched for, and asking waits
+        // for no lock (the reader stays usable once it is released).
+        {
+            sqlite3* writer = nullptr;
+            QCOMPARE(sqlite3_open(dbPath().toUtf8().constData(), &writer), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+            QVERIFY(!store.cachedRecentChats(40));
+            sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(writer);
+        }
+        QVERIFY(store.cachedRecentChats(40));
 
         // Gone altogether: an error, not the last list read.
         QVERIFY(QFile::remove(dbPath()));
