@@ -31,11 +31,13 @@ MorvenaAnalyticsImpl::MorvenaAnalyticsImpl(MorvenaConfig config, Services servic
     , extensions_(config_, makeHttp(services_.http))
     , flushTimer_(clock_.createTimer())
     , windowTimer_(clock_.createTimer())
-    , window_(services_.window) {}
+    , window_(services_.window)
+    , liveStore_(services_.preferences) {}
 
 MorvenaAnalyticsImpl::~MorvenaAnalyticsImpl() {
-    // A run that ends before its first paint still keeps its events for the next.
-    if (held_)
+    // A run that ends before its first paint still keeps its events for the next, if the store
+    // is still there to take them (the window may take it down first).
+    if (held_ && liveStore_)
         hold(false);
 }
 

@@ -8,6 +8,7 @@
 #include "morvena_navigator_observer.h"
 #include "morvena_session_store.h"
 #include "morvena_transport.h"
+#include "platform/preferences/preference_store.h"
 
 #include <QObject>
 #include <QPointer>
@@ -90,6 +91,7 @@ private:
     QPointer<MorvenaWindowMetrics> window_;
     bool flushing_ = false;
     bool held_ = false;
+    QPointer<platform::PreferenceStore> liveStore_;
     bool observing_ = false;
 };
 

@@ -1,7 +1,8 @@
 // Memory of the whole process tree (the app and the web engine's processes) while links arrive:
-// 50 links for the open space, then 50 that alternate between two spaces. Each link should
-// move or replace the one shell, so the figure stays flat. Runs tarvo-standin in a private
-// network namespace. Usage: link_memory_bench [links] (default 50).
+// 50 links for the open space, then 50 that alternate between two spaces, then 20 round trips
+// from the workspace to home (its Go > Home) and back by a link. Each should move, park or
+// replace the one shell, so the figure stays flat. Runs tarvo-standin in a private network
+// namespace. Usage: link_memory_bench [links] (default 50).
 
 #include "base/clock.h"
 #include "bench_standin.h"
@@ -18,6 +19,7 @@
 #include "ui/workspace/workspace_shell_page.h"
 #include "web/web_view_factory.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -69,8 +71,10 @@ int main(int argc, char** argv) {
     window.show();
     page->start();
     HomeController& controller = page->controller();
-    if (!QTest::qWaitFor([&] { return controller.bootstrapFinished(); }, 10000))
+    if (!QTest::qWaitFor([&] { return controller.bootstrapFinished(); }, 30000)) {
+        std::fprintf(stderr, "the home did not finish its start\n");
         return 1;
+    }
 
     // Sign in to the default organisation: the shell redeems a code and settles.
     const QJsonObject reply =
@@ -102,7 +106,34 @@ int main(int argc, char** argv) {
     deliver(links, true, "two spaces   ");
     QTest::qWait(3000);
     const qint64 end = bench::treePssKiB(pid);
-    std::printf("after %d links: %.1f MiB (%+.1f MiB since sign-in), %d workspace page(s)\n",
-                2 * links, end / 1024.0, (end - start) / 1024.0, workspacePages(*navigator));
+    std::printf("after %d links: %.1f MiB (%+.1f MiB since sign-in, %.2fx; goal <= 1.05x), "
+                "%d workspace page(s)\n",
+                2 * links, end / 1024.0, (end - start) / 1024.0, double(end) / double(start),
+                workspacePages(*navigator));
+
+    // Home and back, as the user goes: the workspace's Go > Home, then a link to the space.
+    constexpr int roundTrips = 20;
+    for (int i = 1; i <= roundTrips; ++i) {
+        auto* open = navigator->findChild<WorkspaceShellPage*>();
+        QAction* goHome = nullptr;
+        for (QAction* action : open ? open->findChildren<QAction*>() : QList<QAction*>()) {
+            if (action->shortcut() == QKeySequence(Qt::ALT | Qt::Key_Home))
+                goHome = action;
+        }
+        if (!goHome) {
+            std::fprintf(stderr, "round trip %d: no workspace with a Home item\n", i);
+            return 1;
+        }
+        goHome->trigger();
+        QTest::qWait(600);
+        listener.deliver(QUrl(QStringLiteral("https://tarvo.halvern.localhost/~r%1").arg(i)));
+        QTest::qWait(600);
+    }
+    QTest::qWait(3000);
+    const qint64 back = bench::treePssKiB(pid);
+    std::printf("after %d round trips to home: %.1f MiB (%+.1f MiB since the links, %.2fx; goal "
+                "<= 1.05x), %d workspace page(s)\n",
+                roundTrips, back / 1024.0, (back - end) / 1024.0, double(back) / double(end),
+                workspacePages(*navigator));
     return 0;
 }
