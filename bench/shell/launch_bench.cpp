@@ -70,26 +70,6 @@ void drain(QProcess& process, int ms) {
     }
 }
 
-// What tarvo's tree holds beyond the floor's, by mapping: the largest differences either way.
-void reportMappingDifference(const QMap<QString, qint64>& app, const QMap<QString, qint64>& floor,
-                             int lines) {
-    std::vector<std::pair<qint64, QString>> differences;
-    QStringList names = app.keys() + floor.keys();
-    names.removeDuplicates();
-    for (const QString& name : std::as_const(names)) {
-        const qint64 d = app.value(name) - floor.value(name);
-        if (d != 0)
-            differences.emplace_back(d, name);
-    }
-    std::sort(differences.begin(), differences.end(),
-              [](const auto& a, const auto& b) { return std::abs(a.first) > std::abs(b.first); });
-    std::printf("PSS by mapping, tarvo minus bare view (largest %d):\n", lines);
-    for (int i = 0; i < lines && i < int(differences.size()); ++i) {
-        std::printf("  %+9.1f MiB  %s\n", differences[size_t(i)].first / 1024.0,
-                    qPrintable(differences[size_t(i)].second));
-    }
-}
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
@@ -539,6 +519,7 @@ int main(int argc, char** argv) {
                 "1.05x)\n",
                 memoryLinks, linkedPss / 1024.0, (idleSeconds > 0 ? idlePss : openPss) / 1024.0,
                 ratio(linkedPss, idleSeconds > 0 ? idlePss : openPss));
-    reportMappingDifference(openMappings, bareMappings, 12);
+    std::printf("PSS by mapping, tarvo minus bare view (largest 12):\n");
+    bench::printMappingDifference(openMappings, bareMappings, 12);
     return 0;
 }

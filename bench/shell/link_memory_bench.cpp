@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
     deliver(links, true, "two spaces   ");
     QTest::qWait(3000);
     const qint64 end = bench::treePssKiB(pid);
+    const QMap<QString, qint64> endMappings = bench::treePssByMappingKiB(pid);
     std::printf("after %d links: %.1f MiB (%+.1f MiB since sign-in, %.2fx; goal <= 1.05x), "
                 "%d workspace page(s)\n",
                 2 * links, end / 1024.0, (end - start) / 1024.0, double(end) / double(start),
@@ -135,5 +136,7 @@ int main(int argc, char** argv) {
                 "<= 1.05x), %d workspace page(s)\n",
                 roundTrips, back / 1024.0, (back - end) / 1024.0, double(back) / double(end),
                 workspacePages(*navigator));
+    std::printf("PSS by mapping, after the round trips minus before (largest 8):\n");
+    bench::printMappingDifference(bench::treePssByMappingKiB(pid), endMappings, 8);
     return 0;
 }

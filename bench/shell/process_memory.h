@@ -7,7 +7,12 @@
 #include <QList>
 #include <QMap>
 #include <QStringList>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace tarvo::bench {
 
@@ -106,6 +111,25 @@ inline QMap<QString, qint64> treePssByMappingKiB(qint64 pid) {
         }
     }
     return byMapping;
+}
+
+// What one tree holds beyond another, by mapping: the largest differences either way.
+inline void printMappingDifference(const QMap<QString, qint64>& app,
+                                   const QMap<QString, qint64>& floor, int lines) {
+    std::vector<std::pair<qint64, QString>> differences;
+    QStringList names = app.keys() + floor.keys();
+    names.removeDuplicates();
+    for (const QString& name : std::as_const(names)) {
+        const qint64 d = app.value(name) - floor.value(name);
+        if (d != 0)
+            differences.emplace_back(d, name);
+    }
+    std::sort(differences.begin(), differences.end(),
+              [](const auto& a, const auto& b) { return std::abs(a.first) > std::abs(b.first); });
+    for (int i = 0; i < lines && i < int(differences.size()); ++i) {
+        std::printf("  %+9.1f MiB  %s\n", differences[size_t(i)].first / 1024.0,
+                    qPrintable(differences[size_t(i)].second));
+    }
 }
 
 } // namespace tarvo::bench
