@@ -27,8 +27,11 @@ void startAnalytics(QWidget* window, platform::PreferenceStore& preferences, QOb
     services.window = metrics;
     // The first batch leaves once the home screen is painted, not in its way.
     services.whenShown = [window = QPointer<QWidget>(window)](std::function<void()> flush) {
+        // Without a window there is no paint to wait for: held, nothing would ever leave.
         if (window)
             afterFirstPaint(window, std::move(flush), kFirstPaintWaitMs);
+        else
+            flush();
     };
     if (auto error = MorvenaAnalytics::configure(std::move(config), std::move(services), owner)) {
         // There is no stack to print in C++; the second line names the step that failed.

@@ -130,15 +130,18 @@ private Q_SLOTS:
     void facade();
 
 private:
-    std::unique_ptr<MorvenaAnalyticsImpl> client(Service& service, FakeWindow* window = nullptr) {
-        MorvenaConfig config;
-        config.apiOrigin = service.origin();
+    MorvenaAnalyticsImpl::Services services(FakeWindow* window = nullptr) {
         MorvenaAnalyticsImpl::Services services;
         services.preferences = prefs_.get();
         services.clock = &clock_;
         services.http = [] { return std::make_unique<AnalyticsHttp>(); };
         services.window = window;
-        return std::make_unique<MorvenaAnalyticsImpl>(config, services);
+        return services;
+    }
+    std::unique_ptr<MorvenaAnalyticsImpl> client(Service& service, FakeWindow* window = nullptr) {
+        MorvenaConfig config;
+        config.apiOrigin = service.origin();
+        return std::make_unique<MorvenaAnalyticsImpl>(config, services(window));
     }
     // Initialised, with what initialisation sends already delivered.
     std::unique_ptr<MorvenaAnalyticsImpl> started(Service& service, FakeWindow* window = nullptr) {
@@ -338,14 +341,11 @@ void AnalyticsTest::theFirstBatchWaitsUntilTheAppIsShown() {
     Service service;
     MorvenaConfig config;
     config.apiOrigin = service.origin();
-    MorvenaAnalyticsImpl::Services services;
-    services.preferences = prefs_.get();
-    services.clock = &clock_;
-    services.http = [] { return std::make_unique<AnalyticsHttp>(); };
+    MorvenaAnalyticsImpl::Services held = services();
     std::function<void()> shown;
-    services.whenShown = [&shown](std::function<void()> flush) { shown = std::move(flush); };
+    held.whenShown = [&shown](std::function<void()> flush) { shown = std::move(flush); };
     {
-        MorvenaAnalyticsImpl c(config, services);
+        MorvenaAnalyticsImpl c(config, held);
         QVERIFY(!c.initialize());
         QVERIFY(shown);
         const QString storedBefore =
@@ -369,7 +369,7 @@ void AnalyticsTest::theFirstBatchWaitsUntilTheAppIsShown() {
     service.server.requests.clear();
     shown = {};
     {
-        MorvenaAnalyticsImpl c(config, services);
+        MorvenaAnalyticsImpl c(config, held);
         QVERIFY(!c.initialize());
         c.track(QStringLiteral("before_paint"));
     }
@@ -719,11 +719,7 @@ void AnalyticsTest::facade() {
         QObject app;
         MorvenaConfig config;
         config.apiOrigin = service.origin();
-        MorvenaAnalyticsImpl::Services services;
-        services.preferences = prefs_.get();
-        services.clock = &clock_;
-        services.http = [] { return std::make_unique<AnalyticsHttp>(); };
-        QVERIFY(!MorvenaAnalytics::configure(config, services, &app));
+        QVERIFY(!MorvenaAnalytics::configure(config, services(), &app));
         QVERIFY(MorvenaAnalytics::instance());
         QVERIFY(MorvenaAnalytics::navigatorObserver());
         QTRY_COMPARE(service.sentNames(), (QStringList{QStringLiteral("session_started"),
