@@ -5,7 +5,8 @@
 //   launch → workspace page shown: `tarvo` given a fresh hand-off link against a bare
 //   QWebEngineView loading the same kind of link.
 // With --memory, then the PSS of every process of each (web engine children included) once the
-// page has settled, after --idle seconds more (default none) left alone, and of tarvo after that
+// page has settled, after --idle seconds more (default none) left alone (with the CPU the tree
+// spent meanwhile), and of tarvo after that
 // many links (default 50) were handed to it. LAUNCH_BENCH_LOG=file appends every
 // launch's marks and messages to the file.
 // With --under-load, two busy threads run beside every launch.
@@ -181,11 +182,8 @@ public:
         }
         // The CPU it took to get there: less swayed by a busy machine than the wall time.
         if (elapsed) {
-            double tree = 0;
-            for (const qint64 p : bench::processTree(process.processId()))
-                tree += bench::cpuMs(p);
             marks_.insert("cpu-main", bench::cpuMs(process.processId()));
-            marks_.insert("cpu-all", tree);
+            marks_.insert("cpu-all", bench::treeCpuMs(process.processId()));
         }
         if (!elapsed) {
             std::fprintf(stderr, "%s gave no %s mark; its last words:\n%s\n",
@@ -469,28 +467,33 @@ int main(int argc, char** argv) {
         return 0;
     constexpr int settleMs = 10000;
     // One arm at a time: side by side, the libraries both map would count half to each.
+    // The idle span also gives the CPU the tree spends doing nothing the user sees.
     const auto settleAndIdle = [&](QProcess& process, qint64& atOpen, qint64& afterIdle,
-                                   QMap<QString, qint64>& mappings) {
+                                   double& idleCpu, QMap<QString, qint64>& mappings) {
         drain(process, settleMs);
         atOpen = bench::treePssKiB(process.processId());
         mappings = bench::treePssByMappingKiB(process.processId());
         if (idleSeconds > 0) {
+            const double before = bench::treeCpuMs(process.processId());
             drain(process, idleSeconds * 1000);
+            idleCpu = bench::treeCpuMs(process.processId()) - before;
             afterIdle = bench::treePssKiB(process.processId());
         }
     };
     qint64 barePss = 0;
     qint64 bareIdlePss = 0;
+    double bareIdleCpu = 0;
     QMap<QString, qint64> bareMappings;
     launcher.run(bare(), "workspace", [&](QProcess& process, const QString&) {
-        settleAndIdle(process, barePss, bareIdlePss, bareMappings);
+        settleAndIdle(process, barePss, bareIdlePss, bareIdleCpu, bareMappings);
     });
     qint64 openPss = 0;
     qint64 idlePss = 0;
+    double idleCpu = 0;
     qint64 linkedPss = 0;
     QMap<QString, qint64> openMappings;
     launcher.run(workspace(), "workspace", [&](QProcess& process, const QString& h) {
-        settleAndIdle(process, openPss, idlePss, openMappings);
+        settleAndIdle(process, openPss, idlePss, idleCpu, openMappings);
         // Later starts hand their link to the running one, as the desktop's scheme handler does.
         QProcess later;
         later.setProcessEnvironment(launcher.environment(h));
@@ -514,6 +517,9 @@ int main(int argc, char** argv) {
                     "ratio %.2fx (goal <= 1.03x); tarvo %.2fx its own at open\n",
                     idleSeconds, idlePss / 1024.0, bareIdlePss / 1024.0,
                     ratio(idlePss, bareIdlePss), ratio(idlePss, openPss));
+        std::printf("CPU, workspace open, %d s idle: tarvo %.0f ms, bare QWebEngineView %.0f ms, "
+                    "ratio %.2fx (goal <= 1.5x)\n",
+                    idleSeconds, idleCpu, bareIdleCpu, idleCpu / qMax(bareIdleCpu, 1.0));
     }
     std::printf("PSS after %d links: tarvo %.1f MiB, %.1f MiB at open, ratio %.2fx (goal <= "
                 "1.05x)\n",

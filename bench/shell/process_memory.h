@@ -79,6 +79,14 @@ inline double cpuMs(qint64 pid) {
     return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
+// CPU time the process `pid` and its descendants now running have used, in milliseconds.
+inline double treeCpuMs(qint64 pid) {
+    double total = 0;
+    for (const qint64 p : processTree(pid))
+        total += cpuMs(p);
+    return total;
+}
+
 // PSS by what is mapped, over the whole tree: a library or file by its name, anonymous memory by
 // its kind and process ("[heap] main", "[anon] renderer"), so two trees can be compared line by
 // line.

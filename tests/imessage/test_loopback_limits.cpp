@@ -9,6 +9,8 @@
 #include "support/messages_fixture.h"
 #include "support/skip_or_fail.h"
 
+#include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -16,6 +18,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -34,7 +37,7 @@ const QString password = QStringLiteral("limits-password");
 
 // A child process holding `count` connections to `port` open until it is released, or until
 // this process ends (it must never outlive a failed test, nor keep its output open). Once every
-// connection is made it writes a byte to `readyFd`, when given.
+// connection is tried it writes a byte to `readyFd`, when given: 'r' when all were made.
 pid_t holdConnections(quint16 port, int count, int readyFd = -1) {
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
@@ -52,13 +55,14 @@ pid_t holdConnections(quint16 port, int count, int readyFd = -1) {
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    for (int i = 0; i < count; ++i) {
+    int made = 0;
+    for (; made < count; ++made) {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             break;
     }
     if (readyFd >= 0)
-        (void)::write(readyFd, "r", 1);
+        (void)::write(readyFd, made == count ? "r" : "f", 1);
     for (;;)
         ::pause();
 }
@@ -101,6 +105,20 @@ bool noDescriptorLeft() {
         return errno == EMFILE;
     ::close(fd);
     return false;
+}
+
+// How many sockets this process holds: the server's accepted connections among them.
+int openSockets() {
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    int count = 0;
+    for (const QString& name : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        const QByteArray path = QFile::encodeName(fds.filePath(name));
+        if (::readlink(path.constData(), target, sizeof target - 1) > 0 &&
+            std::strncmp(target, "socket:[", 8) == 0)
+            ++count;
+    }
+    return count;
 }
 
 // The status of a ping on a fresh connection; 0 when none came.
@@ -154,8 +172,16 @@ private Q_SLOTS:
             ::close(ready[0]);
             ::close(ready[1]);
         });
+        const int before = openSockets();
         held.pid = holdConnections(port_, int(LoopbackListener::maxConnections), ready[1]);
         QTRY_VERIFY_WITH_TIMEOUT(readable(ready[0]), 10000);
+        char made = 0;
+        QCOMPARE(::read(ready[0], &made, 1), 1);
+        QVERIFY2(made == 'r', "the holder could not make every connection");
+        // The holder's connect() can return before its last handshakes reach the listener's
+        // queue; a ping overtaking them would be served. Wait until the server holds them all.
+        QTRY_VERIFY_WITH_TIMEOUT(openSockets() >= before + int(LoopbackListener::maxConnections),
+                                 10000);
         QCOMPARE(ping(port_), 503);
         held.release();
         QTRY_COMPARE_WITH_TIMEOUT(ping(port_), 200, 5000);
