@@ -25,15 +25,13 @@ MorvenaSessionStore::MorvenaSessionStore(platform::PreferenceStore* store, const
 std::optional<QString> MorvenaSessionStore::load() {
     if (!store_)
         return QStringLiteral("no preference store");
-    const auto cannotWrite = [this](const QString& key) -> QString {
-        return QStringLiteral("cannot write ") + key + QStringLiteral(" to ") + store_->path();
-    };
     const QDateTime now = clock_.now();
+    // One write for the three: at a first start each would be a synced file write of its own.
+    QList<std::pair<QString, QString>> writes;
     visitorId_ = nonEmpty(store_->getString(visitorKey));
     if (!visitorId_)
         visitorId_ = mintMorvenaId(QStringLiteral("v"), now);
-    if (!store_->setString(visitorKey, *visitorId_))
-        return cannotWrite(visitorKey);
+    writes.append({visitorKey, *visitorId_});
 
     userId_ = nonEmpty(store_->getString(userKey));
 
@@ -42,12 +40,14 @@ std::optional<QString> MorvenaSessionStore::load() {
     sessionId_ = nonEmpty(store_->getString(sessionKey));
     if (!sessionId_ || last < 1 || nowMs - last >= timeoutMs_) {
         sessionId_ = mintMorvenaId(QStringLiteral("s"), now);
-        if (!store_->setString(sessionKey, *sessionId_))
-            return cannotWrite(sessionKey);
+        writes.append({sessionKey, *sessionId_});
     }
     lastActiveMs_ = nowMs;
-    if (!store_->setString(lastActiveKey, QString::number(nowMs)))
-        return cannotWrite(lastActiveKey);
+    writes.append({lastActiveKey, QString::number(nowMs)});
+    // None of them was written: the first names the failure, as it always has.
+    if (!store_->setStrings(writes))
+        return QStringLiteral("cannot write ") + visitorKey + QStringLiteral(" to ") +
+               store_->path();
     return std::nullopt;
 }
 

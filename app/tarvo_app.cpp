@@ -44,6 +44,8 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <deque>
+#include <functional>
 
 namespace tarvo {
 
@@ -54,6 +56,19 @@ namespace {
 constexpr int webPreloadDelayMs = 250;
 // Work held for the first paint goes ahead anyway after this long.
 constexpr int firstPaintWaitMs = 3000;
+
+// One after another, each in an event-loop turn of its own, so what the frame itself queued and
+// the user's input come between them.
+void inTurns(QObject* context, std::deque<std::function<void()>> steps) {
+    if (steps.empty())
+        return;
+    QTimer::singleShot(0, context, [context, steps = std::move(steps)]() mutable {
+        const std::function<void()> step = std::move(steps.front());
+        steps.pop_front();
+        step();
+        inTurns(context, std::move(steps));
+    });
+}
 
 } // namespace
 
@@ -216,14 +231,14 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
                     home->controller().resume();
             });
     home_->start();
-    // The release check (the launch's first TLS set-up) and the web engine wait until the home
-    // screen is shown; the engine loads while the user reads it, so the first workspace opens
-    // without that wait.
+    // The release check (the launch's first TLS set-up), the network backend and the web
+    // engine wait until the home screen is shown; the engine loads while the user reads it, so
+    // the first workspace opens without that wait.
     afterFirstPaint(
         navigator_,
         [this] {
-            settingsNotice_->start();
-            updates_->start();
+            inTurns(this, {[this] { settingsNotice_->start(); }, [this] { reachability_->start(); },
+                           [this] { updates_->start(); }});
             QTimer::singleShot(webPreloadDelayMs, this,
                                [this] { webRuntime_.prepare([this] { warmUpWebEngine(); }); });
         },

@@ -1,6 +1,7 @@
 #include "platform/network/network_reachability.h"
 
 #include <QNetworkInformation>
+#include <utility>
 
 namespace tarvo::platform {
 
@@ -23,8 +24,9 @@ Reachability::State fromQt(QNetworkInformation::Reachability reachability) {
 
 } // namespace
 
-NetworkReachability::NetworkReachability(QObject* parent)
-    : Reachability(parent) {
+void NetworkReachability::start() {
+    if (std::exchange(started_, true))
+        return;
     // One backend serves the whole process; loading it again is a no-op.
     if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend()) {
         qInfo("Network reachability: no backend; retries fall back to a timer");
@@ -34,15 +36,17 @@ NetworkReachability::NetworkReachability(QObject* parent)
     if (!info || !info->supports(QNetworkInformation::Feature::Reachability))
         return;
     hasBackend_ = true;
-    state_ = fromQt(info->reachability());
-    connect(info, &QNetworkInformation::reachabilityChanged, this,
-            [this](QNetworkInformation::Reachability reachability) {
-                const State next = fromQt(reachability);
-                if (next == state_)
-                    return;
-                state_ = next;
-                Q_EMIT changed(state_);
-            });
+    connect(
+        info, &QNetworkInformation::reachabilityChanged, this,
+        [this](QNetworkInformation::Reachability reachability) { setState(fromQt(reachability)); });
+    setState(fromQt(info->reachability()));
+}
+
+void NetworkReachability::setState(State state) {
+    if (state == state_)
+        return;
+    state_ = state;
+    Q_EMIT changed(state_);
 }
 
 } // namespace tarvo::platform

@@ -176,27 +176,37 @@ bool PreferenceStore::contains(const QString& key) const {
 }
 
 bool PreferenceStore::setBool(const QString& key, bool value) {
-    return change(key, IniValue{textOf(value), true, {}});
+    return change({{key, IniValue{textOf(value), true, {}}}});
 }
 
 bool PreferenceStore::setString(const QString& key, const QString& value) {
-    return change(key, IniValue{value, true, {}});
+    return change({{key, IniValue{value, true, {}}}});
+}
+
+bool PreferenceStore::setStrings(const QList<std::pair<QString, QString>>& values) {
+    QList<std::pair<QString, std::optional<IniValue>>> changes;
+    for (const auto& [key, value] : values)
+        changes.append({key, IniValue{value, true, {}}});
+    return change(changes);
 }
 
 bool PreferenceStore::remove(const QString& key) {
-    return change(key, std::nullopt);
+    return change({{key, std::nullopt}});
 }
 
-bool PreferenceStore::change(const QString& key, std::optional<IniValue> value) {
+bool PreferenceStore::change(const QList<std::pair<QString, std::optional<IniValue>>>& changes) {
     refresh();
-    unsaved_.insert(key, value);
-    if (value)
-        values_.insert(key, *value);
-    else
-        values_.remove(key);
+    for (const auto& [key, value] : changes) {
+        unsaved_.insert(key, value);
+        if (value)
+            values_.insert(key, *value);
+        else
+            values_.remove(key);
+    }
     if (!save())
         return false;
-    Q_EMIT changed(key);
+    for (const auto& change : changes)
+        Q_EMIT changed(change.first);
     return true;
 }
 

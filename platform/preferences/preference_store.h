@@ -5,12 +5,14 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 #include <sys/types.h>
+#include <utility>
 
 namespace tarvo::platform {
 
@@ -62,6 +64,8 @@ public:
     // False when the file could not be written; the value holds for this run all the same.
     bool setBool(const QString& key, bool value);
     bool setString(const QString& key, const QString& value);
+    // Several texts in one write: all reach the disk, or none does and it says so.
+    bool setStrings(const QList<std::pair<QString, QString>>& values);
     bool remove(const QString& key);
 
     // Re-read the file, picking up writes of other processes.
@@ -88,7 +92,7 @@ private:
     void refresh() const;
     // Nothing when the file cannot be read, with the reason in `error`.
     std::optional<IniParse> readDisk(QString* error) const;
-    bool change(const QString& key, std::optional<IniValue> value);
+    bool change(const QList<std::pair<QString, std::optional<IniValue>>>& changes);
     // Writes the values when they differ from the file.
     bool save();
 

@@ -175,6 +175,30 @@ private Q_SLOTS:
         QCOMPARE(PreferenceStore(path).loadReport().kind, PreferenceStore::LoadReport::Kind::fine);
     }
 
+    // Several texts set together reach the file together, each said changed; where the file
+    // cannot be written none is said changed.
+    void severalTextsAreWrittenTogether() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarvo.conf"));
+        PreferenceStore store(path);
+        QSignalSpy changed(&store, &PreferenceStore::changed);
+        QVERIFY(store.setStrings({{QStringLiteral("a"), QStringLiteral("1")},
+                                  {QStringLiteral("b"), QStringLiteral("two, too")}}));
+        QCOMPARE(changed.size(), 2);
+        const PreferenceStore reread(path);
+        QCOMPARE(reread.getString(QStringLiteral("a")), QStringLiteral("1"));
+        QCOMPARE(reread.getString(QStringLiteral("b")), QStringLiteral("two, too"));
+
+        const QString blocked = dir.filePath(QStringLiteral("blocked.conf"));
+        QVERIFY(QDir().mkpath(blocked));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("unreadable")));
+        PreferenceStore unwritable(blocked);
+        QSignalSpy unchanged(&unwritable, &PreferenceStore::changed);
+        QVERIFY(!unwritable.setStrings({{QStringLiteral("a"), QStringLiteral("1")}}));
+        QCOMPARE(unchanged.size(), 0);
+        QCOMPARE(unwritable.getString(QStringLiteral("a")), QStringLiteral("1"));
+    }
+
     // A folder in the file's place: named, never written over, and the run's values still
     // hold.
     void unreadableFileIsNeverWrittenOver() {

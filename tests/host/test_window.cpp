@@ -6,6 +6,7 @@
 #include "window/window_placement.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +43,10 @@ private Q_SLOTS:
     void windowIconIsTheBrandMark() {
         const QIcon icon = host::appIcon();
         QVERIFY(!icon.isNull());
+        // Made before the window shows: reading its PNGs must not load every image plugin.
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY2(!maps.readAll().contains("/imageformats/"), "an image plugin was loaded");
         const QList<QSize> sizes = icon.availableSizes();
         QVERIFY2(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(256, 256)),
                  qPrintable(QDebug::toString(sizes)));
