@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
 
     tarvo::printReadyMark("single-instance");
     tarvo::host::MainWindow window;
+    tarvo::host::useThemeIconOncePainted(&window);
     // A capture shows the window as a first run would, and leaves the user's place alone.
     window.setRemembersPlacement(!parser.isSet(QStringLiteral("screenshot")));
     if (!links.isEmpty())

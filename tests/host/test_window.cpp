@@ -6,7 +6,9 @@
 #include "window/window_placement.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -146,6 +148,40 @@ private Q_SLOTS:
         QVERIFY(!window.isMaximized());
         QCOMPARE(window.geometry(), QRect(460, 190, 1000, 700));
         QTRY_COMPARE(window.screen()->name(), QStringLiteral("Primary"));
+    }
+
+    // A theme's "tarvo" (the package installs one in hicolor) takes the window's icon once the
+    // window has painted, not before: reading the theme would hold up the first screen.
+    void themeIconFollowsTheFirstPaint() {
+        QTemporaryDir themes;
+        const QString folder = themes.filePath(QStringLiteral("test/16x16/apps"));
+        QVERIFY(QDir().mkpath(folder));
+        QFile index(themes.filePath(QStringLiteral("test/index.theme")));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=Test\nDirectories=16x16/apps\n\n"
+                    "[16x16/apps]\nSize=16\nType=Fixed\n");
+        index.close();
+        QImage mark(16, 16, QImage::Format_ARGB32);
+        mark.fill(Qt::red);
+        QVERIFY(mark.save(folder + QStringLiteral("/tarvo.png")));
+        const QStringList paths = QIcon::themeSearchPaths();
+        const QString theme = QIcon::themeName();
+        const auto restore = qScopeGuard([&] {
+            QIcon::setThemeSearchPaths(paths);
+            QIcon::setThemeName(theme);
+            QApplication::setWindowIcon(host::appIcon());
+        });
+        QIcon::setThemeSearchPaths({themes.path()});
+        QIcon::setThemeName(QStringLiteral("test"));
+        QApplication::setWindowIcon(host::appIcon());
+
+        QWidget window;
+        window.resize(200, 100);
+        host::useThemeIconOncePainted(&window);
+        QCoreApplication::processEvents();
+        QVERIFY(QApplication::windowIcon().name().isEmpty());
+        window.show();
+        QTRY_COMPARE(QApplication::windowIcon().name(), QStringLiteral("tarvo"));
     }
 };
 
