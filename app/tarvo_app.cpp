@@ -214,7 +214,7 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
     home_->setWorkspaceShellServices(std::move(shell));
     navigator_->push(home_, QStringLiteral("home"));
 
-    connect(daypart_.get(), &DaypartController::changed, this, &TarvoApp::applyTheme);
+    connect(daypart_.get(), &DaypartController::lookChanged, this, &TarvoApp::applyTheme);
     applyTheme();
     // The tray counts what the home controller knows; its "Escalations" opens the sheet.
     connect(&home_->controller(), &HomeController::escalationCountChanged, desktop_.get(),

@@ -83,13 +83,9 @@ HomePage::HomePage(HomeServices services, Navigator* navigator, DaypartControlle
             rebuild();
         });
     });
-    // The controller ticks every minute; only a new day part changes what home shows.
+    // Only a new day part changes what home shows, not the controller's minute ticks.
     if (daypart_) {
-        shownPalette_ = &daypart_->palette();
-        connect(daypart_, &DaypartController::changed, this, [this] {
-            if (&daypart_->palette() == shownPalette_)
-                return;
-            shownPalette_ = &daypart_->palette();
+        connect(daypart_, &DaypartController::lookChanged, this, [this] {
             if (current_ && !onboarding_)
                 rebuild();
         });

@@ -76,7 +76,6 @@ private:
     QPointer<GoogleWorkspaceOnboarding> onboarding_;
     bool rebuildQueued_ = false;
     bool homeMarked_ = false;
-    const TarvoPalette* shownPalette_ = nullptr;
     WorkspaceShellServices shellServices_;
 };
 

@@ -67,6 +67,8 @@ TarvoDaypartControl::TarvoDaypartControl(DaypartController* controller, QWidget*
         update();
     });
     highlightAt_ = selectedIndex();
+    shownPreference_ = controller->preference();
+    shownDaypart_ = controller->daypart();
     connect(controller, &DaypartController::changed, this, &TarvoDaypartControl::onChanged);
     setAccessibleDescription(statusText());
     useAccessibleControls();
@@ -114,6 +116,11 @@ int TarvoDaypartControl::selectedIndex() const {
 }
 
 void TarvoDaypartControl::onChanged() {
+    if (!controller_ ||
+        (controller_->preference() == shownPreference_ && controller_->daypart() == shownDaypart_))
+        return;
+    shownPreference_ = controller_->preference();
+    shownDaypart_ = controller_->daypart();
     const int target = selectedIndex();
     setAccessibleDescription(statusText());
     QAccessibleValueChangeEvent valueChanged(this, valueText());

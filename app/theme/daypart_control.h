@@ -53,6 +53,9 @@ private:
     qreal highlightAt_ = 0; // chip index, fractional while moving
     int hovered_ = -1;
     bool keyboardFocus_ = false;
+    // What the picker last showed: the minute ticks that keep both are no news to a screen reader.
+    DaypartPreference shownPreference_ = DaypartPreference::auto_;
+    DaypartId shownDaypart_ = DaypartId::morning;
 };
 
 } // namespace tarvo

@@ -54,6 +54,7 @@ void DaypartController::save(const char* key, const QString& value) {
 void DaypartController::dispose() {
     timer_.stop();
     disconnect(this, &DaypartController::changed, nullptr, nullptr);
+    disconnect(this, &DaypartController::lookChanged, nullptr, nullptr);
 }
 
 void DaypartController::setTickInterval(std::chrono::milliseconds interval) {
@@ -63,9 +64,12 @@ void DaypartController::setTickInterval(std::chrono::milliseconds interval) {
 }
 
 void DaypartController::tick() {
+    const DaypartId before = daypart_;
     daypart_ = daypartForScheme(resolveDaypart(preference_, clock_.now()),
                                 effectiveScheme(appearance_, systemScheme_));
     Q_EMIT changed();
+    if (daypart_ != before)
+        Q_EMIT lookChanged();
 }
 
 void DaypartController::load() {

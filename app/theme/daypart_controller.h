@@ -17,8 +17,10 @@ class PreferenceStore;
 namespace tarvo {
 
 // The one time-of-day controller of the app, which also follows the light or dark choice (the
-// user's, else the desktop's). Screens are handed a pointer to it and repaint on `changed`, which
-// fires on every tick, also when the day part stays the same.
+// user's, else the desktop's). Screens are handed a pointer to it. `changed` fires on every tick,
+// also when the day part stays the same, for what shows the choice itself (the picker);
+// `lookChanged` fires only when the day part, and with it the palette, changes, so what only
+// paints with the palette does no work on the minute ticks of an idle window.
 class DaypartController : public QObject {
     Q_OBJECT
 public:
@@ -57,6 +59,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void lookChanged();
 
 private:
     void tick();

@@ -37,7 +37,7 @@ TarvoAtmosphere::TarvoAtmosphere(DaypartController* controller, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (controller)
-        connect(controller, &DaypartController::changed, this,
+        connect(controller, &DaypartController::lookChanged, this,
                 qOverload<>(&TarvoAtmosphere::update));
 }
 

@@ -50,7 +50,7 @@ TarvoBrandTitle::TarvoBrandTitle(const QString& subtitle, DaypartController* con
     subtitleLabel_->setFont(f);
 
     if (controller)
-        connect(controller, &DaypartController::changed, this, &TarvoBrandTitle::restyle);
+        connect(controller, &DaypartController::lookChanged, this, &TarvoBrandTitle::restyle);
     setSubtitle(subtitle);
     restyle();
 }

@@ -38,7 +38,7 @@ TarvoHairlineCard::TarvoHairlineCard(DaypartController* controller, QWidget* par
         update();
     });
     if (controller)
-        connect(controller, &DaypartController::changed, this,
+        connect(controller, &DaypartController::lookChanged, this,
                 qOverload<>(&TarvoHairlineCard::update));
 }
 

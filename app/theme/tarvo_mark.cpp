@@ -26,7 +26,7 @@ TarvoMark::TarvoMark(int side, DaypartController* controller, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(QStringLiteral("TARVO"));
     if (controller)
-        connect(controller, &DaypartController::changed, this, &TarvoMark::onDaypartChanged);
+        connect(controller, &DaypartController::lookChanged, this, &TarvoMark::onDaypartChanged);
 }
 
 void TarvoMark::setMarkPalette(const TarvoPalette* palette) {

@@ -93,7 +93,8 @@ TarvoSnack::TarvoSnack(QWidget* host, const QString& message, DaypartController*
             deleteLater();
     });
     if (controller)
-        connect(controller, &DaypartController::changed, this, qOverload<>(&TarvoSnack::update));
+        connect(controller, &DaypartController::lookChanged, this,
+                qOverload<>(&TarvoSnack::update));
 
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &TarvoSnack::dismiss);

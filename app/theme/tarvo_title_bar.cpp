@@ -19,7 +19,7 @@ TarvoTitleBar::TarvoTitleBar(DaypartController* controller, QWidget* parent)
     row_->setSpacing(4);
     row_->addStretch(1);
     if (controller)
-        connect(controller, &DaypartController::changed, this, &TarvoTitleBar::restyle);
+        connect(controller, &DaypartController::lookChanged, this, &TarvoTitleBar::restyle);
 }
 
 void TarvoTitleBar::setTitleWidget(QWidget* title) {

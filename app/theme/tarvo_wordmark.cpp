@@ -53,7 +53,8 @@ TarvoWordmark::TarvoWordmark(Size size, DaypartController* controller, QWidget* 
     setAccessibleName(QStringLiteral("TARVO"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (controller)
-        connect(controller, &DaypartController::changed, this, qOverload<>(&TarvoWordmark::update));
+        connect(controller, &DaypartController::lookChanged, this,
+                qOverload<>(&TarvoWordmark::update));
 }
 
 QFont TarvoWordmark::wordFont() const {

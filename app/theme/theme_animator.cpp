@@ -46,7 +46,7 @@ ThemeAnimator::ThemeAnimator(QWidget* root, DaypartController* controller, QObje
     , root_(root)
     , controller_(controller) {
     if (controller)
-        connect(controller, &DaypartController::changed, this, &ThemeAnimator::sync);
+        connect(controller, &DaypartController::lookChanged, this, &ThemeAnimator::sync);
     sync();
 }
 

@@ -3,11 +3,15 @@
 #include "theme/daypart.h"
 #include "theme/daypart_control.h"
 #include "theme/daypart_controller.h"
+#include "theme/tarvo_atmosphere.h"
+#include "theme/tarvo_hairline_card.h"
+#include "theme/tarvo_title_bar.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <memory>
 
 Q_DECLARE_METATYPE(tarvo::DaypartId)
@@ -21,6 +25,18 @@ namespace {
 QDateTime at(int hour, int minute) {
     return QDateTime(QDate(2026, 12, 14), QTime(hour, minute), Qt::LocalTime);
 }
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -181,6 +197,52 @@ private Q_SLOTS:
 
         controller.dispose();
         QVERIFY(!controller.isTicking());
+    }
+
+    // An idle window gets a tick a minute: only a new day part, or a new choice in the picker,
+    // may restyle or repaint it.
+    void ticksThatKeepTheDaypartChangeNothingShown() {
+        test::FakeClock clock(at(9, 0));
+        DaypartController controller(nullptr, clock);
+        controller.setTickInterval(10ms);
+        controller.start();
+
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* picker = new TarvoDaypartControl(&controller);
+        column->addWidget(picker);
+        column->addWidget(new TarvoTitleBar(&controller));
+        column->addWidget(new TarvoHairlineCard(&controller));
+        column->addWidget(new TarvoAtmosphere(&controller), 1);
+        window.resize(480, 360);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PaintCounter counter;
+        for (QWidget* child : window.findChildren<QWidget*>())
+            child->installEventFilter(&counter);
+
+        QSignalSpy changed(&controller, &DaypartController::changed);
+        QSignalSpy look(&controller, &DaypartController::lookChanged);
+        QTRY_VERIFY(changed.count() >= 3);
+        QCoreApplication::processEvents();
+        QCOMPARE(look.count(), 0);
+        QCOMPARE(counter.paints, 0);
+
+        // A new day part repaints.
+        controller.setPreference(DaypartPreference::night);
+        QCOMPARE(look.count(), 1);
+        QTRY_VERIFY(counter.paints > 0);
+        controller.setPreference(DaypartPreference::auto_);
+        QCOMPARE(look.count(), 2);
+        // Another choice with the same day part: only the picker redraws.
+        QCoreApplication::processEvents();
+        counter.paints = 0;
+        PaintCounter pickerPaints;
+        picker->installEventFilter(&pickerPaints);
+        controller.setPreference(DaypartPreference::morning);
+        QCOMPARE(look.count(), 2);
+        QTRY_VERIFY(pickerPaints.paints > 0);
+        QCOMPARE(counter.paints, pickerPaints.paints);
     }
 
     void pinnedPartIgnoresClockAcrossTicks() {

@@ -21,7 +21,7 @@ AdaptiveScaffold::AdaptiveScaffold(DaypartController* controller, QWidget* paren
     bodyArea_->addWidget(bodies_);
     page_->addLayout(bodyArea_, 1);
     if (controller)
-        connect(controller, &DaypartController::changed, this,
+        connect(controller, &DaypartController::lookChanged, this,
                 qOverload<>(&AdaptiveScaffold::update));
     info_ = TarvoLayoutInfo::compute(QSizeF(size()), foldReported_);
 }

@@ -172,7 +172,8 @@ GoogleWorkspaceOnboarding::GoogleWorkspaceOnboarding(Config config, DaypartContr
     layout->addWidget(settings, 0, Qt::AlignHCenter);
 
     if (daypart_)
-        connect(daypart_, &DaypartController::changed, this, &GoogleWorkspaceOnboarding::render);
+        connect(daypart_, &DaypartController::lookChanged, this,
+                &GoogleWorkspaceOnboarding::render);
     render();
 }
 

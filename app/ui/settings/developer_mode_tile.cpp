@@ -47,7 +47,7 @@ DeveloperModeTile::DeveloperModeTile(DaypartController* daypart, platform::Prefe
     connect(&TarvoConfig::developerMode(), &DeveloperModeValue::changed, this,
             &DeveloperModeTile::refresh);
     if (daypart_)
-        connect(daypart_, &DaypartController::changed, this, &DeveloperModeTile::refresh);
+        connect(daypart_, &DaypartController::lookChanged, this, &DeveloperModeTile::refresh);
     refresh();
 }
 
