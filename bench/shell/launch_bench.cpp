@@ -468,28 +468,38 @@ int main(int argc, char** argv) {
     constexpr int settleMs = 10000;
     // One arm at a time: side by side, the libraries both map would count half to each.
     // The idle span also gives the CPU the tree spends doing nothing the user sees.
+    // CPU over the idle span: the scheduler's run time, and the clock ticks /proc/PID/stat counts.
+    struct IdleCpu {
+        double runMs = 0;
+        double tickMs = 0;
+    };
     const auto settleAndIdle = [&](QProcess& process, qint64& atOpen, qint64& afterIdle,
-                                   double& idleCpu, QMap<QString, qint64>& mappings) {
+                                   IdleCpu& idleCpu, QMap<QString, qint64>& mappings) {
         drain(process, settleMs);
         atOpen = bench::treePssKiB(process.processId());
         mappings = bench::treePssByMappingKiB(process.processId());
         if (idleSeconds > 0) {
             const double before = bench::treeCpuMs(process.processId());
-            drain(process, idleSeconds * 1000);
-            idleCpu = bench::treeCpuMs(process.processId()) - before;
+            bench::TreeRunTime runTime(process.processId());
+            for (int second = 0; second < idleSeconds; ++second) {
+                drain(process, 1000);
+                runTime.sample();
+            }
+            idleCpu.tickMs = bench::treeCpuMs(process.processId()) - before;
+            idleCpu.runMs = runTime.milliseconds();
             afterIdle = bench::treePssKiB(process.processId());
         }
     };
     qint64 barePss = 0;
     qint64 bareIdlePss = 0;
-    double bareIdleCpu = 0;
+    IdleCpu bareIdleCpu;
     QMap<QString, qint64> bareMappings;
     launcher.run(bare(), "workspace", [&](QProcess& process, const QString&) {
         settleAndIdle(process, barePss, bareIdlePss, bareIdleCpu, bareMappings);
     });
     qint64 openPss = 0;
     qint64 idlePss = 0;
-    double idleCpu = 0;
+    IdleCpu idleCpu;
     qint64 linkedPss = 0;
     QMap<QString, qint64> openMappings;
     launcher.run(workspace(), "workspace", [&](QProcess& process, const QString& h) {
@@ -517,9 +527,11 @@ int main(int argc, char** argv) {
                     "ratio %.2fx (goal <= 1.03x); tarvo %.2fx its own at open\n",
                     idleSeconds, idlePss / 1024.0, bareIdlePss / 1024.0,
                     ratio(idlePss, bareIdlePss), ratio(idlePss, openPss));
-        std::printf("CPU, workspace open, %d s idle: tarvo %.0f ms, bare QWebEngineView %.0f ms, "
-                    "ratio %.2fx (goal <= 1.5x)\n",
-                    idleSeconds, idleCpu, bareIdleCpu, idleCpu / qMax(bareIdleCpu, 1.0));
+        std::printf("CPU, workspace open, %d s idle: tarvo %.1f ms, bare QWebEngineView %.1f ms, "
+                    "ratio %.2fx (goal <= 1.5x); in clock ticks %.0f ms and %.0f ms\n",
+                    idleSeconds, idleCpu.runMs, bareIdleCpu.runMs,
+                    idleCpu.runMs / qMax(bareIdleCpu.runMs, 0.1), idleCpu.tickMs,
+                    bareIdleCpu.tickMs);
     }
     std::printf("PSS after %d links: tarvo %.1f MiB, %.1f MiB at open, ratio %.2fx (goal <= "
                 "1.05x)\n",

@@ -87,6 +87,45 @@ inline double treeCpuMs(qint64 pid) {
     return total;
 }
 
+// Run time of every thread of the process `pid` and its descendants, by thread id, in
+// nanoseconds: the scheduler's count, exact where clock ticks round a thread's short bursts.
+inline QMap<qint64, qint64> treeThreadRunNs(qint64 pid) {
+    QMap<qint64, qint64> byThread;
+    for (const qint64 p : processTree(pid)) {
+        const QStringList tasks = QDir(QStringLiteral("/proc/%1/task").arg(p))
+                                      .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& task : tasks) {
+            QFile schedstat(QStringLiteral("/proc/%1/task/%2/schedstat").arg(p).arg(task));
+            if (schedstat.open(QIODevice::ReadOnly))
+                byThread[task.toLongLong()] = schedstat.readAll().split(' ').value(0).toLongLong();
+        }
+    }
+    return byThread;
+}
+
+// The tree's run time over a span, read again at every sample() so that a thread which ends
+// within the span still counts up to its last sample.
+class TreeRunTime {
+public:
+    explicit TreeRunTime(qint64 pid)
+        : pid_(pid)
+        , seen_(treeThreadRunNs(pid)) {}
+
+    void sample() {
+        for (auto [tid, ns] : treeThreadRunNs(pid_).asKeyValueRange()) {
+            // A thread first seen now started within the span.
+            total_ += ns - seen_.value(tid, 0);
+            seen_[tid] = ns;
+        }
+    }
+    double milliseconds() const { return double(total_) / 1e6; }
+
+private:
+    qint64 pid_;
+    QMap<qint64, qint64> seen_;
+    qint64 total_ = 0;
+};
+
 // PSS by what is mapped, over the whole tree: a library or file by its name, anonymous memory by
 // its kind and process ("[heap] main", "[anon] renderer"), so two trees can be compared line by
 // line.
