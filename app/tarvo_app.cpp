@@ -19,6 +19,7 @@
 #include "platform/device/device_info.h"
 #include "platform/launcher/url_launcher.h"
 #include "platform/links/link_listener.h"
+#include "platform/memory/heap_trim.h"
 #include "platform/network/network_reachability.h"
 #include "platform/notifications/local_notifications.h"
 #include "platform/plugin_names.h"
@@ -200,6 +201,10 @@ TarvoApp::TarvoApp(const engine::EngineContext& context,
         return view;
     };
     shell.prepareWebView = [this] { webRuntime_.prepare(); };
+    // A page load, or a page taken down, leaves megabytes freed in the heap's middle.
+    heapTrim_ = std::make_unique<platform::HeapTrim>();
+    shell.pageLoaded = [trim = heapTrim_.get()] { trim->requestSoon(); };
+    connect(navigator_, &Navigator::popped, heapTrim_.get(), &platform::HeapTrim::requestSoon);
     shell.downloadPlace = downloads::askingPlaceChooser(
         [preferences] {
             return preferences->getBool(QLatin1String(downloads::askWhereToSaveKey))

@@ -29,6 +29,7 @@ class DeviceInfo;
 class LinkListener;
 class LocalNotifications;
 class ColorSchemeWatcher;
+class HeapTrim;
 class NetworkReachability;
 class UnifiedPushClient;
 class PreferenceStore;
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<platform::LocalNotifications> ownLocalNotifications_;
     std::unique_ptr<platform::UnifiedPushClient> ownPushClient_;
     std::unique_ptr<platform::NetworkReachability> reachability_;
+    std::unique_ptr<platform::HeapTrim> heapTrim_;
     std::unique_ptr<platform::ColorSchemeWatcher> colorScheme_;
     std::unique_ptr<PushBootstrap> pushBootstrap_;
     std::unique_ptr<PushHandlers> pushHandlers_;

@@ -347,6 +347,8 @@ void WorkspaceShellPage::handlePageFinished(const QUrl& url) {
     markNativeChrome();
     if (finished && !shell::isHandoffPath(finished->path()))
         signIn_->probe();
+    if (services_.pageLoaded)
+        services_.pageLoaded();
 }
 
 void WorkspaceShellPage::handleLoadError(const QUrl& url, const QString& description) {

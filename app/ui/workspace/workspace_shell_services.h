@@ -43,6 +43,8 @@ struct WorkspaceShellServices {
     std::function<std::unique_ptr<WebView>(QWidget* parent)> webViewFactory;
     // Gets the web engine ready ahead of the first view; none when there is nothing to prepare.
     std::function<void()> prepareWebView;
+    // Told each time a page has finished loading.
+    std::function<void()> pageLoaded;
     // The native Google sign-in (callback path, tenant hint, host). Without one the shell uses
     // its own GoogleNativeAuth, which is unconfigured here and so takes the browser road.
     std::function<QCoro::Task<GoogleNativeAuthOutcome>(QString callbackPath, QString tenantSlug,
