@@ -149,11 +149,13 @@ QString buildStyleSheet(const TarvoPalette& p) {
                         " { border: 2px solid %4; padding: 7px 9px; }\n")
              .arg(surface, ink, hairline, accent, canvas);
     // Check boxes and radio buttons show focus round the whole row, as the switches do: a
-    // tinted indicator border alone is too faint to find.
-    s += QStringLiteral("QCheckBox, QRadioButton { border: 2px solid transparent;"
+    // tinted indicator border alone is too faint to find. Styled here, they take their text
+    // colour from the sheet too: the palette alone left them black on the dark look.
+    s += QStringLiteral("QCheckBox, QRadioButton { color: %2; border: 2px solid transparent;"
                         " border-radius: 8px; padding: 4px 6px; }\n"
-                        "QCheckBox:focus, QRadioButton:focus { border-color: %1; }\n")
-             .arg(accent);
+                        "QCheckBox:focus, QRadioButton:focus { border-color: %1; }\n"
+                        "QCheckBox:disabled, QRadioButton:disabled { color: %3; }\n")
+             .arg(accent, ink, css(p.inkFaint));
     s += QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 2px;"
                         " max-height: 4px; text-align: center; color: transparent; }\n"
                         "QProgressBar::chunk { background: %2; border-radius: 2px; }\n")

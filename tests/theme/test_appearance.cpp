@@ -9,8 +9,11 @@
 #include "support/settings_portal.h"
 #include "theme/appearance.h"
 #include "theme/daypart_controller.h"
+#include "theme/tarvo_palette.h"
+#include "theme/tarvo_theme.h"
 #include "ui/settings/appearance_section.h"
 
+#include <QCheckBox>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QLabel>
@@ -18,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 Q_DECLARE_METATYPE(tarvo::DaypartId)
 Q_DECLARE_METATYPE(tarvo::AppearancePreference)
@@ -186,6 +190,33 @@ private Q_SLOTS:
         // Changed elsewhere, the section shows it.
         daypart.setAppearance(AppearancePreference::followSystem);
         QVERIFY(system->isChecked());
+    }
+
+    // A switch of look re-polishes every widget; check boxes and radio buttons, which the sheet
+    // styles, must take the new text colour rather than keep the one of their first polish.
+    void choiceLabelsFollowASwitchOfLook_data() {
+        QTest::addColumn<DaypartId>("from");
+        QTest::addColumn<DaypartId>("to");
+        QTest::newRow("light to dark") << DaypartId::midday << DaypartId::night;
+        QTest::newRow("dark to light") << DaypartId::night << DaypartId::morning;
+    }
+    void choiceLabelsFollowASwitchOfLook() {
+        QFETCH(DaypartId, from);
+        QFETCH(DaypartId, to);
+        QWidget root;
+        auto* column = new QVBoxLayout(&root);
+        auto* radio = new QRadioButton(QStringLiteral("For 1 hour"));
+        auto* check = new QCheckBox(QStringLiteral("Keep in tray"));
+        column->addWidget(radio);
+        column->addWidget(check);
+        applyTarvoTheme(&root, buildTarvoTheme(TarvoPalette::of(from)));
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        applyTarvoTheme(&root, buildTarvoTheme(TarvoPalette::of(to)));
+        const QColor ink =
+            buildTarvoTheme(TarvoPalette::of(to)).palette.color(QPalette::WindowText);
+        QCOMPARE(radio->palette().color(QPalette::WindowText), ink);
+        QCOMPARE(check->palette().color(QPalette::WindowText), ink);
     }
 };
 
